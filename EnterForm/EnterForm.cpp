@@ -1,0 +1,128 @@
+#include "EnterForm/EnterForm.h"
+
+#include "browser/PageStyle.h"
+#include "controls/HitTest.h"
+#include "shell/BuildChannel.h"
+#include "shell/ChannelTable.h"
+#include "ui/Application.h"
+#include "ui/FormLoader.h"
+#include "ui/System.h"
+
+int ChannelId = 0;
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
+  LoadForm(*this, "TForm1", "Form1.form", [this](Publisher& p) { Publish(p); });
+  // The address box starts on a real login page so a tester only has to press the button.
+  if (const shell::ChannelEntry* ten = shell::FindChannel(10)) Edit1->SetText(ten->loginUrl);
+  ChannelId = shell::BuildChannel();
+}
+
+void TForm1::Publish(Publisher& p) {
+  p.Field("Image1", Image1);
+  p.Field("WebBrowser1", WebBrowser1);
+  p.Field("Panel1", Panel1);
+  p.Field("Panel_CloseBtn", Panel_CloseBtn);
+  p.Field("GraphicControl11", GraphicControl11);
+  p.Field("GraphicControl12", GraphicControl12);
+  p.Field("Btn_YXGW_Panel", Btn_YXGW_Panel);
+  p.Field("Btn_KSCZ_Panel", Btn_KSCZ_Panel);
+  p.Field("GraphicControl13", GraphicControl13);
+  p.Field("Panel2", Panel2);
+  p.Field("GraphicControl14", GraphicControl14);
+  p.Field("Panel3", Panel3);
+  p.Field("GraphicControl15", GraphicControl15);
+  p.Field("Edit1", Edit1);
+  p.Field("Button1", Button1);
+  p.Field("Label1", Label1);
+  p.Handler("FormCreate", &TForm1::FormCreate);
+  p.Handler("Button1Click", &TForm1::Button1Click);
+  p.Handler("Image1Click", &TForm1::Image1Click);
+  p.Handler("GraphicControl11Click", &TForm1::GraphicControl11Click);
+  p.Handler("SpeedButton1Click", &TForm1::SpeedButton1Click);
+  p.Handler("BitBtn1Click", &TForm1::BitBtn1Click);
+  p.Handler("GraphicControl1Click", &TForm1::GraphicControl1Click);
+  p.Handler("GraphicControl13Click", &TForm1::GraphicControl13Click);
+  p.Handler("GraphicControl14Click", &TForm1::GraphicControl14Click);
+  p.Handler("GraphicControl15Click", &TForm1::GraphicControl15Click);
+  p.Handler("WebBrowser1BeforeNavigate2", &TForm1::WebBrowser1BeforeNavigate2);
+  p.Handler("WebBrowser1NavigateComplete2", &TForm1::WebBrowser1NavigateComplete2);
+  p.Handler("WebBrowser1DocumentComplete", &TForm1::WebBrowser1DocumentComplete);
+  p.Handler("WebBrowser1DownloadComplete", &TForm1::WebBrowser1DownloadComplete);
+  p.Handler("WebBrowser1TitleChange", &TForm1::WebBrowser1TitleChange);
+}
+
+void TForm1::FormCreate(TObject*) {
+  Application->OnMessage = [this](TMsg& msg, bool& handled) { AEMessage(msg, handled); };
+  WebBrowser1->Navigate("about:blank");
+  Edit1->Hide();
+  Button1->Hide();
+  if (ChannelId == 0) {
+    WebBrowser1->Navigate("about:blank");
+    Edit1->Show();
+    Button1->Show();
+  } else if (ChannelId == 1) {
+    WebBrowser1->Navigate(shell::FindChannel(1)->loginUrl);
+    WebBrowser1->SetLeft(-1000);
+  } else if (const shell::ChannelEntry* channel = shell::FindChannel(ChannelId)) {
+    WebBrowser1->Navigate(channel->loginUrl);
+  }
+}
+
+void TForm1::Button1Click(TObject*) { WebBrowser1->Navigate(Edit1->Text()); }
+
+void TForm1::Image1Click(TObject*) {}
+
+void TForm1::LauncherExit() {
+  Close();
+  Application->Destroying();
+}
+
+void TForm1::GraphicControl11Click(TObject*) { LauncherExit(); }
+void TForm1::SpeedButton1Click(TObject*) { LauncherExit(); }
+void TForm1::BitBtn1Click(TObject*) { LauncherExit(); }
+
+void TForm1::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleVariant&) {
+  if (WebBrowser1->Busy()) return;
+  browser::HideScrollbars(*WebBrowser1);
+  WebBrowser1->SetLeft(-3);
+}
+
+void TForm1::WebBrowser1DownloadComplete(TObject*) {
+  try {
+    if (!WebBrowser1->Busy()) browser::HideScrollbars(*WebBrowser1);
+  } catch (...) {
+    // A page that cannot be styled yet is styled again when its document completes.
+  }
+}
+
+void TForm1::WebBrowser1TitleChange(TObject*, const String&) {}
+
+void TForm1::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCHITTEST) {
+    const auto code = controls::LauncherHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
+                                                {Left(), Top(), Width(), Height()});
+    if (code) {
+      Message.Result = *code;
+      return;
+    }
+  }
+  TForm::WndProc(Message);
+}
+
+void TForm1::AEMessage(TMsg& Msg, bool& Handled) {
+  const bool keyDown = Msg.message == WM_KEYDOWN;
+  if (keyDown && (Msg.lParam & (std::intptr_t(1) << 31)) == 0 &&
+      GetKeyState(VK_CONTROL) < 0 && Msg.wParam == 78)
+    Handled = true;
+  switch (Msg.message) {
+    case WM_CONTEXTMENU:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      if (IsChild(WebBrowser1->Handle(), Msg.hwnd)) Handled = true;
+      break;
+    default: break;
+  }
+}

@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""Demo operator site on loopback: login pages, portal pages and a small game page.
+
+The client's end-to-end tests and benchmarks point their channel table here.
+Standard library only, so it runs on a bare Debian python3.
+"""
+
+import argparse
+import contextlib
+import ipaddress
+import os
+import re
+import signal
+import sys
+import tempfile
+import threading
+import time
+from http import HTTPStatus
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from pathlib import Path
+from urllib.parse import parse_qs, urlsplit
+
+DEFAULT_PORT = 8615
+CHANNELS = range(1, 16)
+PAGES_DIR = Path(__file__).resolve().parent / "pages"
+
+HTML = "text/html; charset=utf-8"
+XHTML = "application/xhtml+xml; charset=utf-8"
+# Pages are cacheable on purpose: the client's cache cleaner needs entries to delete.
+CACHEABLE = "max-age=3600"
+
+PORTALS = {
+    "site": "官方网站",
+    "recharge": "快速充值",
+    "support": "客服中心",
+    "forum": "游戏论坛",
+}
+
+CHANNEL_ROUTE = re.compile(r"/ch/([1-9][0-9]*)/(login|news|site|recharge|support|forum)")
+SID = re.compile(r"[0-9]{1,9}")
+LOOPBACK_NAMES = ("127.0.0.1", "localhost")
+
+
+def check_loopback(host):
+    """Return host if it is an IPv4 loopback address; raise ValueError otherwise."""
+    try:
+        addr = ipaddress.IPv4Address(host)
+    except ValueError:
+        raise ValueError(f"not an IPv4 address: {host!r}") from None
+    if not addr.is_loopback:
+        raise ValueError(f"refusing to serve on non-loopback address {host}")
+    return host
+
+
+def parse_channel(text):
+    """Channel number from its decimal text, or None when it names no channel."""
+    if text is None or not re.fullmatch(r"[1-9][0-9]?", text):
+        return None
+    n = int(text)
+    return n if n in CHANNELS else None
+
+
+class Templates:
+    """Page templates, read once at start so a missing file fails the start, not a request."""
+
+    NAMES = (
+        "login", "news", "portal", "portal-site", "portal-recharge", "portal-support",
+        "portal-forum", "game", "quirks", "standards", "nobody", "error",
+    )
+
+    def __init__(self, directory=PAGES_DIR):
+        suffix = {"nobody": ".xhtml"}
+        self._text = {
+            name: (directory / (name + suffix.get(name, ".html"))).read_text(encoding="utf-8")
+            for name in self.NAMES
+        }
+
+    def render(self, name, **values):
+        text = self._text[name]
+        for key, value in values.items():
+            text = text.replace("{{" + key + "}}", str(value))
+        return text
+
+
+class SiteServer(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, host, port, templates, log_file=None):
+        check_loopback(host)
+        self.templates = templates
+        self.log_file = log_file
+        self.log_lock = threading.Lock()
+        super().__init__((host, port), SiteHandler)
+
+    @property
+    def base(self):
+        host, port = self.server_address[:2]
+        return f"http://{host}:{port}"
+
+    def record(self, method, target, status):
+        if self.log_file is None:
+            return
+        line = f"{int(time.time())} {method} {target} {int(status)}\n"
+        with self.log_lock:
+            self.log_file.write(line)
+            self.log_file.flush()
+
+
+class SiteHandler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TalvorDemo/1.0"
+    sys_version = ""
+
+    def do_GET(self):
+        self._serve(with_body=True)
+
+    def do_HEAD(self):
+        self._serve(with_body=False)
+
+    def do_POST(self):
+        self._with_body = True
+        self.close_connection = True  # the request body is left unread
+        self._reply(HTTPStatus.METHOD_NOT_ALLOWED, self._error_page("405", "不支持的请求方法"),
+                    HTML, extra={"Allow": "GET, HEAD"})
+
+    # The http.server access log goes to stderr; ours goes to --log instead.
+    def log_message(self, format, *args):
+        pass
+
+    def log_request(self, code="-", size="-"):
+        method = getattr(self, "command", None) or "-"
+        target = getattr(self, "path", None) or "-"
+        self.server.record(method, target, code)
+
+    def _serve(self, with_body):
+        self._with_body = with_body
+        if not self._host_is_loopback():
+            # A browser that resolved some other name to us (DNS rebinding) gets nothing.
+            self._reply(HTTPStatus.FORBIDDEN, self._error_page("403", "仅限本机访问"), HTML)
+            return
+        url = urlsplit(self.path)
+        route = self._route(url.path, parse_qs(url.query))
+        if route is None:
+            self._reply(HTTPStatus.NOT_FOUND, self._error_page("404", "页面不存在"), HTML)
+        else:
+            self._reply(*route)
+
+    def _host_is_loopback(self):
+        host = self.headers.get("Host")
+        if host is None:
+            return True
+        name = host.rsplit(":", 1)[0] if ":" in host else host
+        return name.lower() in LOOPBACK_NAMES
+
+    def _route(self, path, query):
+        """(status, body, content type, cache control) for a known path, else None."""
+        t = self.server.templates
+        base = self.server.base
+        port = self.server.server_address[1]
+        if path == "/favicon.ico":
+            return HTTPStatus.NO_CONTENT, "", None, CACHEABLE
+        if path in ("/quirks", "/standards"):
+            return HTTPStatus.OK, t.render(path[1:]), HTML, CACHEABLE
+        if path == "/nobody":
+            return HTTPStatus.OK, t.render("nobody"), XHTML, CACHEABLE
+        if path == "/game":
+            ch = parse_channel(query.get("ch", [None])[0])
+            sid = query.get("sid", ["1001"])[0]
+            if ch is None or not SID.fullmatch(sid):
+                return None
+            return HTTPStatus.OK, t.render("game", CH=ch, SID=sid), HTML, CACHEABLE
+        m = CHANNEL_ROUTE.fullmatch(path)
+        if m is None:
+            return None
+        ch = parse_channel(m.group(1))
+        if ch is None:
+            return None
+        page = m.group(2)
+        if page in PORTALS:
+            content = t.render("portal-" + page, CH=ch)
+            body = t.render("portal", CH=ch, NAME=PORTALS[page], PAGE=page, CONTENT=content)
+        else:
+            body = t.render(page, CH=ch, PORT=port, BASE=base)
+        return HTTPStatus.OK, body, HTML, CACHEABLE
+
+    def _error_page(self, code, message):
+        return self.server.templates.render("error", CODE=code, MESSAGE=message)
+
+    def _reply(self, status, body, content_type, cache=None, extra=None):
+        data = body.encode("utf-8")
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        if cache:
+            self.send_header("Cache-Control", cache)
+        for name, value in (extra or {}).items():
+            self.send_header(name, value)
+        self.end_headers()
+        if self._with_body:
+            self.wfile.write(data)
+
+
+def write_ready_file(path, port):
+    # Atomic, so a script polling for the file never reads it half written.
+    directory = os.path.dirname(os.path.abspath(path))
+    fd, tmp = tempfile.mkstemp(dir=directory, prefix=".ready-")
+    with os.fdopen(fd, "w") as f:
+        f.write(f"{port}\n")
+    os.replace(tmp, path)
+
+
+def parse_args(argv):
+    p = argparse.ArgumentParser(description="Demo operator site (loopback only).")
+    p.add_argument("--host", default="127.0.0.1",
+                   help="IPv4 loopback address to bind (default 127.0.0.1); others are refused")
+    p.add_argument("--port", type=int, default=DEFAULT_PORT,
+                   help=f"TCP port (default {DEFAULT_PORT}; 0 picks a free one)")
+    p.add_argument("--log", metavar="FILE", help="append one line per request to FILE")
+    p.add_argument("--ready-file", metavar="FILE",
+                   help="write the listening port to FILE once the server accepts connections")
+    args = p.parse_args(argv)
+    try:
+        check_loopback(args.host)
+    except ValueError as e:
+        p.error(str(e))
+    if not 0 <= args.port <= 65535:
+        p.error(f"port out of range: {args.port}")
+    return args
+
+
+def main(argv=None):
+    args = parse_args(argv)
+    try:
+        log_file = open(args.log, "a", encoding="utf-8") if args.log else None
+    except OSError as e:
+        print(f"server.py: cannot open log {args.log}: {e.strerror}", file=sys.stderr)
+        return 1
+    try:
+        try:
+            server = SiteServer(args.host, args.port, Templates(), log_file)
+        except OSError as e:
+            print(f"server.py: cannot listen on {args.host}:{args.port}: {e.strerror}",
+                  file=sys.stderr)
+            return 1
+
+        def stop(signum, frame):
+            # shutdown() waits for serve_forever(), which runs on this very thread.
+            threading.Thread(target=server.shutdown, daemon=True).start()
+
+        signal.signal(signal.SIGTERM, stop)
+        signal.signal(signal.SIGINT, stop)
+        with server:
+            port = server.server_address[1]
+            if args.ready_file:
+                write_ready_file(args.ready_file, port)
+            print(f"demo operator site on {server.base}/ (channels 1-15)", flush=True)
+            try:
+                server.serve_forever(poll_interval=0.2)
+            finally:
+                if args.ready_file:
+                    # A stale file would tell the next waiting script we are up.
+                    with contextlib.suppress(OSError):
+                        os.unlink(args.ready_file)
+        return 0
+    finally:
+        if log_file is not None:
+            log_file.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

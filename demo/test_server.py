@@ -1,0 +1,236 @@
+"""Demo operator site, driven as a real process on a free loopback port.
+
+Run from the repository root: python3 -m unittest demo/test_server.py
+"""
+
+import http.client
+import importlib.util
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import xml.etree.ElementTree as ET
+from html.parser import HTMLParser
+from pathlib import Path
+
+DEMO = Path(__file__).resolve().parent
+SERVER = DEMO / "server.py"
+# Loaded by path under its own name, so it cannot clash with another "server" module.
+_spec = importlib.util.spec_from_file_location("demo_site_server", SERVER)
+server = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(server)
+
+HTML = "text/html; charset=utf-8"
+XHTML = "application/xhtml+xml; charset=utf-8"
+HANDOFF = "client://loadgame|"
+
+
+def start_server(workdir, *extra):
+    """Start server.py on port 0; return (process, port, log path) once it is listening."""
+    ready = workdir / "ready"
+    log = workdir / "access.log"
+    proc = subprocess.Popen(
+        [sys.executable, str(SERVER), "--port", "0", "--log", str(log),
+         "--ready-file", str(ready), *extra],
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    deadline = time.monotonic() + 10
+    while not ready.exists():
+        if proc.poll() is not None:
+            raise RuntimeError(f"server exited early: {proc.stderr.read()}")
+        if time.monotonic() > deadline:
+            proc.kill()
+            proc.wait()
+            raise RuntimeError("server did not become ready")
+        time.sleep(0.02)
+    return proc, int(ready.read_text()), log
+
+
+class Page(HTMLParser):
+    """What the tests look at in a page: title, elements by id, every href/src."""
+
+    def __init__(self, text):
+        super().__init__()
+        self.title = ""
+        self.ids = {}
+        self.links = []
+        self._in_title = False
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if "id" in attrs:
+            self.ids[attrs["id"]] = (tag, attrs)
+        self.links += [attrs[k] for k in ("href", "src") if attrs.get(k) is not None]
+        self._in_title = tag == "title"
+
+    def handle_endtag(self, tag):
+        self._in_title = False
+
+    def handle_data(self, data):
+        if self._in_title:
+            self.title += data
+
+
+class SiteTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.proc, cls.port, cls.log = start_server(Path(cls.tmp.name))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proc.terminate()
+        cls.proc.communicate(timeout=10)
+        cls.tmp.cleanup()
+
+    def request(self, path, method="GET", host=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            headers = {"Host": host} if host else {}
+            conn.request(method, path, headers=headers)
+            resp = conn.getresponse()
+            return resp.status, resp.headers, resp.read()
+        finally:
+            conn.close()
+
+    def page(self, path):
+        status, headers, body = self.request(path)
+        self.assertEqual(status, 200, path)
+        return Page(body.decode("utf-8")), body.decode("utf-8")
+
+    def test_routes(self):
+        cases = [("/game?ch=15&sid=1001", 200, HTML, "Talvor - 通道15"),
+                 ("/game?ch=1&sid=7", 200, HTML, "Talvor - 通道1"),
+                 ("/quirks", 200, HTML, "quirks"),
+                 ("/standards", 200, HTML, "standards"),
+                 ("/nobody", 200, XHTML, "nobody")]
+        for ch in (1, 9, 15):
+            cases += [(f"/ch/{ch}/login", 200, HTML, f"登录 - 通道{ch}"),
+                      (f"/ch/{ch}/news", 200, HTML, f"公告 - 通道{ch}"),
+                      (f"/ch/{ch}/site", 200, HTML, f"官方网站 - 通道{ch}"),
+                      (f"/ch/{ch}/recharge", 200, HTML, f"快速充值 - 通道{ch}"),
+                      (f"/ch/{ch}/support", 200, HTML, f"客服中心 - 通道{ch}"),
+                      (f"/ch/{ch}/forum", 200, HTML, f"游戏论坛 - 通道{ch}")]
+        for path in ("/ch/0/login", "/ch/16/login", "/ch/015/login", "/ch/-1/login",
+                     "/ch/15/nope", "/ch/15", "/ch/15/login/x", "/game", "/game?ch=16&sid=1",
+                     "/game?ch=15&sid=abc", "/game?ch=0", "/nope", "/"):
+            cases.append((path, 404, HTML, "404 - 页面不存在"))
+        for path, status, ctype, title in cases:
+            with self.subTest(path=path):
+                got, headers, body = self.request(path)
+                self.assertEqual(got, status)
+                self.assertEqual(headers["Content-Type"], ctype)
+                self.assertEqual(int(headers["Content-Length"]), len(body))
+                self.assertEqual(Page(body.decode("utf-8")).title, title)
+                if status == 200:
+                    self.assertEqual(headers["Cache-Control"], "max-age=3600")
+
+    def test_favicon_is_empty(self):
+        status, _, body = self.request("/favicon.ico")
+        self.assertEqual((status, body), (204, b""))
+
+    def test_head_sends_headers_only(self):
+        status, headers, body = self.request("/ch/4/login", method="HEAD")
+        self.assertEqual((status, body), (200, b""))
+        self.assertGreater(int(headers["Content-Length"]), 0)
+
+    def test_login_hands_off_to_this_server(self):
+        page, _ = self.page("/ch/7/login")
+        tag, attrs = page.ids["enter"]
+        self.assertEqual(tag, "a")
+        origin = f"http://127.0.0.1:{self.port}"
+        self.assertEqual(attrs["href"], f"{HANDOFF}{origin}/game?ch=7&sid=1001")
+        # The address after the marker is what the game window will load.
+        game, _ = self.page(attrs["href"][len(HANDOFF + origin):])
+        self.assertEqual(game.title, "Talvor - 通道7")
+        self.assertEqual(page.ids["news"][0], "iframe")
+        self.assertEqual(page.ids["news"][1]["src"], "/ch/7/news")
+        for field in ("account", "password"):
+            self.assertTrue(page.ids[field][1].get("value"), field)
+
+    def test_pages_carry_the_elements_clients_look_for(self):
+        cases = [("/ch/15/login", ["enter", "news", "account", "password"]),
+                 ("/game?ch=15&sid=1001", ["scene", "lastkey"]),
+                 ("/ch/15/site", ["heading"]), ("/ch/15/forum", ["heading"])]
+        for path, ids in cases:
+            with self.subTest(path=path):
+                page, _ = self.page(path)
+                self.assertLessEqual(set(ids), set(page.ids))
+        self.assertEqual(self.page("/game?ch=15&sid=1001")[0].ids["scene"][0], "canvas")
+
+    def test_document_modes(self):
+        for path, standards in (("/ch/15/login", True), ("/game?ch=3&sid=1", True),
+                                ("/standards", True), ("/quirks", False)):
+            with self.subTest(path=path):
+                _, text = self.page(path)
+                self.assertEqual(text.lstrip().lower().startswith("<!doctype html>"), standards)
+        root = ET.fromstring(self.request("/nobody")[2])
+        ns = "{http://www.w3.org/1999/xhtml}"
+        self.assertIsNotNone(root.find(f"{ns}head"))
+        self.assertIsNone(root.find(f".//{ns}body"))
+
+    def test_pages_load_nothing_from_elsewhere(self):
+        handoff = re.compile(re.escape(f"{HANDOFF}http://127.0.0.1:{self.port}/"))
+        paths = ["/ch/2/login", "/ch/2/news", "/game?ch=2&sid=1", "/quirks", "/standards"]
+        paths += [f"/ch/2/{p}" for p in server.PORTALS]
+        for path in paths:
+            with self.subTest(path=path):
+                page, text = self.page(path)
+                for link in page.links:
+                    self.assertTrue(link.startswith(("/", "#")) or handoff.match(link), link)
+                self.assertNotRegex(text, r"url\(\s*['\"]?(https?:)?//|@import")
+
+    def test_log_records_each_request(self):
+        probes = [("GET", "/ch/3/site?probe=a", 200), ("GET", "/nope?probe=b", 404),
+                  ("HEAD", "/quirks?probe=c", 200), ("GET", "/favicon.ico?probe=d", 204),
+                  ("POST", "/ch/3/login?probe=e", 405)]
+        for method, path, status in probes:
+            self.assertEqual(self.request(path, method=method)[0], status)
+        lines = self.log.read_text(encoding="utf-8").splitlines()
+        mine = [line for line in lines if "probe=" in line]
+        self.assertEqual([line.split(" ", 1)[1] for line in mine],
+                         [f"{m} {p} {s}" for m, p, s in probes])
+        for line in mine:
+            self.assertLess(abs(int(line.split(" ", 1)[0]) - time.time()), 120)
+
+    def test_foreign_host_names_are_refused(self):
+        for host, status in (("evil.example", 403), (f"evil.example:{self.port}", 403),
+                             ("10.0.0.5", 403), (f"127.0.0.1:{self.port}", 200),
+                             (f"localhost:{self.port}", 200)):
+            with self.subTest(host=host):
+                self.assertEqual(self.request("/ch/15/login", host=host)[0], status)
+
+
+class LifecycleTest(unittest.TestCase):
+    def test_refuses_non_loopback_addresses(self):
+        for host in ("0.0.0.0", "192.0.2.1", "10.1.2.3", "::1", "example.com"):
+            with self.subTest(host=host), tempfile.TemporaryDirectory() as tmp:
+                ready = Path(tmp) / "ready"
+                run = subprocess.run(
+                    [sys.executable, str(SERVER), "--host", host, "--port", "0",
+                     "--ready-file", str(ready)],
+                    capture_output=True, text=True, timeout=10)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn(host, run.stderr)
+                self.assertFalse(ready.exists())
+                with self.assertRaises(ValueError):
+                    server.SiteServer(host, 0, server.Templates())
+
+    def test_signals_stop_it_cleanly(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(sig=sig.name), tempfile.TemporaryDirectory() as tmp:
+                proc, port, _ = start_server(Path(tmp))
+                proc.send_signal(sig)
+                out, err = proc.communicate(timeout=10)
+                self.assertEqual(proc.returncode, 0)
+                self.assertEqual(out.splitlines(),
+                                 [f"demo operator site on http://127.0.0.1:{port}/ (channels 1-15)"])
+                self.assertEqual(err, "")
+                self.assertFalse((Path(tmp) / "ready").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,182 @@
+// Pictures are copied into cairo image surfaces (premultiplied) for each call: the library's
+// pictures are small and painted rarely, so caching them is not worth the bookkeeping.
+// Scaling samples the nearest pixel unless an opaque picture is stretched by a fractional
+// factor: a filtered edge of a blended picture would mix in the form's colour key and leave a
+// fringe that the X shape (computed with nearest samples) would not cut away.
+#include "platform/gtk/CairoCanvas.h"
+
+#include "platform/gtk/WidgetWindow.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+
+namespace ui::gtk {
+
+namespace {
+
+void SetSource(cairo_t* cr, Rgb c) {
+  cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
+                       (c & 0xFF) / 255.0);
+}
+
+// The part r of src as a premultiplied ARGB surface; without blend every pixel is opaque.
+// Pixels of r outside src stay fully transparent, so they leave the target as it was.
+CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
+  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.Width(), r.Height()));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  for (int y = 0; y < r.Height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+    const int sy = r.Top + y;
+    for (int x = 0; x < r.Width(); ++x) {
+      const int sx = r.Left + x;
+      if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) {
+        row[x] = 0;
+        continue;
+      }
+      const std::uint32_t p = src.At(sx, sy);
+      const std::uint32_t a = blend ? p >> 24 : 255;
+      if (a == 255) {
+        row[x] = p | 0xFF000000u;
+        continue;
+      }
+      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) |
+               mul(p & 0xFF);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+bool Integral(double f) { return std::fabs(f - std::round(f)) < 1e-9; }
+
+GRef<PangoLayout> Layout(cairo_t* cr, const String& text, const TFont& font) {
+  GRef<PangoLayout> layout(pango_cairo_create_layout(cr));
+  FontDescPtr desc = MakeFontDescription(font);
+  pango_layout_set_font_description(layout.get(), desc.get());
+  pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+  return layout;
+}
+
+}  // namespace
+
+FontDescPtr MakeFontDescription(const TFont& font) {
+  FontDescPtr desc(pango_font_description_new());
+  pango_font_description_set_family(desc.get(), font.Name.c_str());
+  const int px = font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11);
+  pango_font_description_set_absolute_size(desc.get(), double(px) * PANGO_SCALE);
+  pango_font_description_set_weight(desc.get(), font.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  return desc;
+}
+
+CairoCanvas::CairoCanvas(cairo_t* cr) : cr_(cr) {
+  cairo_save(cr_);
+  cairo_save(cr_);
+}
+
+CairoCanvas::CairoCanvas(CairoPtr owned, std::function<void()> done)
+    : owned_(std::move(owned)), cr_(owned_.get()), done_(std::move(done)) {
+  cairo_save(cr_);
+  cairo_save(cr_);
+}
+
+CairoCanvas::~CairoCanvas() {
+  cairo_restore(cr_);
+  cairo_restore(cr_);
+  owned_.reset();
+  if (done_) done_();
+}
+
+void CairoCanvas::SetClip(const TRect& r) {
+  // The outer save keeps the clip of the paint; the inner one is replaced each time.
+  cairo_restore(cr_);
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+  cairo_clip(cr_);
+}
+
+void CairoCanvas::FillRect(const TRect& r, Rgb color) {
+  if (r.IsEmpty()) return;
+  cairo_save(cr_);
+  SetSource(cr_, color);
+  cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRect& dst,
+                             bool blend) {
+  if (src.Empty() || srcRect.IsEmpty() || dst.IsEmpty()) return;
+  CairoSurfacePtr s = SurfaceFrom(src, srcRect, blend);
+  if (!s) return;
+  const double fx = double(srcRect.Width()) / dst.Width();
+  const double fy = double(srcRect.Height()) / dst.Height();
+  const bool smooth = !blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1);
+  CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, fx, fy);
+  cairo_matrix_translate(&m, -dst.Left, -dst.Top);
+  cairo_pattern_set_matrix(pat.get(), &m);
+  cairo_pattern_set_filter(pat.get(), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+  cairo_save(cr_);
+  cairo_set_source(cr_, pat.get());
+  cairo_rectangle(cr_, dst.Left, dst.Top, dst.Width(), dst.Height());
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::FillPattern(const TRect& r, const Pixels& tile, TPoint origin) {
+  if (tile.Empty() || r.IsEmpty()) return;
+  CairoSurfacePtr s = SurfaceFrom(tile, {0, 0, tile.width, tile.height}, false);
+  if (!s) return;
+  CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -origin.X, -origin.Y);
+  cairo_pattern_set_matrix(pat.get(), &m);
+  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
+  cairo_save(cr_);
+  cairo_set_source(cr_, pat.get());
+  cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::TextOut(int x, int y, const String& text, const TFont& font, Rgb color,
+                          bool opaque, Rgb bk) {
+  GRef<PangoLayout> layout = Layout(cr_, text, font);
+  if (opaque) {
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout.get(), &w, &h);
+    FillRect(Bounds(x, y, w, h), bk);
+  }
+  cairo_save(cr_);
+  SetSource(cr_, color);
+  cairo_move_to(cr_, x, y);
+  pango_cairo_show_layout(cr_, layout.get());
+  cairo_restore(cr_);
+}
+
+TSize CairoCanvas::TextExtent(const String& text, const TFont& font) {
+  GRef<PangoLayout> layout = Layout(cr_, text, font);
+  int w = 0, h = 0;
+  pango_layout_get_pixel_size(layout.get(), &w, &h);
+  return {w, h};
+}
+
+}  // namespace ui::gtk
+
+namespace ui::gtk {
+
+std::unique_ptr<CanvasImpl> NullCanvas() {
+  CairoSurfacePtr scratch(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  CairoPtr cr(cairo_create(scratch.get()));
+  return std::make_unique<CairoCanvas>(std::move(cr), nullptr);
+}
+
+}  // namespace ui::gtk

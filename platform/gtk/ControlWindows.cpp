@@ -1,0 +1,163 @@
+#include "platform/gtk/ControlWindows.h"
+
+namespace ui::gtk {
+
+namespace {
+
+void SendCommand(WidgetCore& core, std::uint32_t code) {
+  core.Post(WM_COMMAND, CommandWParam(code),
+            std::intptr_t(reinterpret_cast<std::uintptr_t>(core.Handle())));
+}
+
+class EditWindow : public WidgetWindow<NativeWindow> {
+ public:
+  EditWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+    GtkWidget* entry = gtk_entry_new();
+    core_.Attach(entry, entry);
+    core_.Connect(entry, "changed", OnChanged, this);
+    core_.ConnectFocus(entry);
+  }
+  ~EditWindow() override { core_.Detach(); }
+  void SetText(const String& text) override {
+    gtk_entry_set_text(GTK_ENTRY(core_.Handle()), text.c_str());
+  }
+  String GetText() const override { return gtk_entry_get_text(GTK_ENTRY(core_.Handle())); }
+
+ private:
+  static void OnChanged(GtkEditable*, gpointer p) {
+    SendCommand(static_cast<EditWindow*>(p)->core_, EN_CHANGE);
+  }
+};
+
+class ButtonWindow : public WidgetWindow<NativeWindow> {
+ public:
+  ButtonWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+    GtkWidget* button = gtk_button_new_with_label("");
+    gtk_button_set_use_underline(GTK_BUTTON(button), TRUE);
+    core_.Attach(button, button);
+    core_.Connect(button, "clicked", OnClicked, this);
+    core_.ConnectFocus(button);
+  }
+  ~ButtonWindow() override { core_.Detach(); }
+  void SetText(const String& text) override {
+    caption_ = text;
+    gtk_button_set_label(GTK_BUTTON(core_.Handle()), MnemonicFromCaption(text).c_str());
+  }
+  String GetText() const override { return caption_; }
+
+ private:
+  static void OnClicked(GtkButton*, gpointer p) {
+    SendCommand(static_cast<ButtonWindow*>(p)->core_, BN_CLICKED);
+  }
+  String caption_;
+};
+
+class CheckBoxWindow : public WidgetWindow<NativeWindow> {
+ public:
+  CheckBoxWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+    GtkWidget* check = gtk_check_button_new_with_label("");
+    gtk_button_set_use_underline(GTK_BUTTON(check), TRUE);
+    core_.Attach(check, check);
+    toggled_ = g_signal_connect(check, "toggled", G_CALLBACK(OnToggled), this);
+    core_.ConnectFocus(check);
+  }
+  ~CheckBoxWindow() override {
+    g_signal_handler_disconnect(core_.Handle(), toggled_);
+    core_.Detach();
+  }
+  void SetText(const String& text) override {
+    caption_ = text;
+    gtk_button_set_label(GTK_BUTTON(core_.Handle()), MnemonicFromCaption(text).c_str());
+  }
+  String GetText() const override { return caption_; }
+  void SetChecked(bool checked) override {
+    // Win32 does not notify a check set by the program.
+    g_signal_handler_block(core_.Handle(), toggled_);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(core_.Handle()), checked);
+    g_signal_handler_unblock(core_.Handle(), toggled_);
+  }
+  bool GetChecked() const override {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(core_.Handle()));
+  }
+
+ private:
+  static void OnToggled(GtkToggleButton*, gpointer p) {
+    SendCommand(static_cast<CheckBoxWindow*>(p)->core_, BN_CLICKED);
+  }
+  String caption_;
+  gulong toggled_ = 0;
+};
+
+class ListBoxWindow : public WidgetWindow<NativeWindow> {
+ public:
+  ListBoxWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
+    list_ = gtk_list_box_new();
+    gtk_container_add(GTK_CONTAINER(scroller), list_);
+    gtk_widget_show(list_);
+    core_.Attach(scroller, scroller);
+    selected_ = g_signal_connect(list_, "row-selected", G_CALLBACK(OnSelected), this);
+    core_.ConnectFocus(list_);
+  }
+  ~ListBoxWindow() override {
+    g_signal_handler_disconnect(list_, selected_);
+    core_.Detach();
+  }
+  void SetItems(const std::vector<String>& items) override {
+    g_signal_handler_block(list_, selected_);
+    GListPtr rows(gtk_container_get_children(GTK_CONTAINER(list_)));
+    for (GList* l = rows.get(); l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
+    for (const String& item : items) {
+      GtkWidget* label = gtk_label_new(item.c_str());
+      gtk_label_set_xalign(GTK_LABEL(label), 0);
+      gtk_widget_show(label);
+      gtk_container_add(GTK_CONTAINER(list_), label);
+    }
+    g_signal_handler_unblock(list_, selected_);
+  }
+
+ private:
+  static void OnSelected(GtkListBox*, GtkListBoxRow*, gpointer p) {
+    SendCommand(static_cast<ListBoxWindow*>(p)->core_, LBN_SELCHANGE);
+  }
+  GtkWidget* list_ = nullptr;
+  gulong selected_ = 0;
+};
+
+}  // namespace
+
+String MnemonicFromCaption(const String& caption) {
+  String out;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    const char c = caption[i];
+    if (c == '_') {
+      out += "__";
+    } else if (c == '&' && i + 1 < caption.size() && caption[i + 1] == '&') {
+      out += '&';
+      ++i;
+    } else if (c == '&') {
+      out += '_';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::unique_ptr<NativeWindow> NewEditWindow(NativeHost& host, WidgetCore& parent) {
+  return std::make_unique<EditWindow>(host, parent);
+}
+std::unique_ptr<NativeWindow> NewButtonWindow(NativeHost& host, WidgetCore& parent) {
+  return std::make_unique<ButtonWindow>(host, parent);
+}
+std::unique_ptr<NativeWindow> NewCheckBoxWindow(NativeHost& host, WidgetCore& parent) {
+  return std::make_unique<CheckBoxWindow>(host, parent);
+}
+std::unique_ptr<NativeWindow> NewListBoxWindow(NativeHost& host, WidgetCore& parent) {
+  return std::make_unique<ListBoxWindow>(host, parent);
+}
+
+}  // namespace ui::gtk

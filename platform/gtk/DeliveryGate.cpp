@@ -1,0 +1,40 @@
+// A page property read waits for the web process in a nested main-loop iteration (see
+// PageScript.cpp). Win32 answers such reads in-process without pumping messages, so the
+// library's handlers are written as if nothing else can run meanwhile. The gate keeps that
+// promise: input events, browser events and window notifications that arrive during the wait
+// are queued and delivered in order from an idle callback once the outermost wait is over.
+// Painting is not held back; a paint only reads state.
+#include "platform/gtk/DeliveryGate.h"
+
+namespace ui::gtk {
+
+DeliveryGate::~DeliveryGate() {
+  if (drainSource_) g_source_remove(drainSource_);
+}
+
+void DeliveryGate::Run(std::function<void()> f) {
+  if (depth_ == 0 && queue_.empty()) {
+    f();
+    return;
+  }
+  queue_.push_back(std::move(f));
+}
+
+void DeliveryGate::Release() {
+  if (--depth_ == 0 && !queue_.empty() && !drainSource_)
+    drainSource_ = g_idle_add_full(G_PRIORITY_DEFAULT, &DeliveryGate::Drain, this, nullptr);
+}
+
+gboolean DeliveryGate::Drain(gpointer p) {
+  auto* self = static_cast<DeliveryGate*>(p);
+  self->drainSource_ = 0;
+  // Each delivery may wait again (and queue more); stop then and let that release reschedule.
+  while (self->depth_ == 0 && !self->queue_.empty()) {
+    std::function<void()> f = std::move(self->queue_.front());
+    self->queue_.pop_front();
+    f();
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,33 @@
+#include "platform/gtk/MessageBox.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/gtk/GObjectPtr.h"
+
+namespace ui::gtk {
+
+namespace {
+
+GtkWindow* ActiveWindow() {
+  GListPtr list(gtk_window_list_toplevels());
+  for (GList* l = list.get(); l; l = l->next)
+    if (gtk_window_is_active(GTK_WINDOW(l->data))) return GTK_WINDOW(l->data);
+  return nullptr;
+}
+
+}  // namespace
+
+void ShowMessageDialog(const String& title, const String& text, MessageKind kind) {
+  GtkWidget* dialog = gtk_message_dialog_new(
+      ActiveWindow(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+      text.c_str());
+  // gtk_message_dialog_new hands us the toplevel's only reference holder: GTK's window list.
+  GRef<GtkWidget> keep = GRef<GtkWidget>::Retain(dialog);
+  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+}  // namespace ui::gtk

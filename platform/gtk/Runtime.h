@@ -1,0 +1,48 @@
+#pragma once
+// Process-wide state of the GTK backend, owned by the platform object.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/gtk/DeliveryGate.h"
+#include "ui/platform/Platform.h"
+
+namespace ui::gtk {
+
+class WebContext;
+class PopupWindows;
+
+// Key and mouse-button states as the events reported them (GetKeyState's view).
+class KeyStates {
+ public:
+  void Set(int vk, bool down) {
+    if (vk > 0 && vk < int(down_.size())) down_[std::size_t(vk)] = down;
+  }
+  bool Down(int vk) const { return vk > 0 && vk < int(down_.size()) && down_[std::size_t(vk)]; }
+
+ private:
+  std::array<bool, 256> down_{};
+};
+
+struct Runtime {
+  Runtime();
+  ~Runtime();
+  DeliveryGate gate;
+  KeyStates keys;
+  // The application's hook while RunMessageLoop runs.
+  const MessageFilter* filter = nullptr;
+  bool quitRequested = false;
+  std::unique_ptr<WebContext> web;  // made with the first browser
+  std::unique_ptr<PopupWindows> popups;
+  WebContext& Web();
+};
+
+// The runtime of the platform object that exists now.
+Runtime& TheRuntime();
+
+// Runs library code called from a GTK signal: an exception must not unwind through C frames,
+// so one that escapes is shown the way the library shows errors, in a message box.
+void Guarded(const std::function<void()>& f) noexcept;
+
+}  // namespace ui::gtk

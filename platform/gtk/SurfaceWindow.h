@@ -1,0 +1,45 @@
+#pragma once
+// A window with a surface of its own that the library paints: a panel, and the client area
+// of a form. Presses on the surface are hit-tested by the host before they become clicks.
+#include "platform/gtk/WidgetWindow.h"
+
+namespace ui::gtk {
+
+class SurfaceWindow : public WidgetWindow<NativeWindow> {
+ public:
+  // A panel inside parent's surface.
+  SurfaceWindow(NativeHost& host, WidgetCore& parent);
+  ~SurfaceWindow() override;
+
+  void Invalidate() override;
+  std::unique_ptr<CanvasImpl> CreateCanvas() override;
+
+ protected:
+  // For forms: the subclass makes the toplevel, puts surface_ into it and calls ConnectSurface.
+  explicit SurfaceWindow(NativeHost& host);
+  void ConnectSurface();
+  TSize SurfaceSize() const;
+  // After the library invalidated the window.
+  virtual void Invalidated() {}
+
+  GtkWidget* surface_ = nullptr;
+
+ private:
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
+  static gboolean OnPress(GtkWidget* widget, GdkEventButton* e, gpointer self);
+  static gboolean OnRelease(GtkWidget* widget, GdkEventButton* e, gpointer self);
+  static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* e, gpointer self);
+  static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* e, gpointer self);
+
+  bool OwnWindow(GdkWindow* w) const { return w == gtk_widget_get_window(surface_); }
+  int HitTest(double rootX, double rootY);
+  void Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+  void SetCursorFor(int hitTest);
+
+  CairoSurfacePtr overlay_;
+  unsigned clientButtons_ = 0;  // mouse buttons (bit n-1) pressed in the client area
+  bool inClient_ = false;
+  int cursorHitTest_ = HTCLIENT;
+};
+
+}  // namespace ui::gtk

@@ -1,0 +1,124 @@
+#include "platform/headless/HeadlessBrowser.h"
+
+#include <algorithm>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "ui/Exception.h"
+
+namespace headless {
+
+OleVariant HeadlessObject::Get(const String& name) {
+  const auto it = Properties.find(name);
+  if (it == Properties.end()) throw EOleError("Unknown name: " + name);
+  return it->second;
+}
+
+void HeadlessObject::Put(const String& name, const OleVariant& value) {
+  const auto it = Properties.find(name);
+  if (it == Properties.end()) throw EOleError("Unknown name: " + name);
+  if (std::find(FailingPuts.begin(), FailingPuts.end(), name) != FailingPuts.end())
+    throw EOleError("Could not set '" + name + "'");
+  it->second = value;
+  ++Puts;
+}
+
+OleVariant HeadlessObject::Call(const String& name, const std::vector<OleVariant>& args) {
+  if (name == "execScript" && platform_ && args.size() == 2) {
+    platform_->ScriptsRun.emplace_back(args[0].ToString(), args[1].ToString());
+    return {};
+  }
+  throw EOleError("Unknown name: " + name);
+}
+
+bool HeadlessObject::Supports(OleInterface which) const {
+  return std::find(Interfaces.begin(), Interfaces.end(), which) != Interfaces.end();
+}
+
+HeadlessBrowser::HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host,
+                                 BrowserHost& events, HeadlessWindow* parent)
+    : HeadlessWindow(platform, host, parent, NativeStyle{NativeKind::Browser}),
+      events_(events),
+      self_(std::make_shared<HeadlessObject>(&platform)) {
+  self_->Interfaces = {OleInterface::InPlaceActiveObject};
+}
+
+void HeadlessBrowser::Navigate(const String& url) { Start({url, {}, {}, {}, {}}); }
+
+void HeadlessBrowser::Navigate(const String& url, const OleVariant& flags,
+                               const OleVariant& targetFrameName, const OleVariant& postData,
+                               const OleVariant& headers) {
+  Start({url, flags, targetFrameName, postData, headers});
+}
+
+void HeadlessBrowser::Start(const Request& request) {
+  requests_.push_back(request);
+  PageNavigates(request.url);
+}
+
+void HeadlessBrowser::PageNavigates(const String& url) {
+  Request r{url, {}, {}, {}, {}};
+  OleVariant urlVar(url);
+  bool cancel = false;
+  events_.BeforeNavigate2(OleObject(), urlVar, r.flags, r.targetFrameName, r.postData, r.headers,
+                          cancel);
+  if (cancel) return;
+  pending_ = url;
+  busy_ = true;
+}
+
+void HeadlessBrowser::Stop() {
+  pending_.reset();
+  busy_ = false;
+}
+
+void HeadlessBrowser::FinishLoad() {
+  if (!pending_) return;
+  location_ = *pending_;
+  pending_.reset();
+  events_.NavigateComplete2(OleObject(), OleVariant(location_));
+  document_ = BuildDocument(location_);
+  busy_ = false;
+  events_.DocumentComplete(OleObject(), OleVariant(location_));
+  events_.DownloadComplete();
+}
+
+void HeadlessBrowser::CompleteFrame(const String& url) {
+  events_.DocumentComplete(OleObject(), OleVariant(url));
+}
+
+std::shared_ptr<HeadlessObject> HeadlessBrowser::BuildDocument(const String& url) const {
+  PageSpec spec;
+  if (const auto it = platform_.Pages.find(url); it != platform_.Pages.end()) spec = it->second;
+  auto element = [this] {
+    auto style = std::make_shared<HeadlessObject>(&platform_);
+    style->Properties = {{"overflow", String()}, {"border", String()}, {"borderWidth", String()}};
+    auto e = std::make_shared<HeadlessObject>(&platform_);
+    e->Properties["style"] = OleVariant(style);
+    return e;
+  };
+  auto window = std::make_shared<HeadlessObject>(&platform_);
+  window->Properties["execScript"] = OleVariant(String("function"));
+  auto doc = std::make_shared<HeadlessObject>(&platform_);
+  doc->Properties["title"] = OleVariant(spec.title);
+  doc->Properties["parentWindow"] = OleVariant(window);
+  if (spec.compatMode) doc->Properties["compatMode"] = OleVariant(*spec.compatMode);
+  doc->Properties["documentElement"] =
+      spec.hasDocumentElement ? OleVariant(element()) : OleVariant::Null();
+  doc->Properties["body"] = spec.hasBody ? OleVariant(element()) : OleVariant::Null();
+  if (spec.html) doc->Interfaces = {OleInterface::HtmlDocument};
+  return doc;
+}
+
+OleVariant HeadlessBrowser::Document() {
+  return document_ ? OleVariant(std::static_pointer_cast<AutomationObject>(document_))
+                   : OleVariant();
+}
+
+OleVariant HeadlessBrowser::Application() { return OleVariant(self_); }
+
+OleVariant HeadlessBrowser::OleObject() {
+  self_->Properties["document"] = Document();
+  return OleVariant(std::static_pointer_cast<AutomationObject>(self_));
+}
+
+}  // namespace headless

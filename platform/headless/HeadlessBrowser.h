@@ -1,0 +1,88 @@
+#pragma once
+#include <map>
+#include <memory>
+
+#include "platform/headless/HeadlessWindow.h"
+
+namespace headless {
+
+// How a scripted page looks to code that reaches it by name.
+struct PageSpec {
+  String title;
+  // Absent: the document has no compatMode property (not an HTML document).
+  std::optional<String> compatMode = String("CSS1Compat");
+  bool hasBody = true;
+  bool hasDocumentElement = true;
+  bool html = true;
+};
+
+// An object of a scripted page: named properties, some of them objects.
+class HeadlessObject : public AutomationObject {
+ public:
+  explicit HeadlessObject(HeadlessPlatform* platform = nullptr) : platform_(platform) {}
+  OleVariant Get(const String& name) override;
+  void Put(const String& name, const OleVariant& value) override;
+  OleVariant Call(const String& name, const std::vector<OleVariant>& args) override;
+  bool Supports(OleInterface which) const override;
+
+  std::map<String, OleVariant> Properties;
+  std::vector<OleInterface> Interfaces;
+  // A put on one of these names fails, as a read-only or failing property would.
+  std::vector<String> FailingPuts;
+  int Puts = 0;
+
+ private:
+  HeadlessPlatform* platform_;
+};
+
+class HeadlessBrowser : public HeadlessWindow, public NativeBrowser {
+ public:
+  HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host, BrowserHost& events,
+                  HeadlessWindow* parent);
+
+  void Navigate(const String& url) override;
+  void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
+                const OleVariant& postData, const OleVariant& headers) override;
+  void Stop() override;
+  bool Busy() override { return busy_; }
+  void SetControlVisible(bool visible) override { controlVisible_ = visible; }
+  OleVariant Document() override;
+  OleVariant Application() override;
+  String LocationURL() override { return location_; }
+  OleVariant OleObject() override;
+
+  // ---- for tests ----
+  struct Request {
+    String url;
+    OleVariant flags, targetFrameName, postData, headers;
+  };
+  // Every navigation asked of the control, in order.
+  const std::vector<Request>& Requests() const { return requests_; }
+  // The page navigates by itself (a link, a form): the before-navigation event fires.
+  void PageNavigates(const String& url);
+  // The pending navigation completes: navigate-complete, document-complete, download-complete.
+  void FinishLoad();
+  // A frame's document completes while the page is still loading.
+  void CompleteFrame(const String& url);
+  void SetBusy(bool busy) { busy_ = busy; }
+  bool ControlVisible() const { return controlVisible_; }
+  const std::optional<String>& Pending() const { return pending_; }
+  // The loaded document's object tree (null before any load).
+  std::shared_ptr<HeadlessObject> DocumentObject() const { return document_; }
+  void SetDocument(std::shared_ptr<HeadlessObject> document) { document_ = std::move(document); }
+  BrowserHost& Events() const { return events_; }
+
+ private:
+  void Start(const Request& request);
+  std::shared_ptr<HeadlessObject> BuildDocument(const String& url) const;
+  BrowserHost& events_;
+  std::vector<Request> requests_;
+  std::optional<String> pending_;
+  String location_;
+  bool busy_ = false;
+  bool controlVisible_ = true;
+  std::shared_ptr<HeadlessObject> document_;
+  std::shared_ptr<HeadlessObject> self_;
+};
+
+}  // namespace headless

@@ -1,0 +1,211 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "ui/Exception.h"
+
+namespace headless {
+
+namespace {
+HeadlessPlatform* current = nullptr;
+
+std::string Convert(const std::string& in, const String& from, const String& to) {
+  iconv_t cd = iconv_open(to.c_str(), from.c_str());
+  if (cd == iconv_t(-1)) throw Exception("Unknown code page " + from + " or " + to);
+  std::string out;
+  char* src = const_cast<char*>(in.data());
+  std::size_t left = in.size();
+  char buf[256];
+  while (left > 0) {
+    char* dst = buf;
+    std::size_t room = sizeof buf;
+    if (iconv(cd, &src, &left, &dst, &room) == std::size_t(-1) && errno != E2BIG) {
+      out.append(buf, std::size_t(dst - buf));
+      // Unmappable or broken input: one replacement character for one source character.
+      std::size_t skip = 1;
+      if (from == "UTF-8")
+        while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+      src += skip;
+      left -= skip;
+      out += '?';
+      continue;
+    }
+    out.append(buf, std::size_t(dst - buf));
+  }
+  iconv_close(cd);
+  return out;
+}
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform() { current = this; }
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (current == this) current = nullptr;
+}
+
+HeadlessPlatform& HeadlessPlatform::Current() {
+  if (!current) throw Exception("No headless platform");
+  return *current;
+}
+
+std::unique_ptr<NativeWindow> HeadlessPlatform::CreateNativeWindow(NativeHost& host,
+                                                                   NativeWindow* parent,
+                                                                   const NativeStyle& style) {
+  return std::make_unique<HeadlessWindow>(*this, host, dynamic_cast<HeadlessWindow*>(parent),
+                                          style);
+}
+
+std::unique_ptr<NativeBrowser> HeadlessPlatform::CreateNativeBrowser(NativeHost& host,
+                                                                     BrowserHost& events,
+                                                                     NativeWindow& parent) {
+  if (BrowserCreationError) throw Exception(*BrowserCreationError);
+  return std::make_unique<HeadlessBrowser>(*this, host, events,
+                                           dynamic_cast<HeadlessWindow*>(&parent));
+}
+
+void HeadlessPlatform::Unregister(HeadlessWindow* w) { std::erase(windows_, w); }
+
+HeadlessWindow* HeadlessPlatform::Find(NativeHandle h) const {
+  for (HeadlessWindow* w : windows_)
+    if (w->Handle() == h) return w;
+  return nullptr;
+}
+
+std::vector<HeadlessBrowser*> HeadlessPlatform::Browsers() const {
+  std::vector<HeadlessBrowser*> list;
+  for (HeadlessWindow* w : windows_)
+    if (auto* b = dynamic_cast<HeadlessBrowser*>(w)) list.push_back(b);
+  return list;
+}
+
+void HeadlessPlatform::Dispatch(TMsg& msg) {
+  HeadlessWindow* w = Find(msg.hwnd);
+  if (!w) return;
+  TMessage m{msg.message, msg.wParam, msg.lParam, 0};
+  const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
+  if (press && (w->Kind() == NativeKind::Form || w->Kind() == NativeKind::Panel)) {
+    // As on a desktop: the window decides first what a press on its own surface means.
+    const TPoint o = w->ScreenOrigin();
+    TMessage hit{WM_NCHITTEST, 0, MakeLParam(o.X + LoSigned(msg.lParam), o.Y + HiSigned(msg.lParam)),
+                 0};
+    w->Host().NativeMessage(hit);
+    if (hit.Result != HTCLIENT && hit.Result != HTNOWHERE && hit.Result != HTTRANSPARENT) {
+      RecordDrag(w, int(hit.Result));
+      return;
+    }
+  }
+  w->Host().NativeMessage(m);
+}
+
+void HeadlessPlatform::Drain(const MessageFilter* filter) {
+  while (!queue_.empty() && !quit_) {
+    TMsg msg = queue_.front();
+    queue_.pop_front();
+    if (filter && *filter && (*filter)(msg)) continue;
+    Dispatch(msg);
+  }
+}
+
+void HeadlessPlatform::RunMessageLoop(const MessageFilter& filter) {
+  filter_ = filter;
+  Drain(&filter_);
+}
+
+void HeadlessPlatform::ProcessMessages() { Drain(&filter_); }
+
+std::int16_t HeadlessPlatform::KeyState(int virtualKey) {
+  const auto it = keys_.find(virtualKey);
+  return it != keys_.end() && it->second ? std::int16_t(-128) : std::int16_t(0);
+}
+
+std::string HeadlessPlatform::ToAnsi(const String& text) { return Convert(text, "UTF-8", codePage_); }
+
+String HeadlessPlatform::FromAnsi(const std::string& bytes) {
+  return Convert(bytes, codePage_, "UTF-8");
+}
+
+String HeadlessPlatform::LowerCase(const String& text) {
+  std::u32string wide;
+  const std::string utf32 = Convert(text, "UTF-8", "UTF-32LE");
+  for (std::size_t i = 0; i + 3 < utf32.size(); i += 4) {
+    char32_t c = 0;
+    for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<unsigned char>(utf32[i + b]);
+    wide += char32_t(std::towlower(wint_t(c)));
+  }
+  std::string bytes;
+  for (char32_t c : wide)
+    for (int b = 0; b < 4; ++b) bytes += char((c >> (8 * b)) & 0xFF);
+  return Convert(bytes, "UTF-32LE", "UTF-8");
+}
+
+void HeadlessPlatform::ShowMessageBox(const String& title, const String& text, MessageKind kind) {
+  boxes_.push_back({title, text, kind});
+}
+
+bool HeadlessPlatform::IsChild(NativeHandle parent, NativeHandle child) {
+  const HeadlessWindow* c = Find(child);
+  for (const HeadlessWindow* w = c ? c->Parent() : nullptr; w; w = w->Parent())
+    if (w->Handle() == parent) return true;
+  return false;
+}
+
+HeadlessWindow* HeadlessPlatform::WindowAt(TPoint screen) const {
+  // Newest top-level windows are in front.
+  for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
+    HeadlessWindow* top = *it;
+    if (top->Parent() || !top->IsVisible() || top->IsMinimized()) continue;
+    const TRect b = top->GetBounds();
+    if (!b.Contains(screen)) continue;
+    HeadlessWindow* hit = top;
+    // Descend into the front-most child window that contains the point.
+    for (bool found = true; found;) {
+      found = false;
+      for (auto c = windows_.rbegin(); c != windows_.rend(); ++c) {
+        HeadlessWindow* child = *c;
+        if (child->Parent() != hit || !child->IsVisible()) continue;
+        const TPoint o = child->ScreenOrigin();
+        if (Bounds(o.X, o.Y, child->GetBounds().Width(), child->GetBounds().Height())
+                .Contains(screen)) {
+          hit = child;
+          found = true;
+          break;
+        }
+      }
+    }
+    if (hit == top && top->ColorKey()) {
+      const Pixels& px = top->Render();
+      const std::uint32_t p = px.At(screen.X - b.Left, screen.Y - b.Top);
+      if ((p & 0xFFFFFF) == *top->ColorKey()) continue;  // a hole: the point belongs below
+    }
+    return hit;
+  }
+  return nullptr;
+}
+
+HeadlessWindow* HeadlessPlatform::MouseAt(TPoint screen, std::uint32_t msg, std::uintptr_t keys) {
+  HeadlessWindow* w = WindowAt(screen);
+  cursor_ = screen;
+  if (!w) return nullptr;
+  const TPoint o = w->ScreenOrigin();
+  Post({w->Handle(), msg, keys, MakeLParam(screen.X - o.X, screen.Y - o.Y), tick_, screen.X,
+        screen.Y});
+  return w;
+}
+
+HeadlessWindow* HeadlessPlatform::ClickAt(TPoint screen, std::uint32_t downMsg) {
+  HeadlessWindow* w =
+      MouseAt(screen, downMsg, downMsg == WM_LBUTTONDOWN ? std::uintptr_t(MK_LBUTTON) : 0u);
+  if (w) MouseAt(screen, downMsg + 1);
+  return w;
+}
+
+}  // namespace headless
+
+namespace ui {
+std::unique_ptr<Platform> CreateDefaultPlatform() {
+  return std::make_unique<headless::HeadlessPlatform>();
+}
+}  // namespace ui

@@ -1,0 +1,113 @@
+#pragma once
+// An in-memory platform for tests: a fixed screen, windows that remember what they were told,
+// a message queue that tests post into, scripted pages and recorded calls. It is a real backend:
+// the form library runs on it unchanged.
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/headless/HeadlessBrowser.h"
+#include "platform/headless/HeadlessWindow.h"
+#include "ui/platform/Platform.h"
+
+namespace headless {
+
+using namespace ui;
+
+struct MessageBoxRecord {
+  String title;
+  String text;
+  MessageKind kind;
+};
+
+// A system move or resize that a press started (the hit-test code that started it).
+struct DragRecord {
+  HeadlessWindow* window;
+  int hitTest;
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+  // The platform in use, when it is a headless one.
+  static HeadlessPlatform& Current();
+
+  // Platform
+  std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
+                                                   const NativeStyle& style) override;
+  std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
+                                                     NativeWindow& parent) override;
+  void RunMessageLoop(const MessageFilter& filter) override;
+  void Quit() override { quit_ = true; }
+  void ProcessMessages() override;
+  TRect WorkArea() override { return workArea_; }
+  TSize ScreenSize() override { return screen_; }
+  std::uint32_t TickCount() override { return tick_; }
+  std::int16_t KeyState(int virtualKey) override;
+  TPoint CursorPos() override { return cursor_; }
+  std::string ToAnsi(const String& text) override;
+  String FromAnsi(const std::string& bytes) override;
+  String LowerCase(const String& text) override;
+  void ShowMessageBox(const String& title, const String& text, MessageKind kind) override;
+  bool IsChild(NativeHandle parent, NativeHandle child) override;
+
+  // ---- for tests ----
+  void SetWorkArea(TRect r) { workArea_ = r; }
+  void SetScreenSize(TSize s) { screen_ = s; }
+  void SetTickCount(std::uint32_t t) { tick_ = t; }
+  void SetKeyDown(int virtualKey, bool down) { keys_[virtualKey] = down; }
+  // An iconv name such as "CP936" or "CP1252".
+  void SetAnsiCodePage(const String& name) { codePage_ = name; }
+  void SetCursorPos(TPoint p) { cursor_ = p; }
+
+  void Post(const TMsg& msg) { queue_.push_back(msg); }
+  // Posts a press and release at a screen point to whatever window shows there, as the window
+  // system would; returns that window or nullptr when the point is a hole or the desktop.
+  HeadlessWindow* ClickAt(TPoint screen, std::uint32_t downMsg = WM_LBUTTONDOWN);
+  // Posts a mouse message at a screen point to the window there (client coordinates).
+  HeadlessWindow* MouseAt(TPoint screen, std::uint32_t msg, std::uintptr_t keys = 0);
+  // The innermost visible window at a screen point; the colour key of a form lets it through.
+  HeadlessWindow* WindowAt(TPoint screen) const;
+  bool LoopEndedByQuit() const { return quit_; }
+  void ResetQuit() { quit_ = false; }
+
+  const std::vector<MessageBoxRecord>& MessageBoxes() const { return boxes_; }
+  void ClearMessageBoxes() { boxes_.clear(); }
+  const std::vector<DragRecord>& Drags() const { return drags_; }
+  // Every window alive, oldest first.
+  const std::vector<HeadlessWindow*>& Windows() const { return windows_; }
+  HeadlessWindow* Find(NativeHandle h) const;
+  std::vector<HeadlessBrowser*> Browsers() const;
+
+  // Pages the scripted browsers load, by address; other addresses load a plain page.
+  std::map<String, PageSpec> Pages;
+  // When set, making a browser control fails with this message.
+  std::optional<String> BrowserCreationError;
+  // Scripts run in pages (code, language), in order.
+  std::vector<std::pair<String, String>> ScriptsRun;
+
+  // Internal, for the headless windows.
+  void Register(HeadlessWindow* w) { windows_.push_back(w); }
+  void Unregister(HeadlessWindow* w);
+  void RecordDrag(HeadlessWindow* w, int hitTest) { drags_.push_back({w, hitTest}); }
+
+ private:
+  void Dispatch(TMsg& msg);
+  void Drain(const MessageFilter* filter);
+  std::deque<TMsg> queue_;
+  std::vector<HeadlessWindow*> windows_;
+  std::vector<MessageBoxRecord> boxes_;
+  std::vector<DragRecord> drags_;
+  std::map<int, bool> keys_;
+  MessageFilter filter_;
+  TRect workArea_{0, 0, 1920, 1040};
+  TSize screen_{1920, 1080};
+  std::uint32_t tick_ = 100000;
+  TPoint cursor_;
+  String codePage_ = "CP936";
+  bool quit_ = false;
+};
+
+}  // namespace headless

@@ -1,0 +1,91 @@
+#include "platform/headless/HeadlessWindow.h"
+
+#include <algorithm>
+
+#include "platform/headless/HeadlessPlatform.h"
+#include "ui/graphics/PixelCanvas.h"
+
+namespace headless {
+
+namespace {
+HeadlessWindow* focused = nullptr;
+}
+
+HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, NativeHost& host,
+                               HeadlessWindow* parent, const NativeStyle& style)
+    : platform_(platform), host_(host), parent_(parent), style_(style) {
+  platform_.Register(this);
+}
+
+HeadlessWindow::~HeadlessWindow() {
+  if (focused == this) focused = nullptr;
+  platform_.Unregister(this);
+}
+
+void HeadlessWindow::SetText(const String& text) { text_ = text; }
+
+void HeadlessWindow::SetFocus() { focused = this; }
+bool HeadlessWindow::Focused() const { return focused == this; }
+
+void HeadlessWindow::BringToFront() { platform_.Unregister(this), platform_.Register(this); }
+
+bool HeadlessWindow::IsShowing() const {
+  for (const HeadlessWindow* w = this; w; w = w->parent_)
+    if (!w->visible_) return false;
+  return true;
+}
+
+TPoint HeadlessWindow::ScreenOrigin() const {
+  TPoint p;
+  for (const HeadlessWindow* w = this; w; w = w->parent_) {
+    p.X += w->bounds_.Left;
+    p.Y += w->bounds_.Top;
+  }
+  return p;
+}
+
+void HeadlessWindow::DefaultHandler(TMessage& m) {
+  if (m.Msg == WM_NCHITTEST) m.Result = HTCLIENT;
+  if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_MOVE) BeginSystemDrag(HTCAPTION);
+}
+
+void HeadlessWindow::BeginSystemDrag(int hitTest) { platform_.RecordDrag(this, hitTest); }
+
+void HeadlessWindow::RunModal() {
+  modal_ = true;
+  // Tests close the dialog from inside the loop by posting messages before showing it.
+  while (modal_) {
+    const std::size_t before = platform_.Windows().size();
+    platform_.ProcessMessages();
+    if (modal_ && platform_.Windows().size() == before) break;
+  }
+  modal_ = false;
+}
+
+std::unique_ptr<CanvasImpl> HeadlessWindow::CreateCanvas() {
+  if (surface_.width != bounds_.Width() || surface_.height != bounds_.Height()) Render();
+  return std::make_unique<PixelCanvas>(surface_);
+}
+
+const Pixels& HeadlessWindow::Render() {
+  surface_.width = std::max(0, bounds_.Width());
+  surface_.height = std::max(0, bounds_.Height());
+  surface_.argb.assign(std::size_t(surface_.width) * surface_.height, 0xFF000000u | color_);
+  PixelCanvas canvas(surface_);
+  host_.NativePaint(canvas, {0, 0, surface_.width, surface_.height});
+  return surface_;
+}
+
+void HeadlessWindow::Type(const String& text) {
+  text_ = text;
+  TMessage m{WM_COMMAND, std::uintptr_t(EN_CHANGE) << 16, 0, 0};
+  host_.NativeMessage(m);
+}
+
+void HeadlessWindow::Press() {
+  if (style_.kind == NativeKind::CheckBox) checked_ = !checked_;
+  TMessage m{WM_COMMAND, std::uintptr_t(BN_CLICKED) << 16, 0, 0};
+  host_.NativeMessage(m);
+}
+
+}  // namespace headless

@@ -1,0 +1,95 @@
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "ui/platform/Platform.h"
+
+namespace headless {
+
+using namespace ui;
+
+class HeadlessPlatform;
+
+// A window that remembers what it was told and paints into memory on request.
+class HeadlessWindow : public virtual NativeWindow {
+ public:
+  HeadlessWindow(HeadlessPlatform& platform, NativeHost& host, HeadlessWindow* parent,
+                 const NativeStyle& style);
+  ~HeadlessWindow() override;
+
+  NativeHandle Handle() const override { return const_cast<HeadlessWindow*>(this); }
+  void SetBounds(const TRect& r) override { bounds_ = r; }
+  TRect GetBounds() const override { return bounds_; }
+  void SetVisible(bool visible) override { visible_ = visible; }
+  void SetText(const String& text) override;
+  String GetText() const override { return text_; }
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  void SetColor(Rgb color) override { color_ = color; }
+  void SetFont(const TFont& font) override { font_ = font; }
+  void Invalidate() override { ++invalidations_; }
+  void Update() override {}
+  std::unique_ptr<CanvasImpl> CreateCanvas() override;
+  void SetFocus() override;
+  bool Focused() const override;
+  void SetCapture(bool capture) override { captured_ = capture; }
+  void BringToFront() override;
+  void DefaultHandler(TMessage& message) override;
+  void SetColorKey(std::optional<Rgb> key) override { colorKey_ = key; }
+  void Minimize() override { minimized_ = true; }
+  void BeginSystemDrag(int hitTest) override;
+  void RunModal() override;
+  void EndModal() override { modal_ = false; }
+  void SetChecked(bool checked) override { checked_ = checked; }
+  bool GetChecked() const override { return checked_; }
+  void SetItems(const std::vector<String>& items) override { items_ = items; }
+
+  // ---- for tests ----
+  NativeHost& Host() const { return host_; }
+  HeadlessWindow* Parent() const { return parent_; }
+  NativeKind Kind() const { return style_.kind; }
+  const NativeStyle& Style() const { return style_; }
+  bool IsVisible() const { return visible_; }
+  // Visible itself and all its parents.
+  bool IsShowing() const;
+  bool IsEnabled() const { return enabled_; }
+  bool IsMinimized() const { return minimized_; }
+  bool IsCaptured() const { return captured_; }
+  std::optional<Rgb> ColorKey() const { return colorKey_; }
+  const std::vector<String>& Items() const { return items_; }
+  TFont FontSet() const { return font_; }
+  int Invalidations() const { return invalidations_; }
+  // Top-left corner in screen coordinates.
+  TPoint ScreenOrigin() const;
+  // The user types: sets the text and reports the change as an edit control would.
+  void Type(const String& text);
+  // The user presses a push button or check box.
+  void Press();
+  // Paints the whole window's own surface into memory and returns it.
+  const Pixels& Render();
+  // What immediate drawing has left on the surface since the last Render.
+  const Pixels& Surface() const { return surface_; }
+
+ protected:
+  HeadlessPlatform& platform_;
+
+ private:
+  NativeHost& host_;
+  HeadlessWindow* parent_;
+  NativeStyle style_;
+  TRect bounds_;
+  bool visible_ = false;
+  String text_;
+  bool enabled_ = true;
+  Rgb color_ = 0;
+  TFont font_;
+  int invalidations_ = 0;
+  bool captured_ = false;
+  std::optional<Rgb> colorKey_;
+  bool minimized_ = false;
+  bool modal_ = false;
+  bool checked_ = false;
+  std::vector<String> items_;
+  Pixels surface_;
+};
+
+}  // namespace headless

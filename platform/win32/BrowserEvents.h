@@ -1,0 +1,36 @@
+#pragma once
+// The DWebBrowserEvents2 sink: the control calls IDispatch::Invoke with the event's DISPID and
+// its arguments, which are handed to the BrowserHost as OleVariants; what the handler rewrote
+// is written back through the by-reference arguments.
+#include "ui/platform/Platform.h"
+#include "platform/win32/ComPtr.h"
+
+namespace ui::win32 {
+
+class BrowserEvents final : public IDispatch {
+ public:
+  explicit BrowserEvents(BrowserHost& host) : host_(&host) {}
+  // Advises the control's DWebBrowserEvents2 connection point; false when it has none.
+  bool Connect(IUnknown* control);
+  // Unadvises and stops forwarding; events already on their way are dropped.
+  void Disconnect();
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override;
+  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                      UINT*) override;
+
+ private:
+  ~BrowserEvents() = default;
+  void BeforeNavigate2(DISPPARAMS& params);
+  ULONG refs_ = 1;
+  BrowserHost* host_;
+  ComPtr<IConnectionPoint> point_;
+  DWORD cookie_ = 0;
+};
+
+}  // namespace ui::win32

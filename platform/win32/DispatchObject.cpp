@@ -1,0 +1,99 @@
+// Every call goes through GetIDsOfNames and Invoke with LOCALE_SYSTEM_DEFAULT; nothing is
+// cached, because the page may replace the object behind a name between two calls. Failures
+// become EOleError whose text carries the object's own description when it gave one.
+#include "platform/win32/DispatchObject.h"
+
+#include "ui/Exception.h"
+#include "platform/win32/HResultText.h"
+#include "platform/win32/OleValues.h"
+#include "platform/win32/VariantConvert.h"
+#include "platform/win32/WideText.h"
+
+namespace ui::win32 {
+
+namespace {
+
+// The argument list of one Invoke, in the reversed order IDispatch wants.
+class Arguments {
+ public:
+  explicit Arguments(const std::vector<OleVariant>& args) : values_(args.size()) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      VariantInit(&values_[args.size() - 1 - i]);
+      ToVariant(args[i], values_[args.size() - 1 - i]);
+    }
+  }
+  Arguments(const Arguments&) = delete;
+  Arguments& operator=(const Arguments&) = delete;
+  ~Arguments() {
+    for (VARIANT& v : values_) VariantClear(&v);
+  }
+  VARIANT* Data() { return values_.empty() ? nullptr : values_.data(); }
+  UINT Count() const { return UINT(values_.size()); }
+
+ private:
+  std::vector<VARIANT> values_;
+};
+
+String ExceptionText(EXCEPINFO& info) {
+  if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+  String text = info.bstrDescription ? Narrow(info.bstrDescription) : String();
+  SysFreeString(info.bstrSource);
+  SysFreeString(info.bstrDescription);
+  SysFreeString(info.bstrHelpFile);
+  return text;
+}
+
+}  // namespace
+
+DISPID DispatchObject::Resolve(const String& name) const {
+  if (!dispatch_) throw EOleError("No automation object to access '" + name + "'");
+  std::wstring wide = Widen(name);
+  LPOLESTR names[] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  const HRESULT hr =
+      dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+  if (FAILED(hr))
+    throw EOleError("Name '" + name + "' is not supported by the automation object: " + HResultText(hr));
+  return id;
+}
+
+OleVariant DispatchObject::Invoke(const String& name, WORD flags,
+                                  const std::vector<OleVariant>& args, bool propertyPut) {
+  const DISPID id = Resolve(name);
+  Arguments arguments(args);
+  DISPID putId = DISPID_PROPERTYPUT;
+  DISPPARAMS params{arguments.Data(), propertyPut ? &putId : nullptr, arguments.Count(),
+                    propertyPut ? 1u : 0u};
+  Variant result;
+  EXCEPINFO info{};
+  UINT argError = 0;
+  const HRESULT hr = dispatch_->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, flags, &params,
+                                       propertyPut ? nullptr : result.Get(), &info, &argError);
+  if (FAILED(hr)) {
+    String detail = hr == DISP_E_EXCEPTION ? ExceptionText(info) : String();
+    if (detail.empty()) detail = HResultText(hr);
+    throw EOleError("Access to '" + name + "' failed: " + detail);
+  }
+  return propertyPut ? OleVariant() : FromVariant(*result);
+}
+
+OleVariant DispatchObject::Get(const String& name) {
+  return Invoke(name, DISPATCH_PROPERTYGET, {}, false);
+}
+
+void DispatchObject::Put(const String& name, const OleVariant& value) {
+  Invoke(name, DISPATCH_PROPERTYPUT, {value}, true);
+}
+
+OleVariant DispatchObject::Call(const String& name, const std::vector<OleVariant>& args) {
+  return Invoke(name, DISPATCH_METHOD, args, false);
+}
+
+bool DispatchObject::Supports(OleInterface which) const {
+  const IID& iid =
+      which == OleInterface::HtmlDocument ? IID_IHTMLDocument2 : IID_IOleInPlaceActiveObject;
+  ComPtr<IUnknown> answer = dispatch_.Query<IUnknown>(iid);
+  return bool(answer);
+}
+
+}  // namespace ui::win32

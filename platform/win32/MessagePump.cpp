@@ -1,0 +1,104 @@
+#include "platform/win32/MessagePump.h"
+
+#include "ui/Exception.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
+
+namespace ui::win32 {
+
+namespace {
+
+TMsg ToTMsg(const MSG& m) {
+  return {m.hwnd, m.message, m.wParam, m.lParam, m.time, int(m.pt.x), int(m.pt.y)};
+}
+
+}  // namespace
+
+std::wstring ApplicationTitle() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name = path;
+  const auto slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  const auto dot = name.find_last_of(L'.');
+  if (dot != std::wstring::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+bool MessagePump::PumpOne(bool wait) {
+  MSG msg{};
+  if (wait) {
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return false;
+  } else {
+    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(int(msg.wParam));  // still for the loop that owns the quit
+      return false;
+    }
+  }
+  bool handled = false;
+  if (filter_ && *filter_) {
+    TMsg t = ToTMsg(msg);
+    try {
+      handled = (*filter_)(t);
+    } catch (...) {
+      ReportUncaught(std::current_exception());
+      handled = false;
+    }
+    // The hook may rewrite the message before it is dispatched.
+    msg.hwnd = static_cast<HWND>(t.hwnd);
+    msg.message = t.message;
+    msg.wParam = t.wParam;
+    msg.lParam = t.lParam;
+  }
+  if (!handled) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+void MessagePump::Run(const MessageFilter& filter) {
+  const MessageFilter* outer = filter_;
+  filter_ = &filter;
+  while (PumpOne(true)) {
+  }
+  filter_ = outer;
+}
+
+void MessagePump::Quit() { PostQuitMessage(0); }
+
+void MessagePump::ProcessMessages() {
+  MSG peek{};
+  while (PeekMessageW(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!PumpOne(false)) break;
+  }
+}
+
+void MessagePump::RunUntil(const bool& done) {
+  while (!done) {
+    // A quit taken here belongs to the outer loop: put it back and leave.
+    if (!PumpOne(true)) {
+      PostQuitMessage(0);
+      break;
+    }
+  }
+}
+
+void ReportUncaught(std::exception_ptr error) noexcept {
+  String text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  try {
+    const std::wstring wide = Widen(text);
+    MessageBoxW(GetActiveWindow(), wide.c_str(), ApplicationTitle().c_str(),
+                MB_OK | MB_ICONERROR);
+  } catch (...) {
+  }
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,150 @@
+// Everything the control may ask its container for beyond placement is declined or answered
+// with "nothing to do": the control runs without menus, toolbars, status text or a host
+// script object, and with its default context menu and 3-D border (the layout clips it).
+#include "platform/win32/OleContainer.h"
+
+namespace ui::win32 {
+
+OleContainer::OleContainer(HWND site, std::function<void(const RECT&)> onPosRect)
+    : site_(site), onPosRect_(std::move(onPosRect)) {}
+
+void OleContainer::Detach() {
+  site_ = nullptr;
+  onPosRect_ = nullptr;
+}
+
+STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IOleClientSite)
+    *out = static_cast<IOleClientSite*>(this);
+  else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
+    *out = static_cast<IOleInPlaceSite*>(this);
+  else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
+    *out = static_cast<IOleInPlaceFrame*>(this);
+  else if (iid == IID_IDocHostUIHandler)
+    *out = static_cast<IDocHostUIHandler*>(this);
+  else
+    return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) OleContainer::AddRef() { return ++refs_; }
+
+STDMETHODIMP_(ULONG) OleContainer::Release() {
+  const ULONG left = --refs_;
+  if (left == 0) delete this;
+  return left;
+}
+
+// IOleClientSite
+STDMETHODIMP OleContainer::SaveObject() { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
+  if (moniker) *moniker = nullptr;
+  return E_NOTIMPL;
+}
+STDMETHODIMP OleContainer::GetContainer(IOleContainer** container) {
+  if (container) *container = nullptr;
+  return E_NOINTERFACE;
+}
+STDMETHODIMP OleContainer::ShowObject() { return S_OK; }
+STDMETHODIMP OleContainer::OnShowWindow(BOOL) { return S_OK; }
+STDMETHODIMP OleContainer::RequestNewObjectLayout() { return E_NOTIMPL; }
+
+// IOleWindow
+STDMETHODIMP OleContainer::GetWindow(HWND* hwnd) {
+  if (!hwnd) return E_POINTER;
+  *hwnd = site_;
+  return site_ ? S_OK : E_FAIL;
+}
+STDMETHODIMP OleContainer::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+
+// IOleInPlaceSite
+STDMETHODIMP OleContainer::CanInPlaceActivate() { return site_ ? S_OK : S_FALSE; }
+STDMETHODIMP OleContainer::OnInPlaceActivate() { return S_OK; }
+STDMETHODIMP OleContainer::OnUIActivate() { return S_OK; }
+
+STDMETHODIMP OleContainer::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
+                                            LPRECT pos, LPRECT clip,
+                                            LPOLEINPLACEFRAMEINFO info) {
+  if (!frame || !doc || !pos || !clip || !info) return E_POINTER;
+  *frame = static_cast<IOleInPlaceFrame*>(this);
+  AddRef();
+  *doc = nullptr;
+  RECT client{};
+  if (site_) GetClientRect(site_, &client);
+  *pos = client;
+  *clip = client;
+  info->fMDIApp = FALSE;
+  info->hwndFrame = site_ ? GetAncestor(site_, GA_ROOT) : nullptr;
+  info->haccel = nullptr;
+  info->cAccelEntries = 0;
+  return S_OK;
+}
+
+STDMETHODIMP OleContainer::Scroll(SIZE) { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::OnUIDeactivate(BOOL) { return S_OK; }
+STDMETHODIMP OleContainer::OnInPlaceDeactivate() { return S_OK; }
+STDMETHODIMP OleContainer::DiscardUndoState() { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::DeactivateAndUndo() { return E_NOTIMPL; }
+
+STDMETHODIMP OleContainer::OnPosRectChange(LPCRECT pos) {
+  if (pos && onPosRect_) onPosRect_(*pos);
+  return S_OK;
+}
+
+// IOleInPlaceUIWindow / IOleInPlaceFrame
+STDMETHODIMP OleContainer::GetBorder(LPRECT) { return INPLACE_E_NOTOOLSPACE; }
+STDMETHODIMP OleContainer::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
+STDMETHODIMP OleContainer::SetBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
+STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
+STDMETHODIMP OleContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
+STDMETHODIMP OleContainer::RemoveMenus(HMENU) { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::SetStatusText(LPCOLESTR) { return S_OK; }
+STDMETHODIMP OleContainer::EnableModeless(BOOL) { return S_OK; }
+STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, WORD) { return S_FALSE; }
+
+// IDocHostUIHandler
+STDMETHODIMP OleContainer::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
+  return S_FALSE;  // the control's own menu
+}
+STDMETHODIMP OleContainer::GetHostInfo(DOCHOSTUIINFO* info) {
+  if (!info) return E_POINTER;
+  info->dwFlags = 0;
+  info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+  return S_OK;
+}
+STDMETHODIMP OleContainer::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*,
+                                  IOleInPlaceFrame*, IOleInPlaceUIWindow*) {
+  return S_OK;  // no menus or toolbars of ours to merge
+}
+STDMETHODIMP OleContainer::HideUI() { return S_OK; }
+STDMETHODIMP OleContainer::UpdateUI() { return S_OK; }
+STDMETHODIMP OleContainer::OnDocWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP OleContainer::OnFrameWindowActivate(BOOL) { return S_OK; }
+STDMETHODIMP OleContainer::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
+STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, const GUID*, DWORD) { return S_FALSE; }
+STDMETHODIMP OleContainer::GetOptionKeyPath(LPOLESTR* key, DWORD) {
+  if (key) *key = nullptr;
+  return S_FALSE;
+}
+STDMETHODIMP OleContainer::GetDropTarget(IDropTarget*, IDropTarget** target) {
+  if (target) *target = nullptr;
+  return E_NOTIMPL;
+}
+STDMETHODIMP OleContainer::GetExternal(IDispatch** external) {
+  if (external) *external = nullptr;
+  return S_FALSE;
+}
+STDMETHODIMP OleContainer::TranslateUrl(DWORD, LPWSTR, LPWSTR* out) {
+  if (out) *out = nullptr;
+  return S_FALSE;
+}
+STDMETHODIMP OleContainer::FilterDataObject(IDataObject*, IDataObject** out) {
+  if (out) *out = nullptr;
+  return S_FALSE;
+}
+
+}  // namespace ui::win32

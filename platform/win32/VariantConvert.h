@@ -1,0 +1,20 @@
+#pragma once
+// ui::OleVariant <-> VARIANT. Objects cross as IDispatch wrapped in DispatchObject.
+#include "ui/Automation.h"
+#include "platform/win32/Win32.h"
+
+namespace ui::win32 {
+
+// By-reference values are read through; numbers of every width arrive as int64 or double;
+// IUnknown that offers IDispatch arrives as an object, a null dispatch as a null object.
+OleVariant FromVariant(const VARIANT& v);
+
+// out must be initialised (VariantInit) and empty; the caller clears it. Raises EOleError for
+// an object that does not come from this backend.
+void ToVariant(const OleVariant& value, VARIANT& out);
+
+// Replaces what a by-reference VARIANT argument (VT_BYREF|VT_VARIANT) points to; other kinds
+// of argument are left alone.
+void WriteBack(const OleVariant& value, VARIANT& byRefArgument);
+
+}  // namespace ui::win32

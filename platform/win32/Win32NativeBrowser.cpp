@@ -1,0 +1,172 @@
+// Teardown runs in the reverse order of creation: events unadvised first (no handler may run
+// on a half-destroyed host), then in-place deactivation, Close and SetClientSite(nullptr) so
+// that the control drops its references to our site before the site window goes.
+// Without an HTML engine (Wine without Gecko) the control still creates, activates and fires
+// BeforeNavigate2; it just never completes a document, which is not an error here.
+#include "platform/win32/Win32NativeBrowser.h"
+
+#include "ui/Exception.h"
+#include "platform/win32/DispatchObject.h"
+#include "platform/win32/HResultText.h"
+#include "platform/win32/OleValues.h"
+#include "platform/win32/VariantConvert.h"
+#include "platform/win32/WideText.h"
+
+namespace ui::win32 {
+
+namespace {
+
+void Check(HRESULT hr, const char* step) {
+  if (FAILED(hr))
+    throw Exception(String("The web browser control could not be created (") + step + "): " +
+                    HResultText(hr));
+}
+
+OleVariant Wrap(IDispatch* adopted) {
+  if (!adopted) return {};
+  return OleVariant(std::shared_ptr<AutomationObject>(
+      std::make_shared<DispatchObject>(ComPtr<IDispatch>::Adopt(adopted))));
+}
+
+NativeStyle BrowserStyle() {
+  NativeStyle style;
+  style.kind = NativeKind::Browser;
+  return style;
+}
+
+}  // namespace
+
+Win32NativeBrowser::Win32NativeBrowser(MessagePump& pump, NativeHost& host, BrowserHost& events,
+                                       HWND parent)
+    : window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle())) {
+  try {
+    Create(events);
+  } catch (...) {
+    Teardown();
+    throw;
+  }
+}
+
+Win32NativeBrowser::~Win32NativeBrowser() { Teardown(); }
+
+void Win32NativeBrowser::Create(BrowserHost& events) {
+  Check(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                         reinterpret_cast<void**>(object_.Put())),
+        "CoCreateInstance");
+  site_ = ComPtr<OleContainer>::Adopt(
+      new OleContainer(window_->Hwnd(), [this](const RECT& r) { Place(r); }));
+  Check(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())), "SetClientSite");
+  browser_ = object_.Query<IWebBrowser2>(IID_IWebBrowser2);
+  if (!browser_) Check(E_NOINTERFACE, "IWebBrowser2");
+  events_ = ComPtr<BrowserEvents>::Adopt(new BrowserEvents(events));
+  if (!events_->Connect(object_.Get())) Check(CONNECT_E_NOCONNECTION, "DWebBrowserEvents2");
+  RECT rc = ClientRect();
+  Check(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
+                        static_cast<IOleClientSite*>(site_.Get()), 0, window_->Hwnd(), &rc),
+        "DoVerb");
+  window_->OnResized([this](int width, int height) { Place(RECT{0, 0, width, height}); });
+}
+
+void Win32NativeBrowser::Teardown() {
+  if (window_) window_->OnResized(nullptr);
+  if (events_) {
+    events_->Disconnect();
+    events_.Reset();
+  }
+  if (object_) {
+    if (auto inPlace = object_.Query<IOleInPlaceObject>(IID_IOleInPlaceObject))
+      inPlace->InPlaceDeactivate();
+    object_->Close(OLECLOSE_NOSAVE);
+    object_->SetClientSite(nullptr);
+  }
+  browser_.Reset();
+  object_.Reset();
+  if (site_) {
+    site_->Detach();
+    site_.Reset();
+  }
+  window_.reset();
+}
+
+RECT Win32NativeBrowser::ClientRect() const {
+  RECT rc{};
+  GetClientRect(window_->Hwnd(), &rc);
+  return rc;
+}
+
+void Win32NativeBrowser::Place(const RECT& r) {
+  if (auto inPlace = object_.Query<IOleInPlaceObject>(IID_IOleInPlaceObject))
+    inPlace->SetObjectRects(&r, &r);
+}
+
+void Win32NativeBrowser::SetFocus() {
+  RECT rc = ClientRect();
+  const HWND hwnd = window_->Hwnd();
+  if (object_)
+    object_->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(site_.Get()), 0,
+                    hwnd, &rc);
+  const HWND focus = GetFocus();
+  if (focus != hwnd && !IsChild(hwnd, focus)) ::SetFocus(hwnd);
+}
+
+bool Win32NativeBrowser::Focused() const {
+  const HWND focus = GetFocus();
+  return focus && (focus == window_->Hwnd() || IsChild(window_->Hwnd(), focus));
+}
+
+void Win32NativeBrowser::Navigate(const String& url) {
+  Bstr address(Widen(url));
+  Variant empty;
+  const HRESULT hr = browser_->Navigate(address.Get(), empty.Get(), empty.Get(), empty.Get(),
+                                        empty.Get());
+  if (FAILED(hr)) throw Exception("Could not navigate to '" + url + "': " + HResultText(hr));
+}
+
+void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
+                                  const OleVariant& targetFrameName, const OleVariant& postData,
+                                  const OleVariant& headers) {
+  Bstr address(Widen(url));
+  Variant f, frame, post, head;
+  ToVariant(flags, *f.Get());
+  ToVariant(targetFrameName, *frame.Get());
+  ToVariant(postData, *post.Get());
+  ToVariant(headers, *head.Get());
+  const HRESULT hr = browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());
+  if (FAILED(hr)) throw Exception("Could not navigate to '" + url + "': " + HResultText(hr));
+}
+
+void Win32NativeBrowser::Stop() { browser_->Stop(); }
+
+bool Win32NativeBrowser::Busy() {
+  VARIANT_BOOL busy = VARIANT_FALSE;
+  if (FAILED(browser_->get_Busy(&busy))) return false;
+  return busy != VARIANT_FALSE;
+}
+
+void Win32NativeBrowser::SetControlVisible(bool visible) {
+  browser_->put_Visible(visible ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+OleVariant Win32NativeBrowser::Document() {
+  IDispatch* document = nullptr;
+  if (FAILED(browser_->get_Document(&document))) return {};
+  return Wrap(document);
+}
+
+OleVariant Win32NativeBrowser::Application() {
+  IDispatch* application = nullptr;
+  if (FAILED(browser_->get_Application(&application))) return {};
+  return Wrap(application);
+}
+
+String Win32NativeBrowser::LocationURL() {
+  Bstr url;
+  if (FAILED(browser_->get_LocationURL(url.Put()))) return {};
+  return Narrow(url.Str());
+}
+
+OleVariant Win32NativeBrowser::OleObject() {
+  return Wrap(browser_.Query<IDispatch>(IID_IDispatch).Detach());
+}
+
+}  // namespace ui::win32

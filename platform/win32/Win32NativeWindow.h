@@ -1,0 +1,84 @@
+#pragma once
+// A window of ours: forms, panels and the browser's host window are of our own class; edit,
+// button, check box and list box are the system's controls, subclassed. Either way every
+// message goes to the NativeHost first, which hands back what it does not handle through
+// DefaultHandler (DefWindowProc, or the control's own procedure).
+#include <functional>
+#include <optional>
+
+#include "ui/platform/Platform.h"
+#include "platform/win32/GdiObjects.h"
+#include "platform/win32/MessagePump.h"
+
+namespace ui::win32 {
+
+class Win32NativeWindow : public NativeWindow {
+ public:
+  Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND parent, const NativeStyle& style);
+  Win32NativeWindow(const Win32NativeWindow&) = delete;
+  Win32NativeWindow& operator=(const Win32NativeWindow&) = delete;
+  ~Win32NativeWindow() override;
+
+  NativeHandle Handle() const override { return hwnd_; }
+  void SetBounds(const TRect& r) override;
+  TRect GetBounds() const override;
+  void SetVisible(bool visible) override;
+  void SetText(const String& text) override;
+  String GetText() const override;
+  void SetEnabled(bool enabled) override;
+  void SetColor(Rgb color) override;
+  void SetFont(const TFont& font) override;
+  void Invalidate() override;
+  void Update() override;
+  std::unique_ptr<CanvasImpl> CreateCanvas() override;
+  void SetFocus() override;
+  bool Focused() const override;
+  void SetCapture(bool capture) override;
+  void BringToFront() override;
+  void DefaultHandler(TMessage& message) override;
+  void SetColorKey(std::optional<Rgb> key) override;
+  void Minimize() override;
+  void BeginSystemDrag(int hitTest) override;
+  void RunModal() override;
+  void EndModal() override;
+  void SetChecked(bool checked) override;
+  bool GetChecked() const override;
+  void SetItems(const std::vector<String>& items) override;
+
+  HWND Hwnd() const { return hwnd_; }
+  // Called after the host has seen a WM_SIZE (the browser fits its control to the window).
+  void OnResized(std::function<void(int width, int height)> hook) { onResized_ = std::move(hook); }
+
+  static void RegisterClasses();
+  static LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
+  static Win32NativeWindow* FromHwnd(HWND hwnd);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT Default(UINT msg, WPARAM wp, LPARAM lp);
+  // Child notifications arrive at the parent; they belong to the child's host.
+  bool RouteToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+  LRESULT Reflect(UINT msg, WPARAM wp, LPARAM lp);
+  HBRUSH ControlColors(HDC dc);
+  void Paint();
+  void Detach();
+
+  MessagePump& pump_;
+  NativeHost& host_;
+  NativeStyle style_;
+  HWND hwnd_ = nullptr;
+  WNDPROC controlProc_ = nullptr;  // the system control's own procedure, when subclassed
+  bool ready_ = false;             // messages reach the host only after construction
+  bool reflecting_ = false;
+  bool paintedByDefault_ = false;
+  bool trackingLeave_ = false;
+  bool modalDone_ = true;
+  std::optional<Rgb> color_;
+  std::optional<TFont> fontRecord_;
+  Brush colorBrush_;
+  Font font_;
+  std::function<void(int, int)> onResized_;
+};
+
+}  // namespace ui::win32

@@ -1,0 +1,115 @@
+// The Win32 platform: OLE is initialised for the UI thread for the platform's whole life
+// (the browser control needs a single-threaded apartment with OLE, not just COM).
+#include <vector>
+
+#include "ui/Exception.h"
+#include "ui/platform/Platform.h"
+#include "platform/win32/HResultText.h"
+#include "platform/win32/MessagePump.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32NativeBrowser.h"
+#include "platform/win32/Win32NativeWindow.h"
+
+#include <commctrl.h>
+
+namespace ui::win32 {
+
+namespace {
+
+class OleSession {
+ public:
+  OleSession() : result_(OleInitialize(nullptr)) {}
+  OleSession(const OleSession&) = delete;
+  OleSession& operator=(const OleSession&) = delete;
+  ~OleSession() {
+    if (SUCCEEDED(result_)) OleUninitialize();
+  }
+  HRESULT Result() const { return result_; }
+
+ private:
+  HRESULT result_;
+};
+
+HWND HwndOf(NativeWindow* window) {
+  return window ? static_cast<HWND>(window->Handle()) : nullptr;
+}
+
+class Win32Platform final : public Platform {
+ public:
+  Win32Platform() {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    Win32NativeWindow::RegisterClasses();
+  }
+
+  std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
+                                                   const NativeStyle& style) override {
+    return std::make_unique<Win32NativeWindow>(pump_, host, HwndOf(parent), style);
+  }
+
+  std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
+                                                     NativeWindow& parent) override {
+    if (FAILED(ole_.Result()))
+      throw Exception("The web browser control could not be created (OleInitialize): " + HResultText(ole_.Result()));
+    return std::make_unique<Win32NativeBrowser>(pump_, host, events, HwndOf(&parent));
+  }
+
+  void RunMessageLoop(const MessageFilter& filter) override { pump_.Run(filter); }
+  void Quit() override { pump_.Quit(); }
+  void ProcessMessages() override { pump_.ProcessMessages(); }
+
+  TRect WorkArea() override {
+    RECT rc{};
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0)) {
+      const TSize s = ScreenSize();
+      return {0, 0, s.cx, s.cy};
+    }
+    return {rc.left, rc.top, rc.right, rc.bottom};
+  }
+
+  TSize ScreenSize() override {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+
+  std::uint32_t TickCount() override { return GetTickCount(); }
+
+  std::int16_t KeyState(int virtualKey) override { return GetKeyState(virtualKey); }
+
+  TPoint CursorPos() override {
+    POINT pt{};
+    GetCursorPos(&pt);
+    return {pt.x, pt.y};
+  }
+
+  std::string ToAnsi(const String& text) override { return ToAnsiBytes(text); }
+  String FromAnsi(const std::string& bytes) override { return FromAnsiBytes(bytes); }
+
+  String LowerCase(const String& text) override {
+    std::wstring wide = Widen(text);
+    if (!wide.empty()) CharLowerBuffW(wide.data(), DWORD(wide.size()));
+    return Narrow(wide);
+  }
+
+  void ShowMessageBox(const String& title, const String& text, MessageKind kind) override {
+    const UINT icon = kind == MessageKind::Error ? MB_ICONERROR : MB_ICONINFORMATION;
+    MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(title).c_str(), MB_OK | icon);
+  }
+
+  bool IsChild(NativeHandle parent, NativeHandle child) override {
+    if (!parent || !child) return false;
+    return parent == child || ::IsChild(static_cast<HWND>(parent), static_cast<HWND>(child));
+  }
+
+ private:
+  // Declared first: torn down last, after everything else of the platform.
+  OleSession ole_;
+  MessagePump pump_;
+};
+
+}  // namespace
+
+}  // namespace ui::win32
+
+std::unique_ptr<ui::Platform> ui::CreateDefaultPlatform() {
+  return std::make_unique<win32::Win32Platform>();
+}

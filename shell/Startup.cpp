@@ -1,0 +1,32 @@
+#include "shell/Startup.h"
+
+#include "CleanCache/CleanCache.h"
+#include "EnterForm/EnterForm.h"
+#include "GameForm/GameForm.h"
+#include "controls/MyImage.h"
+#include "ui/Application.h"
+#include "ui/FormLoader.h"
+
+namespace shell {
+
+void RegisterControls() { ui::RegisterControlClass<controls::TGraphicControl1>("TGraphicControl1"); }
+
+int RunClient() {
+  ui::TApplication application;
+  RegisterControls();
+  try {
+    Application->Initialize();
+    Application->MainFormOnTaskBar = true;
+    Application->CreateForm(Form1);
+    Application->CreateForm(Form3);
+    Application->CreateForm(Form2);
+    Application->Run();
+  } catch (const std::exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    Application->ShowException(ui::Exception("The client stopped on an unexpected error"));
+  }
+  return 0;
+}
+
+}  // namespace shell

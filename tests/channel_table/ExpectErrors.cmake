@@ -1,0 +1,81 @@
+# Runs the table generator on one bad table and checks that it fails, writes nothing, and
+# reports exactly the errors listed in the table's own "# expect: <line>: <message start>"
+# comments, each as <table>:<line>: <message>.
+#   cmake -DGENERATOR=<ChannelTable.cmake> -DTABLE=<cases/x.tsv> -DOUT=<scratch.cpp> -P ExpectErrors.cmake
+# Run from the directory TABLE is relative to.
+
+cmake_minimum_required(VERSION 3.20)
+
+file(REMOVE "${OUT}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" "-DTABLE=${TABLE}" "-DOUT=${OUT}" -P "${GENERATOR}"
+  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_VARIABLE out)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "${TABLE} was accepted; expected it to be rejected")
+endif()
+if(EXISTS "${OUT}")
+  message(FATAL_ERROR "${TABLE} was rejected but ${OUT} was still written")
+endif()
+
+# CMake prints the message as indented paragraphs wrapped at 80 columns; undo that.
+string(FIND "${err}" "(message):\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "no error message from the generator:\n${err}")
+endif()
+math(EXPR at "${at} + 11")
+string(SUBSTRING "${err}" ${at} -1 body)
+string(FIND "${body}" "\nCall Stack" stack)
+if(stack GREATER -1)
+  string(SUBSTRING "${body}" 0 ${stack} body)
+endif()
+string(STRIP "${body}" body)
+string(REPLACE "\n\n  " "\n" body "${body}")
+string(REPLACE "\n  " " " body "${body}")
+string(APPEND body "\n")
+
+# Expectations, in file order. Walked with string(FIND): messages contain semicolons.
+file(READ "${TABLE}" table_text)
+string(REPLACE "\r" "" table_text "${table_text}")
+set(expected "")
+set(rest "${table_text}")
+while(TRUE)
+  string(FIND "${rest}" "# expect: " e)
+  if(e EQUAL -1)
+    break()
+  endif()
+  math(EXPR e "${e} + 10")
+  string(SUBSTRING "${rest}" ${e} -1 rest)
+  string(FIND "${rest}" "\n" nl)
+  string(SUBSTRING "${rest}" 0 ${nl} one)
+  string(APPEND expected "${TABLE}:${one}\n")
+endwhile()
+if(expected STREQUAL "")
+  message(FATAL_ERROR "${TABLE} has no '# expect: ' line")
+endif()
+
+# Each reported line must start with its expected text, and there must be no more lines.
+set(got "${body}")
+set(want "${expected}")
+while(NOT want STREQUAL "")
+  string(FIND "${want}" "\n" wn)
+  string(SUBSTRING "${want}" 0 ${wn} w)
+  math(EXPR wn "${wn} + 1")
+  string(SUBSTRING "${want}" ${wn} -1 want)
+  string(FIND "${got}" "\n" gn)
+  if(gn EQUAL -1)
+    message(FATAL_ERROR "missing error:\n  ${w}\ngot:\n${body}")
+  endif()
+  string(SUBSTRING "${got}" 0 ${gn} g)
+  math(EXPR gn "${gn} + 1")
+  string(SUBSTRING "${got}" ${gn} -1 got)
+  string(FIND "${g}" "${w}" pos)
+  if(NOT pos EQUAL 0)
+    message(FATAL_ERROR "expected an error starting with\n  ${w}\ngot\n  ${g}\nall errors:\n${body}")
+  endif()
+  if(NOT g MATCHES "; .")
+    message(FATAL_ERROR "error says what is wrong but not how to fix it:\n  ${g}")
+  endif()
+endwhile()
+if(NOT got STREQUAL "")
+  message(FATAL_ERROR "unexpected further errors:\n${got}")
+endif()

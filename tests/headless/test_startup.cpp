@@ -1,0 +1,59 @@
+#include "tests/support/HeadlessFixture.h"
+
+using testing_support::HeadlessTest;
+using namespace ui;
+
+class StartupTest : public HeadlessTest {};
+
+TEST_F(StartupTest, CreatesTheThreeWindowsWithOnlyTheLauncherVisible) {
+  StartClient(15);
+  ASSERT_EQ(app_->ComponentCount(), 3);
+  EXPECT_EQ(app_->Components(0), Form1);
+  EXPECT_EQ(app_->Components(1), Form3);
+  EXPECT_EQ(app_->Components(2), Form2);
+  EXPECT_EQ(app_->MainForm(), Form1);
+  EXPECT_TRUE(Native(*Form1).IsVisible());
+  EXPECT_FALSE(Native(*Form2).IsVisible());
+  EXPECT_FALSE(Native(*Form3).IsVisible());
+  EXPECT_EQ(ChannelId, 15);
+  // The game window's own browser starts blank.
+  EXPECT_EQ(Browser(*Form2->WebBrowser1).Requests().back().url, "about:blank");
+}
+
+TEST_F(StartupTest, GameWindowFilterIsTheOneInForce) {
+  StartClient(15);
+  auto& game = Browser(*Form2->WebBrowser1);
+  game.FinishLoad();
+  const std::size_t before = game.Requests().size();
+  // Ctrl+N aimed at the launcher would be swallowed by the launcher's own filter.
+  platform().SetKeyDown(VK_CONTROL, true);
+  Deliver({Form1->Handle(), WM_KEYDOWN, 78, 0});
+  EXPECT_EQ(game.Requests().size(), before);
+  // F5 anywhere reloads the game window's page: only the game window's filter does that.
+  Deliver({Form1->Handle(), WM_KEYDOWN, VK_F5, 0});
+  ASSERT_EQ(game.Requests().size(), before + 1);
+  EXPECT_EQ(game.Requests().back().url, "about:blank");
+}
+
+TEST_F(StartupTest, ClosingTheLauncherEndsTheLoopAndTheEntryPointReturnsZero) {
+  StartClient(15);
+  Form1->GraphicControl11Click(Form1->GraphicControl11);
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_TRUE(Form1->IsDestroying());
+  EXPECT_TRUE(Form2->IsDestroying());
+  EXPECT_FALSE(Native(*Form2).IsVisible());
+}
+
+TEST_F(StartupTest, EntryPointReturnsZeroAfterTheLauncherCloses) {
+  // Nothing is posted, so the loop drains and returns as if the launcher had been closed.
+  EXPECT_EQ(RunClientEntry(15), 0);
+  EXPECT_TRUE(platform().MessageBoxes().empty());
+}
+
+TEST_F(StartupTest, AFailedStartShowsOneErrorAndStillExitsWithZero) {
+  platform().BrowserCreationError = "The web browser control could not be created";
+  EXPECT_EQ(RunClientEntry(15), 0);
+  ASSERT_EQ(platform().MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform().MessageBoxes()[0].text, "The web browser control could not be created.");
+  EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
+}

@@ -1,0 +1,50 @@
+#include "tests/support/HeadlessFixture.h"
+
+#include "shell/Startup.h"
+
+namespace testing_support {
+
+HeadlessTest::HeadlessTest() {
+  auto platform = std::make_unique<headless::HeadlessPlatform>();
+  platform_ = platform.get();
+  ui::SetCurrentPlatform(std::move(platform));
+  shell::RegisterControls();
+}
+
+HeadlessTest::~HeadlessTest() {
+  app_.reset();
+  Form1 = nullptr;
+  Form2 = nullptr;
+  Form3 = nullptr;
+  ui::SetCurrentPlatform(nullptr);
+}
+
+void HeadlessTest::StartClient(int channel) {
+  SetBuildChannel(channel);
+  app_ = std::make_unique<ui::TApplication>();
+  app_->Initialize();
+  app_->MainFormOnTaskBar = true;
+  app_->CreateForm(Form1);
+  app_->CreateForm(Form3);
+  app_->CreateForm(Form2);
+}
+
+int HeadlessTest::RunClientEntry(int channel) {
+  SetBuildChannel(channel);
+  return shell::RunClient();
+}
+
+headless::HeadlessWindow& HeadlessTest::Native(ui::TWinControl& control) {
+  return *platform_->Find(control.Handle());
+}
+
+headless::HeadlessBrowser& HeadlessTest::Browser(ui::TWebBrowser& browser) {
+  return dynamic_cast<headless::HeadlessBrowser&>(*platform_->Find(browser.Handle()));
+}
+
+void HeadlessTest::Deliver(const ui::TMsg& msg) {
+  platform_->Post(msg);
+  app_->Run();
+}
+
+}  // namespace testing_support

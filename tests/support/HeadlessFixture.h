@@ -1,0 +1,36 @@
+#pragma once
+// Starts the real client on the headless platform, one application per test.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "CleanCache/CleanCache.h"
+#include "EnterForm/EnterForm.h"
+#include "GameForm/GameForm.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/TestChannel.h"
+#include "ui/Application.h"
+
+namespace testing_support {
+
+class HeadlessTest : public ::testing::Test {
+ protected:
+  HeadlessTest();
+  ~HeadlessTest() override;
+
+  // Creates the three windows in the product's order, as start-up does.
+  void StartClient(int channel);
+  // Runs start-up the way the entry point does, guard included; returns its exit code.
+  int RunClientEntry(int channel);
+
+  headless::HeadlessPlatform& platform() { return *platform_; }
+  headless::HeadlessWindow& Native(ui::TWinControl& control);
+  headless::HeadlessBrowser& Browser(ui::TWebBrowser& browser);
+  // Posts a message and lets the message loop handle it.
+  void Deliver(const ui::TMsg& msg);
+
+  headless::HeadlessPlatform* platform_;
+  std::unique_ptr<ui::TApplication> app_;
+};
+
+}  // namespace testing_support

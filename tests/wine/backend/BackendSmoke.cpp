@@ -1,0 +1,295 @@
+// Drives the Win32 backend through the Platform interface alone, for run_smoke.sh to watch
+// from outside with real X input: a colour-keyed borderless form (aqua = hole, the rest
+// opaque and draggable), a painted panel, the standard controls and a browser. Everything the
+// backend reports is written to the log file named by the first argument.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "ui/Colors.h"
+#include "ui/Exception.h"
+#include "ui/platform/Platform.h"
+
+namespace {
+
+using namespace ui;
+
+std::ofstream logFile;
+
+void Log(const std::string& line) {
+  logFile << line << std::endl;  // flushed: the script reads it while we run
+}
+
+constexpr Rgb kAqua = 0x00FFFF;
+constexpr Rgb kOpaque = 0x203040;
+constexpr int kFormWidth = 400, kFormHeight = 300;
+// Form-relative: the left 40 columns are the colour key, the rest is the draggable surface.
+constexpr TRect kOpaqueRect{40, 0, kFormWidth, kFormHeight};
+
+Pixels Gradient(int w, int h, bool alpha) {
+  Pixels p{w, h, std::vector<std::uint32_t>(std::size_t(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t a = alpha ? std::uint32_t(255 * x / (w - 1)) : 255;
+      p.argb[std::size_t(y) * w + x] = (a << 24) | 0xFF0000u | (std::uint32_t(255 * y / h) << 8);
+    }
+  return p;
+}
+
+Pixels Checker() {
+  Pixels p{8, 8, std::vector<std::uint32_t>(64)};
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      p.argb[std::size_t(y) * 8 + x] = ((x < 4) == (y < 4)) ? 0xFFFFFFFFu : 0xFF00A000u;
+  return p;
+}
+
+// A windowed control that logs its notifications and leaves the rest to the system.
+class ChildHost : public NativeHost {
+ public:
+  explicit ChildHost(std::string name, Rgb fill = 0) : name_(std::move(name)), fill_(fill) {}
+  std::unique_ptr<NativeWindow> window;
+
+  void NativeMessage(TMessage& m) override {
+    if (m.Msg == WM_COMMAND) {
+      Log(name_ + " notification " + std::to_string(m.WParam >> 16) +
+          (name_ == "checkbox" ? " checked=" + std::to_string(window->GetChecked()) : "") +
+          (name_ == "edit" ? " text=" + window->GetText() : ""));
+      return;
+    }
+    window->DefaultHandler(m);
+  }
+  void NativePaint(CanvasImpl& canvas, const TRect&) override {
+    const TRect r = window->GetBounds();
+    canvas.FillPattern({0, 0, r.Width(), r.Height()}, Checker(), {1, 1});
+    canvas.FillRect({10, 10, r.Width() - 10, 30}, fill_);
+    canvas.TextOut(12, 12, "panel", TFont{}, 0xFFFFFF, false, 0);
+  }
+
+ private:
+  std::string name_;
+  Rgb fill_;
+};
+
+class FormHost : public NativeHost {
+ public:
+  explicit FormHost(Platform& platform) : platform_(platform) {}
+  std::unique_ptr<NativeWindow> window;
+
+  void NativeMessage(TMessage& m) override {
+    switch (m.Msg) {
+      case WM_NCHITTEST: {
+        const TRect b = window->GetBounds();
+        const TPoint p{LoSigned(m.LParam) - b.Left, HiSigned(m.LParam) - b.Top};
+        if (kOpaqueRect.Contains(p)) {
+          m.Result = HTCAPTION;
+          return;
+        }
+        break;
+      }
+      case WM_MOVE: {
+        const TRect b = window->GetBounds();
+        Log("moved " + std::to_string(b.Left) + " " + std::to_string(b.Top));
+        break;
+      }
+      case WM_CLOSE:
+        Log("close");
+        platform_.Quit();
+        return;
+      default: break;
+    }
+    window->DefaultHandler(m);
+  }
+
+  void NativePaint(CanvasImpl& canvas, const TRect& dirty) override {
+    canvas.SetClip(dirty);
+    canvas.FillRect({0, 0, kFormWidth, kFormHeight}, kAqua);
+    canvas.FillRect(kOpaqueRect, kOpaque);
+    canvas.DrawPixels(Gradient(64, 32, false), {0, 0, 64, 32}, {50, 250, 50 + 128, 250 + 40},
+                      false);
+    canvas.DrawPixels(Gradient(64, 32, true), {0, 0, 64, 32}, {200, 250, 200 + 64, 250 + 32},
+                      true);
+    const TFont font{"Tahoma", -13, clWhite, true};
+    const std::string text = "Talvor \xE6\xB5\x8B\xE8\xAF\x95";  // two CJK characters
+    const TSize extent = canvas.TextExtent(text, font);
+    canvas.TextOut(50, 10, text, font, 0xFFFFFF, true, 0x800000);
+    if (!loggedExtent_) {
+      Log("text extent " + std::to_string(extent.cx) + "x" + std::to_string(extent.cy));
+      loggedExtent_ = true;
+    }
+  }
+
+ private:
+  Platform& platform_;
+  bool loggedExtent_ = false;
+};
+
+class DialogHost : public NativeHost {
+ public:
+  std::unique_ptr<NativeWindow> window;
+  void NativeMessage(TMessage& m) override {
+    if (m.Msg == WM_CLOSE) {
+      window->EndModal();
+      return;
+    }
+    window->DefaultHandler(m);
+  }
+  void NativePaint(CanvasImpl& canvas, const TRect& dirty) override {
+    canvas.FillRect(dirty, 0xF0F0F0);
+  }
+};
+
+class BrowserEventsLog : public BrowserHost {
+ public:
+  void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
+                       OleVariant&, OleVariant& postData, OleVariant&, bool& cancel) override {
+    const std::string address = url.ToString();
+    Log("BeforeNavigate2 " + address + " pDisp=" + (pDisp.IsObject() ? "object" : "none") +
+        " flags=" + flags.ToString() + " post=" +
+        std::to_string(postData.Bytes() ? postData.Bytes()->size() : 0));
+    if (address.find("cancel-me") != std::string::npos) cancel = true;
+  }
+  void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
+    Log("NavigateComplete2 " + url.ToString());
+  }
+  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
+    Log("DocumentComplete " + url.ToString());
+  }
+  void DownloadComplete() override { Log("DownloadComplete"); }
+  void TitleChange(const String& text) override { Log("TitleChange " + text); }
+};
+
+void ProbeAutomation(NativeBrowser& browser) {
+  const OleVariant control = browser.OleObject();
+  Log(std::string("OleObject ") + (control.IsObject() ? "object" : "none"));
+  if (!control.IsObject()) return;
+  for (const char* name : {"LocationURL", "Busy", "NoSuchProperty"}) {
+    try {
+      Log(std::string("get ") + name + " = " + control.Get(name).ToString());
+    } catch (const EOleError& e) {
+      Log(std::string("get ") + name + " raised EOleError: " + e.what());
+    }
+  }
+  const OleVariant application = browser.Application();
+  Log(std::string("Application in-place active object: ") +
+      (application.IsObject() &&
+               application.Object()->Supports(OleInterface::InPlaceActiveObject)
+           ? "yes"
+           : "no"));
+  const OleVariant document = browser.Document();
+  Log(std::string("Document: ") + (document.IsObject() ? "object" : "none"));
+}
+
+int Run(Platform& platform) {
+  const TRect work = platform.WorkArea();
+  Log("work area " + std::to_string(work.Width()) + "x" + std::to_string(work.Height()));
+  Log("ansi round trip " + platform.FromAnsi(platform.ToAnsi("abc")) + " lower " +
+      platform.LowerCase("ABC \xC3\x84"));
+
+  FormHost form(platform);
+  NativeStyle style(NativeKind::Form);
+  style.borderless = true;
+  style.minSize = {200, 150};
+  form.window = platform.CreateNativeWindow(form, nullptr, style);
+  form.window->SetText("TalvorSmoke");
+  form.window->SetColor(kAqua);
+  form.window->SetBounds(Bounds(100, 100, kFormWidth, kFormHeight));
+  form.window->SetColorKey(kAqua);
+
+  ChildHost panel("panel", 0x0000C0);
+  panel.window = platform.CreateNativeWindow(panel, form.window.get(), NativeStyle(NativeKind::Panel));
+  panel.window->SetBounds(Bounds(60, 60, 120, 80));
+  panel.window->SetVisible(true);
+
+  struct Control {
+    const char* name;
+    NativeKind kind;
+    TRect bounds;
+    const char* text;
+  };
+  const Control controls[] = {
+      {"button", NativeKind::Button, Bounds(60, 160, 100, 25), "Go"},
+      {"edit", NativeKind::Edit, Bounds(60, 195, 120, 21), "x"},
+      {"checkbox", NativeKind::CheckBox, Bounds(60, 225, 120, 20), "Tick"},
+      {"listbox", NativeKind::ListBox, Bounds(200, 205, 180, 40), ""},
+  };
+  std::vector<std::unique_ptr<ChildHost>> children;
+  for (const Control& c : controls) {
+    auto host = std::make_unique<ChildHost>(c.name);
+    host->window = platform.CreateNativeWindow(*host, form.window.get(), NativeStyle(c.kind));
+    host->window->SetBounds(c.bounds);
+    host->window->SetText(c.text);
+    host->window->SetVisible(true);
+    if (c.kind == NativeKind::ListBox) host->window->SetItems({"first", "second"});
+    children.push_back(std::move(host));
+  }
+
+  ChildHost browserHost("browser");
+  BrowserEventsLog events;
+  std::unique_ptr<NativeBrowser> browser;
+  try {
+    browser = platform.CreateNativeBrowser(browserHost, events, *form.window);
+    browser->SetBounds(Bounds(200, 60, 180, 130));
+    browser->SetVisible(true);
+    Log("browser created");
+    browser->Navigate("about:blank");
+    browser->Navigate("about:cancel-me", OleVariant(0), OleVariant(String()),
+                      OleVariant(OleBytes{'a', '=', '1'}), OleVariant(String()));
+    ProbeAutomation(*browser);
+  } catch (const Exception& e) {
+    Log(std::string("browser failed: ") + e.what());
+  }
+
+  form.window->SetVisible(true);
+  form.window->Update();
+  Log("shown");
+
+  DialogHost dialog;
+  bool inModal = false;
+  platform.RunMessageLoop([&](TMsg& msg) {
+    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.wParam == VK_ESCAPE) {
+      Log("filter escape");
+      if (inModal)
+        dialog.window->EndModal();
+      else
+        platform.Quit();
+      return true;
+    }
+    if (msg.wParam == 'M' && !inModal) {
+      NativeStyle ds(NativeKind::Form);
+      ds.dialogFrame = true;
+      ds.owner = form.window->Handle();
+      dialog.window = platform.CreateNativeWindow(dialog, nullptr, ds);
+      dialog.window->SetText("SmokeDialog");
+      dialog.window->SetBounds(Bounds(150, 150, 240, 120));
+      inModal = true;
+      Log("modal begin");
+      dialog.window->RunModal();
+      inModal = false;
+      dialog.window->SetVisible(false);
+      Log("modal end");
+      return true;
+    }
+    return false;
+  });
+  Log("loop ended");
+  browser.reset();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  logFile.open(argc > 1 ? argv[1] : "backend_smoke.log");
+  try {
+    std::unique_ptr<Platform> platform = CreateDefaultPlatform();
+    const int code = Run(*platform);
+    Log("exit " + std::to_string(code));
+    return code;
+  } catch (const std::exception& e) {
+    Log(std::string("error: ") + e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,62 @@
+#include "ui/Application.h"
+
+#include "ui/Exception.h"
+
+namespace ui {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+
+TApplication::~TApplication() {
+  // Forms go before the pointer does: their destructors may still ask for it.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() { CurrentPlatform(); }
+
+bool TApplication::FilterMessage(TMsg& msg) {
+  bool handled = false;
+  if (OnMessage) OnMessage(msg, handled);
+  return handled;
+}
+
+void TApplication::Run() {
+  if (terminated_) return;
+  CurrentPlatform().RunMessageLoop([this](TMsg& msg) {
+    try {
+      return FilterMessage(msg);
+    } catch (...) {
+      HandleException();
+      return true;
+    }
+  });
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  CurrentPlatform().Quit();
+}
+
+void TApplication::ProcessMessages() { CurrentPlatform().ProcessMessages(); }
+
+void TApplication::ShowException(const std::exception& e) {
+  String text = e.what();
+  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?')
+    text += '.';
+  CurrentPlatform().ShowMessageBox(Title.empty() && mainForm_ ? mainForm_->Caption() : Title, text,
+                                   MessageKind::Error);
+}
+
+void TApplication::HandleException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(Exception(""));
+  }
+}
+
+}  // namespace ui

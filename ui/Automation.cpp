@@ -1,0 +1,52 @@
+#include "ui/Automation.h"
+
+#include <sstream>
+
+#include "ui/Exception.h"
+
+namespace ui {
+
+bool OleVariant::IsObject() const {
+  const auto* o = std::get_if<std::shared_ptr<AutomationObject>>(&value_);
+  return o && *o;
+}
+
+std::shared_ptr<AutomationObject> OleVariant::Object() const {
+  const auto* o = std::get_if<std::shared_ptr<AutomationObject>>(&value_);
+  return o ? *o : nullptr;
+}
+
+String OleVariant::ToString() const {
+  struct Visitor {
+    String operator()(std::monostate) const { return {}; }
+    String operator()(OleNull) const { return {}; }
+    String operator()(bool b) const { return b ? "True" : "False"; }
+    String operator()(std::int64_t i) const { return std::to_string(i); }
+    String operator()(double d) const {
+      std::ostringstream s;
+      s << d;
+      return s.str();
+    }
+    String operator()(const String& s) const { return s; }
+    String operator()(const OleBytes& b) const { return String(b.begin(), b.end()); }
+    String operator()(const std::shared_ptr<AutomationObject>& o) const {
+      if (!o) return {};
+      throw EOleError("Could not convert an object reference to text");
+    }
+  };
+  return std::visit(Visitor{}, value_);
+}
+
+OleVariant OleVariant::Get(const String& name) const {
+  const auto o = Object();
+  if (!o) throw EOleError("Not an automation object: cannot read '" + name + "'");
+  return o->Get(name);
+}
+
+void OleVariant::Put(const String& name, const OleVariant& value) const {
+  const auto o = Object();
+  if (!o) throw EOleError("Not an automation object: cannot write '" + name + "'");
+  o->Put(name, value);
+}
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+#pragma once
+#include <memory>
+
+#include "ui/Bitmap.h"
+#include "ui/Font.h"
+#include "ui/platform/CanvasImpl.h"
+
+namespace ui {
+
+enum class TBrushStyle { bsSolid, bsClear };
+
+struct TBrush {
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+  const TBitmap* Bitmap = nullptr;  // a pattern brush when set; not owned
+};
+
+// Draws in a control's own coordinates: the origin and clip of the control are applied here,
+// so controls paint at 0, 0 whatever surface they end up on.
+class TCanvas {
+ public:
+  TCanvas(CanvasImpl& impl, TPoint origin, TRect clip);
+  explicit TCanvas(std::unique_ptr<CanvasImpl> owned, TPoint origin, TRect clip);
+
+  TBrush Brush;
+  TFont Font;
+
+  void FillRect(const TRect& r);
+  void Draw(int x, int y, const TBitmap& bitmap);
+  void StretchDraw(const TRect& r, const TBitmap& bitmap);
+  void TextOut(int x, int y, const String& text);
+  TSize TextExtent(const String& text);
+  // A canvas for a part of this one (a windowless child control).
+  TCanvas Sub(const TRect& bounds) const;
+
+ private:
+  TRect ToDevice(const TRect& r) const { return r.Offset(origin_.X, origin_.Y); }
+  std::shared_ptr<CanvasImpl> owned_;
+  CanvasImpl* impl_;
+  TPoint origin_;
+  TRect clip_;  // device coordinates
+};
+
+}  // namespace ui

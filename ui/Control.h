@@ -1,0 +1,185 @@
+#pragma once
+#include <any>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/Canvas.h"
+#include "ui/Component.h"
+#include "ui/DesignValue.h"
+#include "ui/Events.h"
+#include "ui/platform/Platform.h"
+
+namespace ui {
+
+class TWinControl;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  void SetParent(TWinControl* parent);
+
+  virtual int Left() const { return bounds_.Left; }
+  virtual int Top() const { return bounds_.Top; }
+  int Width() const { return BoundsRect().Width(); }
+  int Height() const { return BoundsRect().Height(); }
+  void SetLeft(int v) { SetBounds(v, Top(), Width(), Height()); }
+  void SetTop(int v) { SetBounds(Left(), v, Width(), Height()); }
+  void SetWidth(int v) { SetBounds(Left(), Top(), v, Height()); }
+  void SetHeight(int v) { SetBounds(Left(), Top(), Width(), v); }
+  virtual void SetBounds(int left, int top, int width, int height);
+  virtual TRect BoundsRect() const { return bounds_; }
+  TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
+  virtual int ClientWidth() const { return Width(); }
+  virtual int ClientHeight() const { return Height(); }
+  // The screen position of a point given in this control's coordinates.
+  TPoint ClientToScreen(TPoint p) const;
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible itself and every parent up to the form.
+  bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool enabled);
+
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor color);
+  const String& Caption() const { return caption_; }
+  virtual void SetCaption(const String& caption);
+  const TFont& Font() const { return font_; }
+  virtual void SetFont(const TFont& font);
+
+  virtual void Invalidate();
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TNotifyEvent OnMouseEnter;
+  TNotifyEvent OnMouseLeave;
+
+  // Mouse input, in this control's coordinates; delivered by the windowed parent.
+  virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  virtual void MouseMove(TShiftState shift, int x, int y);
+  virtual void MouseEnter();
+  virtual void MouseLeave();
+  virtual void DblClick();
+  virtual void Click();
+
+  // Designed-form loading: false when this class has no such property or event.
+  virtual bool SetDesignProperty(const String& name, const DesignValue& value);
+  virtual bool SetDesignEvent(const String& name, const std::any& handler);
+  // After the whole form was loaded.
+  virtual void Loaded() {}
+
+ protected:
+  virtual void BoundsChanged() {}
+  virtual void VisibleChanged() {}
+  TRect bounds_;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clBtnFace;
+  String caption_;
+  TFont font_;
+
+ private:
+  TWinControl* parent_ = nullptr;
+  bool pressedLeft_ = false;
+};
+
+// A control without a window of its own: it paints on its parent's surface.
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* owner);
+  // Paints through Canvas(); called by the parent's paint, clipped to this control.
+  virtual void Paint() {}
+  // The canvas of the paint in progress.
+  TCanvas& Canvas();
+  void PaintOn(TCanvas canvas);
+  void Invalidate() override;
+
+ protected:
+  // Draws with the canvas of the paint in progress or, outside a paint, right away on the
+  // parent's surface.
+  void DrawNow(const std::function<void(TCanvas&)>& draw);
+
+ private:
+  std::optional<TCanvas> canvas_;
+};
+
+// A control with a native window of the platform.
+class TWinControl : public TControl, public NativeHost {
+ public:
+  explicit TWinControl(TComponent* owner);
+  ~TWinControl() override;
+
+  NativeHandle Handle() const { return native_ ? native_->Handle() : nullptr; }
+  bool HandleAllocated() const { return native_ != nullptr; }
+  NativeWindow* Native() const { return native_.get(); }
+  // Creates the native windows of this control and its windowed children.
+  void CreateHandles();
+
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int order) { tabOrder_ = order; }
+  // Windowed children sorted by tab order.
+  std::vector<TWinControl*> TabList() const;
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  void SetColor(TColor color) override;
+  void SetCaption(const String& caption) override;
+  void SetFont(const TFont& font) override;
+  void Invalidate() override;
+  void Update();
+  virtual void SetFocus();
+  bool Focused() const;
+
+  // Sends a message straight to this control's window procedure.
+  std::intptr_t Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+  // The window procedure: overridden to answer messages before the default handling.
+  virtual void WndProc(TMessage& message);
+  // The platform's own handling of a message.
+  void DefaultHandler(TMessage& message);
+
+  bool SetDesignProperty(const String& name, const DesignValue& value) override;
+
+  // NativeHost
+  void NativeMessage(TMessage& message) override { WndProc(message); }
+  void NativePaint(CanvasImpl& canvas, const TRect& dirty) override;
+
+ protected:
+  friend class TControl;
+  // The native window's kind and style (CreateParams in spirit).
+  virtual NativeStyle CreateParams();
+  virtual std::unique_ptr<NativeWindow> CreateNative(NativeWindow* parent);
+  // Paints this control's own surface: background, then windowless children.
+  virtual void PaintWindow(TCanvas& canvas);
+  virtual bool PaintsBackground() const { return true; }
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+  // Pushes every stored property to a newly made native window.
+  virtual void InitNative();
+
+ private:
+  void MouseMessage(TMessage& message);
+  TGraphicControl* GraphicChildAt(TPoint p) const;
+  std::unique_ptr<NativeWindow> native_;
+  std::vector<TControl*> controls_;
+  int tabOrder_ = -1;
+  TControl* mouseControl_ = nullptr;    // the windowless child under the pointer
+  TControl* captureControl_ = nullptr;  // the windowless child that took the press
+};
+
+TMouseButton ButtonOfMessage(std::uint32_t msg);
+TCanvas MakeCanvas(CanvasImpl& impl, const TRect& clip);
+
+}  // namespace ui

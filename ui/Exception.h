@@ -1,0 +1,27 @@
+#pragma once
+#include <stdexcept>
+
+#include "ui/Types.h"
+
+namespace ui {
+
+// The library's error class; its message is what the user sees in the standard error box.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const String& message) : std::runtime_error(message) {}
+  String Message() const { return what(); }
+};
+
+// Raised by access to page objects by name.
+class EOleError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Raised when a designed form or a resource cannot be loaded.
+class EResourceError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace ui

@@ -1,0 +1,157 @@
+#include "ui/Form.h"
+
+#include "ui/Application.h"
+
+namespace ui {
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) { visible_ = false; }
+
+int TForm::Left() const { return BoundsRect().Left; }
+int TForm::Top() const { return BoundsRect().Top; }
+
+TRect TForm::BoundsRect() const {
+  // The user may have moved or resized the window behind our back.
+  return Native() ? Native()->GetBounds() : bounds_;
+}
+
+void TForm::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+
+void TForm::ApplyMinSize(int& width, int& height) const {
+  if (minSize_.cx > 0 && width < minSize_.cx) width = minSize_.cx;
+  if (minSize_.cy > 0 && height < minSize_.cy) height = minSize_.cy;
+}
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+  ApplyMinSize(width, height);
+  const TRect before = BoundsRect();
+  bounds_ = before;
+  TWinControl::SetBounds(left, top, width, height);
+  if (before.Width() != width || before.Height() != height) {
+    if (OnResize) OnResize(this);
+  }
+}
+
+void TForm::BoundsChanged() {}
+
+void TForm::SetVisible(bool visible) {
+  if (visible && !shownOnce_) {
+    shownOnce_ = true;
+    if (position_ == TPosition::poScreenCenter) {
+      const TSize screen = CurrentPlatform().ScreenSize();
+      const TRect r = BoundsRect();
+      SetBounds((screen.cx - r.Width()) / 2, (screen.cy - r.Height()) / 2, r.Width(), r.Height());
+    }
+  }
+  TWinControl::SetVisible(visible);
+  if (visible && Native()) Native()->BringToFront();
+}
+
+void TForm::Show() { SetVisible(true); }
+
+void TForm::Close() {
+  if (modal_ && Native()) {
+    Native()->EndModal();
+    return;
+  }
+  if (Application && Application->MainForm() == this)
+    Application->Terminate();
+  else
+    Hide();
+}
+
+int TForm::ShowModal() {
+  Show();
+  modal_ = true;
+  if (Native()) Native()->RunModal();
+  modal_ = false;
+  Hide();
+  return 0;
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  if (state == TWindowState::wsMinimized && Native()) Native()->Minimize();
+}
+
+void TForm::SetFocusedControl(TWinControl* control) {
+  activeControl_ = control;
+  if (control && control->Showing()) control->SetFocus();
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+NativeStyle TForm::CreateParams() {
+  NativeStyle s{NativeKind::Form};
+  s.borderless = borderStyle_ == TFormBorderStyle::bsNone;
+  s.dialogFrame = borderStyle_ == TFormBorderStyle::bsDialog;
+  s.minSize = minSize_;
+  if (Application && Application->MainForm() && Application->MainForm() != this)
+    s.owner = Application->MainForm()->Handle();
+  return s;
+}
+
+void TForm::InitNative() {
+  TWinControl::InitNative();
+  if (transparentColor_) Native()->SetColorKey(ColorToRgb(transparentColorValue_));
+}
+
+void TForm::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_CLOSE: Close(); return;
+    case WM_SIZE: {
+      const TRect before = bounds_;
+      TWinControl::WndProc(message);
+      if (before.Width() != bounds_.Width() || before.Height() != bounds_.Height())
+        if (OnResize) OnResize(this);
+      return;
+    }
+    default: TWinControl::WndProc(message);
+  }
+}
+
+bool TForm::SetDesignProperty(const String& name, const DesignValue& v) {
+  if (name == "BorderStyle") {
+    const String& s = v.AsIdent();
+    if (s == "bsNone") borderStyle_ = TFormBorderStyle::bsNone;
+    else if (s == "bsDialog") borderStyle_ = TFormBorderStyle::bsDialog;
+    else if (s == "bsSizeable") borderStyle_ = TFormBorderStyle::bsSizeable;
+    else throw EResourceError("unknown border style '" + s + "'");
+  } else if (name == "Position") {
+    const String& s = v.AsIdent();
+    if (s == "poScreenCenter") position_ = TPosition::poScreenCenter;
+    else if (s == "poDesigned") position_ = TPosition::poDesigned;
+    else throw EResourceError("unknown position '" + s + "'");
+  } else if (name == "ClientWidth") {
+    SetWidth(v.AsInt());
+  } else if (name == "ClientHeight") {
+    SetHeight(v.AsInt());
+  } else if (name == "TransparentColor") {
+    transparentColor_ = v.AsBool();
+  } else if (name == "TransparentColorValue") {
+    transparentColorValue_ = v.AsColor();
+  } else if (name == "Constraints.MinWidth") {
+    minSize_.cx = v.AsInt();
+  } else if (name == "Constraints.MinHeight") {
+    minSize_.cy = v.AsInt();
+  } else if (name == "Scaled") {
+    v.AsBool();  // designed at 96 dpi; no scaling either way
+  } else {
+    return TWinControl::SetDesignProperty(name, v);
+  }
+  return true;
+}
+
+bool TForm::SetDesignEvent(const String& name, const std::any& handler) {
+  if (name == "OnCreate") {
+    OnCreate = std::any_cast<TNotifyEvent>(handler);
+    return true;
+  }
+  if (name == "OnResize") {
+    OnResize = std::any_cast<TNotifyEvent>(handler);
+    return true;
+  }
+  return TWinControl::SetDesignEvent(name, handler);
+}
+
+}  // namespace ui

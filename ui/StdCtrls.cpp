@@ -1,0 +1,147 @@
+#include "ui/StdCtrls.h"
+
+namespace ui {
+
+TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
+
+bool TPanel::SetDesignProperty(const String& name, const DesignValue& v) {
+  // Panels here are flat and show no caption; the designed settings say so.
+  if (name == "BevelOuter" || name == "Ctl3D" || name == "ShowCaption" ||
+      name == "ParentBackground" || name == "FullRepaint") {
+    v.IsIdent() ? void(v.AsIdent()) : void(v.AsInt());
+    return true;
+  }
+  return TWinControl::SetDesignProperty(name, v);
+}
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {}
+
+void TLabel::Paint() {
+  TCanvas& c = Canvas();
+  c.Font = Font();
+  c.Brush.Color = Color();
+  c.Brush.Style = transparent_ ? TBrushStyle::bsClear : TBrushStyle::bsSolid;
+  if (!transparent_) c.FillRect(ClientRect());
+  c.Brush.Style = TBrushStyle::bsClear;
+  c.TextOut(0, 0, Caption());
+}
+
+bool TLabel::SetDesignProperty(const String& name, const DesignValue& v) {
+  if (name == "Transparent") {
+    transparent_ = v.AsBool();
+    return true;
+  }
+  return TGraphicControl::SetDesignProperty(name, v);
+}
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
+  picture_.OnChange = [this](TObject*) { Invalidate(); };
+}
+
+void TImage::Paint() {
+  if (picture_.Empty()) return;
+  if (stretch_)
+    Canvas().StretchDraw(ClientRect(), picture_);
+  else
+    Canvas().Draw(0, 0, picture_);
+}
+
+bool TImage::SetDesignProperty(const String& name, const DesignValue& v) {
+  if (name == "Picture") {
+    picture_.LoadFromResourceName(v.AsString());
+    return true;
+  }
+  if (name == "Stretch") {
+    stretch_ = v.AsBool();
+    return true;
+  }
+  return TGraphicControl::SetDesignProperty(name, v);
+}
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) { color_ = clWindow; }
+
+String TEdit::Text() const { return Native() ? Native()->GetText() : Caption(); }
+
+void TEdit::WndProc(TMessage& m) {
+  if (m.Msg == WM_COMMAND && (m.WParam >> 16) == EN_CHANGE) {
+    if (OnChange) OnChange(this);
+    return;
+  }
+  TWinControl::WndProc(m);
+}
+
+bool TEdit::SetDesignEvent(const String& name, const std::any& handler) {
+  if (name == "OnChange") {
+    OnChange = std::any_cast<TNotifyEvent>(handler);
+    return true;
+  }
+  return TWinControl::SetDesignEvent(name, handler);
+}
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {}
+
+void TButton::WndProc(TMessage& m) {
+  if (m.Msg == WM_COMMAND && (m.WParam >> 16) == BN_CLICKED) {
+    Click();
+    return;
+  }
+  TWinControl::WndProc(m);
+}
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {}
+
+bool TCheckBox::Checked() const { return Native() ? Native()->GetChecked() : checked_; }
+
+void TCheckBox::SetChecked(bool checked) {
+  checked_ = checked;
+  if (Native()) Native()->SetChecked(checked);
+}
+
+void TCheckBox::InitNative() {
+  TWinControl::InitNative();
+  Native()->SetChecked(checked_);
+}
+
+void TCheckBox::WndProc(TMessage& m) {
+  if (m.Msg == WM_COMMAND && (m.WParam >> 16) == BN_CLICKED) {
+    checked_ = Checked();
+    Click();
+    return;
+  }
+  TWinControl::WndProc(m);
+}
+
+bool TCheckBox::SetDesignProperty(const String& name, const DesignValue& v) {
+  if (name == "Checked") {
+    SetChecked(v.AsBool());
+    return true;
+  }
+  return TWinControl::SetDesignProperty(name, v);
+}
+
+TListBox::TListBox(TComponent* owner) : TWinControl(owner) { color_ = clWindow; }
+
+void TListBox::AddItem(const String& item) {
+  items_.push_back(item);
+  if (Native()) Native()->SetItems(items_);
+}
+
+void TListBox::Clear() {
+  items_.clear();
+  if (Native()) Native()->SetItems(items_);
+}
+
+void TListBox::InitNative() {
+  TWinControl::InitNative();
+  Native()->SetItems(items_);
+}
+
+bool TListBox::SetDesignProperty(const String& name, const DesignValue& v) {
+  if (name == "ItemHeight" || name == "Sorted") {
+    v.IsIdent() ? void(v.AsBool()) : void(v.AsInt());
+    return true;
+  }
+  return TWinControl::SetDesignProperty(name, v);
+}
+
+}  // namespace ui

@@ -1,0 +1,21 @@
+#pragma once
+// What window classes may ask of the system; forwarded to the platform in use.
+#include <cstdint>
+
+#include "ui/Messages.h"
+#include "ui/Types.h"
+
+namespace ui {
+
+std::int16_t GetKeyState(int virtualKey);
+bool IsChild(NativeHandle parent, NativeHandle child);
+std::uint32_t GetTickCount();
+TRect WorkArea();
+// To and from the system's ANSI code page; characters it cannot hold are replaced.
+std::string ToAnsi(const String& text);
+String FromAnsi(const std::string& bytes);
+String AnsiLowerCase(const String& text);
+// Ends the process at once with this exit code; the runtime's exit handlers run.
+[[noreturn]] void ExitProcess(int code);
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+// Portable basic types of the form library. No OS headers here.
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+// Text is UTF-8 throughout the library; backends convert at their edge.
+using String = std::string;
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+  bool operator==(const TSize&) const = default;
+};
+
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  TRect Offset(int dx, int dy) const { return {Left + dx, Top + dy, Right + dx, Bottom + dy}; }
+  TRect Intersect(const TRect& o) const;
+  bool operator==(const TRect&) const = default;
+};
+
+inline TRect Bounds(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
+
+// Colours keep the Win32 layout 0x00BBGGRR; the high bit marks a system colour index.
+using TColor = std::int32_t;
+// Resolved colour for backends: 0x00RRGGBB.
+using Rgb = std::uint32_t;
+
+}  // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+#include "ui/Control.h"
+
+namespace ui {
+
+// The embedded browser control. Errors that leave its event handlers are shown with the
+// application's standard error message; the handler's remaining steps do not run.
+class TWebBrowser : public TWinControl, public BrowserHost {
+ public:
+  explicit TWebBrowser(TComponent* owner);
+
+  void Navigate(const String& url);
+  void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
+                const OleVariant& postData, const OleVariant& headers);
+  void Stop();
+  bool Busy();
+  // The control's own Visible property.
+  void SetBrowserVisible(bool visible);
+  OleVariant Document();
+  OleVariant ControlApplication();
+  String LocationURL();
+  OleVariant OleObject();
+
+  TBeforeNavigate2Event OnBeforeNavigate2;
+  TNavigateComplete2Event OnNavigateComplete2;
+  TDocumentCompleteEvent OnDocumentComplete;
+  TNotifyEvent OnDownloadComplete;
+  TTitleChangeEvent OnTitleChange;
+
+  bool SetDesignEvent(const String& name, const std::any& handler) override;
+
+  // BrowserHost
+  void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
+                       OleVariant& targetFrameName, OleVariant& postData, OleVariant& headers,
+                       bool& cancel) override;
+  void NavigateComplete2(const OleVariant& pDisp, const OleVariant& url) override;
+  void DocumentComplete(const OleVariant& pDisp, const OleVariant& url) override;
+  void DownloadComplete() override;
+  void TitleChange(const String& text) override;
+
+ protected:
+  std::unique_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;
+  bool PaintsBackground() const override { return false; }
+
+ private:
+  NativeBrowser& Browser();
+  NativeBrowser* browser_ = nullptr;  // the native window, viewed as a browser
+};
+
+}  // namespace ui

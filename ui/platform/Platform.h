@@ -1,0 +1,178 @@
+#pragma once
+// The one narrow interface through which ui/ reaches a backend (Win32, GTK, headless).
+// Window classes never see it; ui/ controls call it, backends implement it.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/Automation.h"
+#include "ui/Messages.h"
+#include "ui/platform/CanvasImpl.h"
+
+namespace ui {
+
+enum class NativeKind { Form, Panel, Edit, Button, CheckBox, ListBox, Browser };
+
+struct NativeStyle {
+  explicit NativeStyle(NativeKind k = NativeKind::Panel) : kind(k) {}
+  NativeKind kind;
+  // Forms: no system border and caption.
+  bool borderless = false;
+  // Forms: a fixed dialog frame with a caption and close button.
+  bool dialogFrame = false;
+  // Forms: a taskbar button of its own (the main form's is the application's button).
+  bool appWindow = false;
+  // Forms: owned by the main form (no taskbar button of its own).
+  NativeHandle owner = nullptr;
+  // Forms: the size the user may shrink the window to, 0 for none.
+  TSize minSize;
+};
+
+// Callbacks from a backend into a windowed control (TWinControl implements it).
+class NativeHost {
+ public:
+  // Messages use the Win32 numbers of ui/Messages.h. A backend sends at least:
+  // WM_NCHITTEST (LParam = screen point) before acting on a press on the window's own surface;
+  // mouse buttons, WM_MOUSEMOVE and WM_MOUSELEAVE (LParam = client point, WParam = MK_ flags);
+  // WM_SIZE/WM_MOVE after the user or the window manager changed the bounds;
+  // WM_CLOSE when the user asks the window manager to close a form;
+  // WM_SETFOCUS/WM_KILLFOCUS; WM_COMMAND with BN_CLICKED (button, check box), EN_CHANGE (edit),
+  // LBN_SELCHANGE (list box) in the high word of WParam.
+  virtual void NativeMessage(TMessage& message) = 0;
+  // Paints the window's own surface (the parts not covered by child windows).
+  virtual void NativePaint(CanvasImpl& canvas, const TRect& dirty) = 0;
+
+ protected:
+  ~NativeHost() = default;
+};
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  virtual NativeHandle Handle() const = 0;
+  // Parent client coordinates; screen coordinates for forms.
+  virtual void SetBounds(const TRect& r) = 0;
+  // Current bounds as the window system has them (the user may have moved a form).
+  virtual TRect GetBounds() const = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // Form caption, button or check box caption, edit text.
+  virtual void SetText(const String& text) = 0;
+  virtual String GetText() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual void SetColor(Rgb color) = 0;
+  virtual void SetFont(const TFont& font) = 0;
+  virtual void Invalidate() = 0;
+  // Paints what is invalid now.
+  virtual void Update() = 0;
+  // A canvas that draws on the window's own surface right away, outside of a paint.
+  virtual std::unique_ptr<CanvasImpl> CreateCanvas() = 0;
+  virtual void SetFocus() = 0;
+  virtual bool Focused() const = 0;
+  // While captured, mouse input goes to this window wherever the pointer is.
+  virtual void SetCapture(bool capture) = 0;
+  virtual void BringToFront() = 0;
+  // The system's own handling of a message the control did not handle (DefWindowProc on
+  // Win32). Elsewhere: WM_NCHITTEST answers HTCLIENT, WM_SYSCOMMAND SC_MOVE|HTxxx starts
+  // BeginSystemDrag, everything else is ignored.
+  virtual void DefaultHandler(TMessage& message) = 0;
+
+  // Forms.
+  // Pixels painted exactly in this colour are invisible and let the mouse through.
+  virtual void SetColorKey(std::optional<Rgb> key) = 0;
+  virtual void Minimize() = 0;
+  // Starts the system's interactive move or resize (hit-test code of the edge) from the
+  // current pointer position, as if that part of a system frame had been pressed.
+  virtual void BeginSystemDrag(int hitTest) = 0;
+  // Runs a nested loop until EndModal; disables the other forms meanwhile.
+  virtual void RunModal() = 0;
+  virtual void EndModal() = 0;
+
+  // Check boxes.
+  virtual void SetChecked(bool checked) = 0;
+  virtual bool GetChecked() const = 0;
+  // List boxes.
+  virtual void SetItems(const std::vector<String>& items) = 0;
+};
+
+// Events of a browser control, delivered to TWebBrowser.
+class BrowserHost {
+ public:
+  // url and the four request values may be rewritten by the handler; cancel stops the load.
+  virtual void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
+                               OleVariant& targetFrameName, OleVariant& postData,
+                               OleVariant& headers, bool& cancel) = 0;
+  virtual void NavigateComplete2(const OleVariant& pDisp, const OleVariant& url) = 0;
+  virtual void DocumentComplete(const OleVariant& pDisp, const OleVariant& url) = 0;
+  virtual void DownloadComplete() = 0;
+  virtual void TitleChange(const String& text) = 0;
+
+ protected:
+  ~BrowserHost() = default;
+};
+
+class NativeBrowser : public virtual NativeWindow {
+ public:
+  virtual void Navigate(const String& url) = 0;
+  virtual void Navigate(const String& url, const OleVariant& flags,
+                        const OleVariant& targetFrameName, const OleVariant& postData,
+                        const OleVariant& headers) = 0;
+  virtual void Stop() = 0;
+  virtual bool Busy() = 0;
+  // The control's own Visible property (not the window's visibility).
+  virtual void SetControlVisible(bool visible) = 0;
+  // The current document's automation object, or empty.
+  virtual OleVariant Document() = 0;
+  // The control's automation object (answers a query for the in-place active object).
+  virtual OleVariant Application() = 0;
+  virtual String LocationURL() = 0;
+  // The control's own automation object, for access by name ("document").
+  virtual OleVariant OleObject() = 0;
+};
+
+// The application's message hook; returns true when the message is handled and must not be
+// translated or dispatched.
+using MessageFilter = std::function<bool(TMsg&)>;
+
+enum class MessageKind { Error, Information };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
+                                                           const NativeStyle& style) = 0;
+  virtual std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host,
+                                                             BrowserHost& events,
+                                                             NativeWindow& parent) = 0;
+  // Runs the message loop until Quit, passing every queued input message through filter.
+  virtual void RunMessageLoop(const MessageFilter& filter) = 0;
+  virtual void Quit() = 0;
+  // Handles what is pending without waiting.
+  virtual void ProcessMessages() = 0;
+  // The desktop work area (screen without taskbars/panels).
+  virtual TRect WorkArea() = 0;
+  virtual TSize ScreenSize() = 0;
+  virtual std::uint32_t TickCount() = 0;
+  // Key state as GetKeyState reports it: negative while the key is down.
+  virtual std::int16_t KeyState(int virtualKey) = 0;
+  virtual TPoint CursorPos() = 0;
+  // Conversion to and from the system's ANSI code page; unmappable characters are replaced.
+  virtual std::string ToAnsi(const String& text) = 0;
+  virtual String FromAnsi(const std::string& bytes) = 0;
+  // Locale-aware lower-casing.
+  virtual String LowerCase(const String& text) = 0;
+  // A modal message box.
+  virtual void ShowMessageBox(const String& title, const String& text, MessageKind kind) = 0;
+  // Whether handle is child or a descendant of parent.
+  virtual bool IsChild(NativeHandle parent, NativeHandle child) = 0;
+};
+
+// Made by the backend linked into the executable.
+std::unique_ptr<Platform> CreateDefaultPlatform();
+
+// The platform in use; set once by the application object.
+Platform& CurrentPlatform();
+void SetCurrentPlatform(std::unique_ptr<Platform> platform);
+
+}  // namespace ui
