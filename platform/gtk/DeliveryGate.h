@@ -15,6 +15,8 @@ class DeliveryGate {
   ~DeliveryGate();
 
   bool Holding() const { return depth_ > 0; }
+  // Whether Run would queue now (holding, or earlier deliveries still waiting).
+  bool Queuing() const { return depth_ > 0 || !queue_.empty(); }
   // Runs f now, or queues it (in order) until the last hold is released.
   void Run(std::function<void()> f);
 

@@ -27,6 +27,19 @@ WebContext& Runtime::Web() {
 
 Runtime& TheRuntime() { return *current; }
 
+std::uint32_t TickNow() { return std::uint32_t(g_get_monotonic_time() / 1000); }
+
+void PostIdle(std::function<void()> f) {
+  using Fn = std::function<void()>;
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer p) -> gboolean {
+        (*static_cast<Fn*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      new Fn(std::move(f)), [](gpointer p) { delete static_cast<Fn*>(p); });
+}
+
 void Guarded(const std::function<void()>& f) noexcept {
   try {
     f();

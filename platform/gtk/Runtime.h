@@ -41,6 +41,12 @@ struct Runtime {
 // The runtime of the platform object that exists now.
 Runtime& TheRuntime();
 
+// Milliseconds of the monotonic clock, wrapping at 32 bits like GetTickCount.
+std::uint32_t TickNow();
+
+// Runs f once from the main loop's idle time.
+void PostIdle(std::function<void()> f);
+
 // Runs library code called from a GTK signal: an exception must not unwind through C frames,
 // so one that escapes is shown the way the library shows errors, in a message box.
 void Guarded(const std::function<void()>& f) noexcept;

@@ -1,0 +1,191 @@
+// Every GDK event passes here before GTK sees it (gdk_event_handler_set), which is the
+// closest GTK has to a Win32 message loop. Key presses and releases and button presses are
+// shown to the application's hook as TMsg with Win32 numbers; one the hook handles never
+// reaches GTK. While a page script call waits (DeliveryGate), input is copied and replayed
+// afterwards, so the library never sees input in the middle of a property read.
+#include "platform/gtk/EventLoop.h"
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "platform/gtk/KeyMap.h"
+#include "platform/gtk/Runtime.h"
+#include "platform/gtk/WidgetCore.h"
+
+namespace ui::gtk {
+
+namespace {
+
+constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
+constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
+constexpr int VK_LBUTTON = 1, VK_RBUTTON = 2, VK_MBUTTON = 4, VK_F10 = 0x79;
+
+bool IsInput(GdkEventType type) {
+  switch (type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_PRESS:
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+    case GDK_TOUCH_BEGIN:
+    case GDK_TOUCH_UPDATE:
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsKeypad(guint keyval) { return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_9; }
+
+// Win32 names a printable key by what it types unshifted in the first layout group.
+int VirtualKeyOf(const GdkEventKey* k) {
+  int vk = VirtualKeyFromKeyval(k->keyval);
+  if (IsKeypad(k->keyval) || (vk != 0 && gdk_keyval_to_unicode(k->keyval) == 0)) return vk;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(k->window));
+  guint base = 0;
+  if (gdk_keymap_translate_keyboard_state(keymap, k->hardware_keycode, GdkModifierType(0), 0,
+                                          &base, nullptr, nullptr, nullptr))
+    if (const int baseVk = VirtualKeyFromKeyval(base)) return baseVk;
+  return vk;
+}
+
+// Our innermost window around widget, or the widget itself when it is not ours (a page's
+// popup window).
+NativeHandle HandleFor(GtkWidget* widget) {
+  if (WidgetCore* core = WidgetCore::Owner(widget)) return core->Handle();
+  return widget;
+}
+
+TPoint PointerPosition(GdkDisplay* display) {
+  int x = 0, y = 0;
+  gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr,
+                          &x, &y);
+  return {x, y};
+}
+
+bool KeyMessage(GdkEvent* e, TMsg& msg) {
+  const GdkEventKey* k = &e->key;
+  GtkWidget* widget = gtk_get_event_widget(e);
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+  const int vk = VirtualKeyOf(k);
+  const bool down = e->type == GDK_KEY_PRESS;
+  const bool alt = (k->state & GDK_MOD1_MASK) || vk == VK_MENU || vk == VK_F10;
+  const bool wasDown = TheRuntime().keys.Down(vk);
+  msg.hwnd = HandleFor(focus ? focus : widget);
+  msg.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  msg.wParam = std::uintptr_t(vk);
+  std::uint32_t lp = 1 | (std::uint32_t(k->hardware_keycode >= 8 ? k->hardware_keycode - 8 : 0)
+                          << 16);
+  if (k->state & GDK_MOD1_MASK) lp |= 1u << 29;
+  if (!down || wasDown) lp |= 1u << 30;
+  if (!down) lp |= 1u << 31;
+  msg.lParam = std::intptr_t(lp);
+  const TPoint pt = PointerPosition(gdk_window_get_display(k->window));
+  msg.ptX = pt.X;
+  msg.ptY = pt.Y;
+  return vk != 0;
+}
+
+bool ButtonMessage(GdkEvent* e, TMsg& msg) {
+  const GdkEventButton* b = &e->button;
+  const bool dbl = e->type == GDK_2BUTTON_PRESS;
+  switch (b->button) {
+    case 1: msg.message = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN; break;
+    case 2: msg.message = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN; break;
+    case 3: msg.message = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN; break;
+    default: return false;
+  }
+  GtkWidget* widget = gtk_get_event_widget(e);
+  msg.hwnd = HandleFor(widget);
+  int ox = 0, oy = 0;
+  if (auto* target = static_cast<GtkWidget*>(msg.hwnd); target && GTK_IS_WIDGET(target)) {
+    if (GdkWindow* w = gtk_widget_get_window(target)) gdk_window_get_origin(w, &ox, &oy);
+    if (!gtk_widget_get_has_window(target)) {
+      GtkAllocation a;
+      gtk_widget_get_allocation(target, &a);
+      ox += a.x;
+      oy += a.y;
+    }
+  }
+  std::uintptr_t flags = 0;
+  if (b->state & GDK_SHIFT_MASK) flags |= MK_SHIFT;
+  if (b->state & GDK_CONTROL_MASK) flags |= MK_CONTROL;
+  flags |= b->button == 1 ? MK_LBUTTON : b->button == 2 ? MK_MBUTTON : MK_RBUTTON;
+  msg.wParam = flags;
+  msg.lParam = MakeLParam(int(b->x_root) - ox, int(b->y_root) - oy);
+  msg.ptX = int(b->x_root);
+  msg.ptY = int(b->y_root);
+  return true;
+}
+
+void TrackState(GdkEvent* e) {
+  KeyStates& keys = TheRuntime().keys;
+  switch (e->type) {
+    case GDK_KEY_PRESS:
+    case GDK_KEY_RELEASE: {
+      const bool down = e->type == GDK_KEY_PRESS;
+      keys.Set(SidedVirtualKeyFromKeyval(e->key.keyval), down);
+      keys.Set(VirtualKeyOf(&e->key), down);
+      break;
+    }
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE: {
+      const bool down = e->type == GDK_BUTTON_PRESS;
+      const guint b = e->button.button;
+      keys.Set(b == 1 ? VK_LBUTTON : b == 2 ? VK_MBUTTON : b == 3 ? VK_RBUTTON : 0, down);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Dispatch(GdkEvent* e) {
+  Runtime& rt = TheRuntime();
+  TMsg msg;
+  bool asMessage = false;
+  if (rt.filter) {
+    if (e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE)
+      asMessage = KeyMessage(e, msg);  // before TrackState: bit 30 is the previous state
+    else if (e->type == GDK_BUTTON_PRESS || e->type == GDK_2BUTTON_PRESS)
+      asMessage = ButtonMessage(e, msg);
+  }
+  TrackState(e);
+  if (asMessage) {
+    msg.time = TickNow();
+    bool handled = false;
+    const MessageFilter* filter = rt.filter;
+    Guarded([&] { handled = (*filter)(msg); });
+    if (handled) return;
+  }
+  gtk_main_do_event(e);
+}
+
+void OnEvent(GdkEvent* e, gpointer) {
+  Runtime& rt = TheRuntime();
+  if (IsInput(e->type) && rt.gate.Queuing()) {
+    std::shared_ptr<GdkEvent> copy(gdk_event_copy(e), gdk_event_free);
+    rt.gate.Run([copy] { Dispatch(copy.get()); });
+    return;
+  }
+  Dispatch(e);
+}
+
+}  // namespace
+
+void InstallEventHandler() { gdk_event_handler_set(OnEvent, nullptr, nullptr); }
+
+void RemoveEventHandler() {
+  gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,30 @@
+#pragma once
+// Windows that pages open themselves (window.open, target=_blank): plain toplevels that the
+// system does not manage, as the original control opened them on its own.
+#include <webkit2/webkit2.h>
+
+#include <list>
+#include <memory>
+
+namespace ui::gtk {
+
+class PopupWindows {
+ public:
+  PopupWindows() = default;
+  PopupWindows(const PopupWindows&) = delete;
+  PopupWindows& operator=(const PopupWindows&) = delete;
+  ~PopupWindows();
+
+  // Answers the "create" signal of opener: a related view, shown in its own window once the
+  // page is ready.
+  GtkWidget* Open(WebKitWebView* opener);
+  // Sends a view's own events (policy, "create") to the popup rules.
+  void Watch(WebKitWebView* view);
+
+ private:
+  struct Popup;
+  void Closed(Popup* popup);
+  std::list<std::unique_ptr<Popup>> popups_;
+};
+
+}  // namespace ui::gtk

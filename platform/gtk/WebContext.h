@@ -1,0 +1,38 @@
+#pragma once
+// The one web context of the process: its website data and cookies on disk, and the views
+// made from it.
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "platform/gtk/GObjectPtr.h"
+
+namespace ui::gtk {
+
+class WebContext {
+ public:
+  WebContext();
+  ~WebContext();
+  WebContext(const WebContext&) = delete;
+  WebContext& operator=(const WebContext&) = delete;
+
+  // A new view (floating reference). Views after the first are related to a living one, so
+  // they share its web process and settings.
+  GtkWidget* NewView();
+  WebKitWebContext* Context() const { return context_.get(); }
+  WebKitWebsiteDataManager* Data() const { return data_.get(); }
+
+ private:
+  GRef<WebKitWebsiteDataManager> data_;
+  GRef<WebKitWebContext> context_;
+  GWeakRef related_;
+};
+
+// Whether WebKit can load the address: http, https, about, data, file and blob.
+bool IsLoadableUri(const std::string& uri);
+
+// Settings every view of ours gets (pages may open windows from script, as in the original
+// control).
+void ApplyViewSettings(WebKitWebView* view);
+
+}  // namespace ui::gtk

@@ -1,0 +1,55 @@
+# Installs what building and testing need on a fresh Debian 12 machine, and nothing twice.
+# Sourced by ./run and ./test.
+talvor_packages=(
+  cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  wine wine64 xvfb xdotool x11-utils imagemagick
+  python3 fonts-noto-cjk fonts-dejavu-core
+)
+
+talvor_setup() {
+  local missing=()
+  local p
+  for p in "${talvor_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" = 0 ] || sudo="sudo"
+    $sudo apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+      return 1
+  fi
+}
+
+# Starts Xvfb on a free display; sets DISPLAY and XVFB_PID.
+talvor_start_xvfb() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$fifo" 2>/dev/null &
+  XVFB_PID=$!
+  local n
+  read -r -t 20 n <"$fifo"
+  rm -f "$fifo"
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$n"
+}
+
+# Starts the demo operator site on its fixed port; sets DEMO_PID. $1: request log file.
+talvor_start_demo() {
+  local ready
+  ready=$(mktemp -u)
+  /usr/bin/python3 demo/server.py --port 8615 --log "$1" --ready-file "$ready" &
+  DEMO_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$ready" ] && return 0
+    kill -0 "$DEMO_PID" 2>/dev/null || { echo "The demo site did not start (port 8615 busy?)" >&2; return 1; }
+    sleep 0.1
+  done
+  echo "The demo site did not answer in time" >&2
+  return 1
+}

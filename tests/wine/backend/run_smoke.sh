@@ -1,0 +1,156 @@
+#!/bin/bash
+# Cross-builds BackendSmoke.exe with the Win32 backend and runs it under Wine on a private
+# Xvfb, checking with real X input: window placement, colour-key hole, caption drag, control
+# notifications, a modal loop, browser events and a clean exit with code 0.
+#   tests/wine/backend/run_smoke.sh [work-dir]     (default: a new folder under /tmp)
+# SMOKE_WINEPREFIX reuses an existing prefix (a fresh one takes a minute to create).
+set -u
+ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
+WORK=${1:-$(mktemp -d /tmp/backend-smoke.XXXXXX)}
+mkdir -p "$WORK"
+CXX=x86_64-w64-mingw32-g++-posix
+RC=x86_64-w64-mingw32-windres
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# --- build -------------------------------------------------------------------------------
+mkdir -p "$WORK/res/win32" "$WORK/res/art" "$WORK/obj"
+cp "$ROOT"/resources/win32/Talvor.rc "$ROOT"/resources/win32/Talvor.manifest "$WORK/res/win32/"
+if [ -f "$ROOT/resources/art/app.ico" ]; then
+  cp "$ROOT/resources/art/app.ico" "$WORK/res/art/app.ico"
+else  # placeholder until the artwork exists
+  /usr/bin/convert -size 48x48 xc:'#2080c0' PNG32:"$WORK/i48.png" &&
+    /usr/bin/convert "$WORK/i48.png" -resize 32x32 PNG32:"$WORK/i32.png" &&
+    /usr/bin/convert "$WORK/i48.png" "$WORK/i32.png" "$WORK/res/art/app.ico" || exit 2
+fi
+$RC "$WORK/res/win32/Talvor.rc" -O coff -o "$WORK/obj/Talvor.res.o" || exit 2
+SOURCES=("$ROOT"/platform/win32/*.cpp "$ROOT"/ui/Types.cpp "$ROOT"/ui/Colors.cpp
+  "$ROOT"/ui/Automation.cpp "$ROOT"/tests/wine/backend/BackendSmoke.cpp)
+pids=()
+for src in "${SOURCES[@]}"; do
+  obj="$WORK/obj/$(basename "$src" .cpp).o"
+  $CXX -std=c++20 -O2 -Wall -Wextra -Werror -I"$ROOT" -c "$src" -o "$obj" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || exit 2; done
+$CXX -static -static-libgcc -static-libstdc++ -mwindows -o "$WORK/BackendSmoke.exe" \
+  "$WORK"/obj/*.o -lole32 -loleaut32 -luuid -lcomctl32 -lgdi32 -lmsimg32 || exit 2
+echo "built $WORK/BackendSmoke.exe"
+
+# --- display and prefix --------------------------------------------------------------------
+exec 3> "$WORK/display"
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 > "$WORK/xvfb.log" 2>&1 &
+XVFB=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$WORK/display")
+export WINEDEBUG=-all
+export WINEPREFIX=${SMOKE_WINEPREFIX:-$WORK/prefix}
+# No Gecko/Mono download prompts: the control is tested without an HTML engine.
+export WINEDLLOVERRIDES="mscoree=;winemenubuilder.exe="
+cleanup() {
+  wineserver -k 2> /dev/null
+  wineserver -w 2> /dev/null
+  kill "$XVFB" 2> /dev/null
+}
+trap cleanup EXIT
+xsetroot -solid '#808080'
+wineboot -i > "$WORK/wineboot.log" 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+wineserver -w
+
+# --- run ------------------------------------------------------------------------------------
+LOG="$WORK/smoke.log"
+rm -f "$LOG"
+wine "$WORK/BackendSmoke.exe" "$(winepath -w "$LOG")" > "$WORK/wine.log" 2>&1 &
+APP=$!
+
+wait_log() {  # pattern [seconds]
+  for _ in $(seq $((${2:-20} * 10))); do
+    grep -q -- "$1" "$LOG" 2> /dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+pixel() {  # x y -> rrggbb of the screen
+  import -window root -display "$DISPLAY" "$WORK/shot.png" 2> /dev/null
+  /usr/bin/convert "$WORK/shot.png" -format '%[hex:p{'"$1,$2"'}]' info: | cut -c1-6
+}
+geometry() {  # -> "x y w h" of the form
+  eval "$(xdotool getwindowgeometry --shell "$WIN")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+click() {  # form-relative x y
+  xdotool mousemove $((FX + $1)) $((FY + $2)) click 1
+  sleep 0.5
+}
+
+wait_log '^shown' 60 || fail "form not shown (log: $(cat "$LOG" 2> /dev/null))"
+WIN=$(xdotool search --sync --onlyvisible --name '^TalvorSmoke$' | head -n1)
+sleep 1
+read -r FX FY FW FH <<< "$(geometry)"
+[ "$FX $FY $FW $FH" = "100 100 400 300" ] && pass "form at 100,100 size 400x300" ||
+  fail "form geometry $FX $FY $FW $FH"
+import -window root -display "$DISPLAY" "$WORK/screen-start.png"
+[ "$(pixel $((FX + 300)) $((FY + 120)))" = "203040" ] && pass "opaque surface painted" ||
+  fail "opaque surface is $(pixel $((FX + 300)) $((FY + 120)))"
+hole=$(pixel $((FX + 20)) $((FY + 150)))
+[ "$hole" = "808080" ] && pass "colour key shows the root window" || fail "hole pixel $hole"
+
+xdotool mousemove $((FX + 300)) $((FY + 20)) mousedown 1
+for i in $(seq 1 10); do
+  xdotool mousemove $((FX + 300 + i * 10)) $((FY + 20 + i * 5))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 1
+read -r FX FY FW FH <<< "$(geometry)"
+[ "$FX $FY" = "200 150" ] && pass "dragging the opaque part moved the form to 200,150" ||
+  fail "after drag form at $FX,$FY"
+grep -q '^moved 200 150' "$LOG" && pass "host saw WM_MOVE" || fail "no WM_MOVE to 200,150"
+
+click 110 172
+grep -q '^button notification 0' "$LOG" && pass "button BN_CLICKED" || fail "no BN_CLICKED"
+click 70 235
+grep -q '^checkbox notification 0 checked=1' "$LOG" && pass "check box BN_CLICKED, checked" ||
+  fail "no check box notification"
+click 120 205
+xdotool type --delay 100 'ab'
+sleep 0.5
+grep -q '^edit notification 768 text=.*ab' "$LOG" && pass "edit EN_CHANGE" || fail "no EN_CHANGE"
+click 220 227
+grep -q '^listbox notification 1' "$LOG" && pass "list box LBN_SELCHANGE" || fail "no LBN_SELCHANGE"
+
+grep -q '^browser created' "$LOG" && pass "browser control created" ||
+  fail "browser: $(grep '^browser' "$LOG")"
+grep -q '^BeforeNavigate2 about:blank pDisp=object' "$LOG" && pass "BeforeNavigate2 about:blank" ||
+  fail "no BeforeNavigate2 for about:blank"
+grep -q '^BeforeNavigate2 about:cancel-me .*post=3' "$LOG" &&
+  pass "BeforeNavigate2 with post data" || fail "no BeforeNavigate2 with post data"
+grep -q "^get NoSuchProperty raised EOleError: Name 'NoSuchProperty'" "$LOG" &&
+  pass "unknown name raises EOleError" || fail "unknown name did not raise"
+
+xdotool windowfocus --sync "$WIN" key M
+wait_log '^modal begin' 10 && pass "modal loop entered" || fail "no modal loop"
+DLG=$(xdotool search --sync --onlyvisible --name '^SmokeDialog$' | head -n1)
+sleep 0.5
+xdotool windowfocus --sync "$DLG" key Escape
+wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal loop did not end"
+
+import -window root -display "$DISPLAY" "$WORK/screen-end.png"
+xdotool windowfocus --sync "$WIN" key Escape
+for _ in $(seq 100); do kill -0 "$APP" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$APP" 2> /dev/null; then
+  fail "process still running after Escape"
+  kill "$APP"
+else
+  wait "$APP"
+  code=$?
+  [ "$code" = 0 ] && pass "process exited with 0" || fail "exit code $code"
+fi
+grep -q '^loop ended' "$LOG" && pass "message loop ended on Quit" || fail "loop did not end"
+
+echo "log: $LOG; screenshots: $WORK/screen-start.png $WORK/screen-end.png"
+[ "$failures" = 0 ] && echo "ALL PASSED" || echo "$failures FAILED"
+exit $((failures > 0))
