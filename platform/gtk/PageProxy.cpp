@@ -1,0 +1,288 @@
+// Page objects live in the page's process, so a proxy is an id into a registry kept in the
+// page (in a script world of our own, where page scripts cannot see or disturb it). The
+// registry carries a random token; a navigation starts a new page without the registry, so a
+// proxy of the old page fails with EOleError instead of reaching a stranger's object.
+// Names resolve as IDispatch resolves them: exact first, then without regard to case; a few
+// names of the original document model map to their standard equivalents (parentWindow), and
+// documents that are not HTML documents have no compatMode. Values travel to the page as
+// JSON; answers come back as small result objects read through JavaScriptCore's API.
+#include "platform/gtk/PageProxy.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/gtk/PageScript.h"
+#include "ui/Exception.h"
+
+namespace ui::gtk {
+
+namespace {
+
+constexpr char kWorld[] = "talvor";
+
+constexpr char kRegistryScript[] = R"JS(
+const R = window.__talvorObjects || (window.__talvorObjects =
+    {t: fresh, byId: new Map(), ids: new Map(), refs: new Map(), next: 0});
+function kindOf(v) {
+  try {
+    if (v instanceof Document) return (v instanceof HTMLDocument) ? "hdoc" : "doc";
+    if (v.window === v) return "win";
+  } catch (e) {}
+  return "obj";
+}
+function enc(v) {
+  if (v === undefined) return {k: "u"};
+  if (v === null) return {k: "n"};
+  switch (typeof v) {
+    case "string": return {k: "s", s: v};
+    case "number": return {k: "d", d: v};
+    case "boolean": return {k: "b", b: v};
+    case "bigint": return {k: "d", d: Number(v)};
+    case "symbol": return {k: "s", s: String(v)};
+  }
+  let id = R.ids.get(v);
+  if (id === undefined) {
+    id = ++R.next;
+    R.ids.set(v, id);
+    R.byId.set(id, v);
+    R.refs.set(id, 0);
+  }
+  R.refs.set(id, R.refs.get(id) + 1);
+  return {k: "o", id: id, kind: kindOf(v), t: R.t};
+}
+function dec(x) {
+  if (!Array.isArray(x)) return undefined;
+  return x[0] === "o" ? R.byId.get(x[1]) : x[1];
+}
+function resolve(o, name) {
+  const lower = name.toLowerCase();
+  const isDoc = o instanceof Document;
+  if (isDoc && !(o instanceof HTMLDocument) && lower === "compatmode") return null;
+  if (name in o) return name;
+  if (isDoc && lower === "parentwindow") return "defaultView";
+  for (const key in o) if (key.toLowerCase() === lower) return key;
+  return null;
+}
+if (op === "doc") return enc(document);
+if (op === "free") {
+  if (R.t === t && R.refs.has(id)) {
+    const n = R.refs.get(id) - 1;
+    if (n > 0) { R.refs.set(id, n); }
+    else { R.ids.delete(R.byId.get(id)); R.byId.delete(id); R.refs.delete(id); }
+  }
+  return {k: "u"};
+}
+if (R.t !== t || !R.byId.has(id)) return {k: "stale"};
+const o = R.byId.get(id);
+const key = resolve(o, name);
+if (key === null) return {k: "x"};
+const values = JSON.parse(json);
+if (op === "get") return enc(o[key]);
+if (op === "put") { o[key] = dec(values[0]); return {k: "u"}; }
+const f = o[key];
+if (typeof f !== "function") return {k: "e", e: name + " is not a method"};
+return enc(f.apply(o, values.map(dec)));
+)JS";
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += char(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+class PageObject;
+
+struct Reply {
+  std::string kind;
+  GRef<JSCValue> value;
+  std::string Text(const char* name) const {
+    GRef<JSCValue> v(jsc_value_object_get_property(value.get(), name));
+    if (!v || !jsc_value_is_string(v.get())) return {};
+    GCharPtr s(jsc_value_to_string(v.get()));
+    return s ? s.get() : "";
+  }
+  double Number(const char* name) const {
+    GRef<JSCValue> v(jsc_value_object_get_property(value.get(), name));
+    return v ? jsc_value_to_double(v.get()) : 0;
+  }
+  bool Boolean(const char* name) const {
+    GRef<JSCValue> v(jsc_value_object_get_property(value.get(), name));
+    return v && jsc_value_to_boolean(v.get());
+  }
+};
+
+Reply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::string& token, int id,
+          const String& name, const std::string& json) {
+  if (!link->view) throw EOleError("The object invoked has disconnected from its clients.");
+  GCharPtr fresh(g_uuid_string_random());
+  GVariantBuilder b;
+  g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&b, "{sv}", "op", g_variant_new_string(op));
+  g_variant_builder_add(&b, "{sv}", "t", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&b, "{sv}", "id", g_variant_new_int32(id));
+  g_variant_builder_add(&b, "{sv}", "name", g_variant_new_string(name.c_str()));
+  g_variant_builder_add(&b, "{sv}", "json", g_variant_new_string(json.c_str()));
+  g_variant_builder_add(&b, "{sv}", "fresh", g_variant_new_string(fresh.get()));
+  Reply r;
+  r.value = CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  if (!r.value || !jsc_value_is_object(r.value.get()))
+    throw EOleError("The page returned no answer.");
+  r.kind = r.Text("k");
+  return r;
+}
+
+OleVariant Decode(const std::shared_ptr<ViewLink>& link, const Reply& r, const String& name);
+
+class PageObject : public AutomationObject {
+ public:
+  PageObject(std::shared_ptr<ViewLink> link, std::string token, int id, std::string kind)
+      : link_(std::move(link)), token_(std::move(token)), id_(id), kind_(std::move(kind)) {}
+
+  ~PageObject() override {
+    if (!link_->view) return;
+    GVariantBuilder b;
+    g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&b, "{sv}", "op", g_variant_new_string("free"));
+    g_variant_builder_add(&b, "{sv}", "t", g_variant_new_string(token_.c_str()));
+    g_variant_builder_add(&b, "{sv}", "id", g_variant_new_int32(id_));
+    for (const char* unused : {"name", "json", "fresh"})
+      g_variant_builder_add(&b, "{sv}", unused, g_variant_new_string(""));
+    CallPageFunctionLater(link_->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  }
+
+  OleVariant Get(const String& name) override {
+    return Decode(link_, Run(link_, "get", token_, id_, name, "[]"), name);
+  }
+
+  void Put(const String& name, const OleVariant& value) override {
+    Decode(link_, Run(link_, "put", token_, id_, name, "[" + Encode(value) + "]"), name);
+  }
+
+  OleVariant Call(const String& name, const std::vector<OleVariant>& args) override {
+    if (kind_ == "win" && g_ascii_strcasecmp(name.c_str(), "execScript") == 0) {
+      if (args.empty()) throw EOleError("execScript needs the code to run.");
+      EvaluateInPage(link_->view, args[0].ToString());
+      return {};
+    }
+    std::string json = "[";
+    for (std::size_t i = 0; i < args.size(); ++i) json += (i ? "," : "") + Encode(args[i]);
+    return Decode(link_, Run(link_, "call", token_, id_, name, json + "]"), name);
+  }
+
+  bool Supports(OleInterface which) const override {
+    return which == OleInterface::HtmlDocument && kind_ == "hdoc";
+  }
+
+ private:
+  // One value as the page script's dec() reads it.
+  std::string Encode(const OleVariant& v) const {
+    if (v.IsEmpty()) return "[\"u\"]";
+    if (v.IsNull() || v.IsBytes()) return "[\"n\",null]";
+    if (v.IsString()) return "[\"s\"," + JsonString(v.ToString()) + "]";
+    if (v.IsObject()) {
+      auto* page = dynamic_cast<PageObject*>(v.Object().get());
+      if (!page || page->token_ != token_) return "[\"n\",null]";
+      return "[\"o\"," + std::to_string(page->id_) + "]";
+    }
+    if (v.IsNothing()) return "[\"n\",null]";
+    if (v == OleVariant(true)) return "[\"b\",true]";
+    if (v == OleVariant(false)) return "[\"b\",false]";
+    const double d = std::strtod(v.ToString().c_str(), nullptr);
+    if (!std::isfinite(d)) return "[\"n\",null]";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", d);
+    return std::string("[\"d\",") + buf + "]";
+  }
+
+  std::shared_ptr<ViewLink> link_;
+  std::string token_;
+  int id_;
+  std::string kind_;
+};
+
+OleVariant Decode(const std::shared_ptr<ViewLink>& link, const Reply& r, const String& name) {
+  if (r.kind == "u" || r.kind == "n") return OleVariant::Null();
+  if (r.kind == "s") return OleVariant(r.Text("s"));
+  if (r.kind == "b") return OleVariant(r.Boolean("b"));
+  if (r.kind == "d") {
+    const double d = r.Number("d");
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0)
+      return OleVariant(std::int64_t(d));
+    return OleVariant(d);
+  }
+  if (r.kind == "o")
+    return OleVariant(std::shared_ptr<AutomationObject>(std::make_shared<PageObject>(
+        link, r.Text("t"), int(r.Number("id")), r.Text("kind"))));
+  if (r.kind == "x") throw EOleError("Unknown name: " + name);
+  if (r.kind == "stale") throw EOleError("The object invoked has disconnected from its clients.");
+  if (r.kind == "e") throw EOleError(r.Text("e"));
+  throw EOleError("The page returned no answer.");
+}
+
+class BrowserObject : public AutomationObject {
+ public:
+  explicit BrowserObject(std::shared_ptr<ViewLink> link) : link_(std::move(link)) {}
+
+  OleVariant Get(const String& name) override {
+    WebKitWebView* view = link_->view;
+    if (!view) throw EOleError("The object invoked has disconnected from its clients.");
+    if (Is(name, "document")) return DocumentObject(link_);
+    if (Is(name, "LocationURL")) return OleVariant(Text(webkit_web_view_get_uri(view)));
+    if (Is(name, "LocationName")) return OleVariant(Text(webkit_web_view_get_title(view)));
+    if (Is(name, "Busy")) return OleVariant(link_->pending || webkit_web_view_is_loading(view));
+    throw EOleError("Unknown name: " + name);
+  }
+  void Put(const String& name, const OleVariant&) override {
+    throw EOleError("Unknown name: " + name);
+  }
+  OleVariant Call(const String& name, const std::vector<OleVariant>&) override {
+    // Keys reach the page through GTK's own delivery; nothing is left to translate.
+    if (Is(name, "TranslateAccelerator")) return OleVariant(false);
+    throw EOleError("Unknown name: " + name);
+  }
+  bool Supports(OleInterface which) const override {
+    return which == OleInterface::InPlaceActiveObject && link_->view;
+  }
+
+ private:
+  static bool Is(const String& name, const char* wanted) {
+    return g_ascii_strcasecmp(name.c_str(), wanted) == 0;
+  }
+  static String Text(const char* s) { return s ? s : ""; }
+  std::shared_ptr<ViewLink> link_;
+};
+
+}  // namespace
+
+std::shared_ptr<AutomationObject> NewBrowserObject(std::shared_ptr<ViewLink> link) {
+  return std::make_shared<BrowserObject>(std::move(link));
+}
+
+OleVariant DocumentObject(const std::shared_ptr<ViewLink>& link) {
+  if (!link->view || !webkit_web_view_get_uri(link->view)) return {};
+  try {
+    const Reply r = Run(link, "doc", "", 0, "", "[]");
+    return r.kind == "o" ? Decode(link, r, "document") : OleVariant();
+  } catch (const EOleError&) {
+    return {};
+  }
+}
+
+}  // namespace ui::gtk
