@@ -151,7 +151,7 @@ PngCase PaletteCase(const char* name, int depth, int n, Bytes trns) {
           }};
 }
 
-std::uint16_t R(int x, int y) { return std::uint16_t(x * 19 & 0xFF); }
+std::uint16_t R(int x, int y) { return std::uint16_t((x * 19 + y) & 0xFF); }
 std::uint16_t G(int x, int y) { return std::uint16_t((y * 23 + x) & 0xFF); }
 std::uint16_t B(int x, int y) { return std::uint16_t(x * y * 7 & 0xFF); }
 std::uint16_t A(int x, int y) { return std::uint16_t((x + y) * 9 & 0xFF); }
@@ -305,7 +305,9 @@ Bytes TwoEntryIcon() {
   dib.width = 16, dib.height = 16, dib.bpp = 32, dib.argb = Picture(16, 16, true);
   testimg::SampleImage big{24, 24, 4, 8, {}};
   for (int i = 0; i < 24 * 24; ++i) big.samples.insert(big.samples.end(), {200, 100, 50, 255});
-  return testimg::Ico({{16, 16, 32, testimg::Dib(dib)}, {24, 24, 32, testimg::Png(big, false)}});
+  const std::vector<bool> noHoles(16 * 16, false);
+  return testimg::Ico(
+      {{16, 16, 32, testimg::Dib(dib, &noHoles)}, {24, 24, 32, testimg::Png(big, false)}});
 }
 
 TEST(IcoDecode, PicksThePreferredSizeElseTheLargest) {
@@ -419,7 +421,8 @@ TEST(ImageDecodeMalformed, RejectedWithoutCrashing) {
          return testimg::Bmp(s);
        }()},
       {"ico no entries", Patched(ico, 4, {0, 0})},
-      {"ico entry past the end", Patched(ico, 6 + 12, {0xFF, 0xFF, 0, 0})},
+      {"ico entries past the end",
+       Patched(Patched(ico, 6 + 12, {0xFF, 0xFF, 0, 0}), 6 + 16 + 12, {0xFF, 0xFF, 0, 0})},
       {"ico cursor type", Patched(ico, 2, {2})},
   };
   for (const Case& c : cases) {

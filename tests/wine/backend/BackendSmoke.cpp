@@ -24,8 +24,8 @@ void Log(const std::string& line) {
 constexpr Rgb kAqua = 0x00FFFF;
 constexpr Rgb kOpaque = 0x203040;
 constexpr int kFormWidth = 400, kFormHeight = 300;
-// Form-relative: the left 40 columns are the colour key, the rest is the draggable surface.
-constexpr TRect kOpaqueRect{40, 0, kFormWidth, kFormHeight};
+// The left columns are the colour key, the rest is the draggable surface.
+constexpr int kHoleWidth = 40;
 
 Pixels Gradient(int w, int h, bool alpha) {
   Pixels p{w, h, std::vector<std::uint32_t>(std::size_t(w) * h)};
@@ -50,8 +50,16 @@ class ChildHost : public NativeHost {
  public:
   explicit ChildHost(std::string name, Rgb fill = 0) : name_(std::move(name)), fill_(fill) {}
   std::unique_ptr<NativeWindow> window;
+  // Pressing this child moves that form, as a title bar would.
+  NativeWindow* dragsForm = nullptr;
 
   void NativeMessage(TMessage& m) override {
+    if (m.Msg == WM_LBUTTONDOWN && dragsForm) {
+      Log(name_ + " starts a system move");
+      dragsForm->BeginSystemDrag(HTCAPTION);
+      Log(name_ + " system move returned");
+      return;
+    }
     if (m.Msg == WM_COMMAND) {
       Log(name_ + " notification " + std::to_string(m.WParam >> 16) +
           (name_ == "checkbox" ? " checked=" + std::to_string(window->GetChecked()) : "") +
@@ -82,7 +90,12 @@ class FormHost : public NativeHost {
       case WM_NCHITTEST: {
         const TRect b = window->GetBounds();
         const TPoint p{LoSigned(m.LParam) - b.Left, HiSigned(m.LParam) - b.Top};
-        if (kOpaqueRect.Contains(p)) {
+        if (p.X >= b.Width() - 6 && p.Y >= b.Height() - 6 && p.X < b.Width() &&
+            p.Y < b.Height()) {
+          m.Result = HTBOTTOMRIGHT;
+          return;
+        }
+        if (p.X >= kHoleWidth && p.X < b.Width() && p.Y >= 0 && p.Y < b.Height()) {
           m.Result = HTCAPTION;
           return;
         }
@@ -93,6 +106,11 @@ class FormHost : public NativeHost {
         Log("moved " + std::to_string(b.Left) + " " + std::to_string(b.Top));
         break;
       }
+      case WM_SIZE:
+        Log("sized " + std::to_string(LoSigned(m.LParam)) + " " +
+            std::to_string(HiSigned(m.LParam)));
+        window->Invalidate();
+        break;
       case WM_CLOSE:
         Log("close");
         platform_.Quit();
@@ -104,8 +122,9 @@ class FormHost : public NativeHost {
 
   void NativePaint(CanvasImpl& canvas, const TRect& dirty) override {
     canvas.SetClip(dirty);
-    canvas.FillRect({0, 0, kFormWidth, kFormHeight}, kAqua);
-    canvas.FillRect(kOpaqueRect, kOpaque);
+    const TRect b = window->GetBounds();
+    canvas.FillRect({0, 0, b.Width(), b.Height()}, kAqua);
+    canvas.FillRect({kHoleWidth, 0, b.Width(), b.Height()}, kOpaque);
     canvas.DrawPixels(Gradient(64, 32, false), {0, 0, 64, 32}, {50, 250, 50 + 128, 250 + 40},
                       false);
     canvas.DrawPixels(Gradient(64, 32, true), {0, 0, 64, 32}, {200, 250, 200 + 64, 250 + 32},
@@ -201,6 +220,7 @@ int Run(Platform& platform) {
   panel.window = platform.CreateNativeWindow(panel, form.window.get(), NativeStyle(NativeKind::Panel));
   panel.window->SetBounds(Bounds(60, 60, 120, 80));
   panel.window->SetVisible(true);
+  panel.dragsForm = form.window.get();
 
   struct Control {
     const char* name;

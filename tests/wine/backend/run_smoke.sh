@@ -93,22 +93,31 @@ read -r FX FY FW FH <<< "$(geometry)"
 [ "$FX $FY $FW $FH" = "100 100 400 300" ] && pass "form at 100,100 size 400x300" ||
   fail "form geometry $FX $FY $FW $FH"
 import -window root -display "$DISPLAY" "$WORK/screen-start.png"
-[ "$(pixel $((FX + 300)) $((FY + 120)))" = "203040" ] && pass "opaque surface painted" ||
-  fail "opaque surface is $(pixel $((FX + 300)) $((FY + 120)))"
+surface=$(pixel $((FX + 300)) $((FY + 40)))
+[ "$surface" = "203040" ] && pass "opaque surface painted" || fail "opaque surface is $surface"
 hole=$(pixel $((FX + 20)) $((FY + 150)))
 [ "$hole" = "808080" ] && pass "colour key shows the root window" || fail "hole pixel $hole"
 
-xdotool mousemove $((FX + 300)) $((FY + 20)) mousedown 1
-for i in $(seq 1 10); do
-  xdotool mousemove $((FX + 300 + i * 10)) $((FY + 20 + i * 5))
-  sleep 0.05
-done
-xdotool mouseup 1
-sleep 1
+drag() {  # form-relative x y, then dx dy in ten steps
+  xdotool mousemove $((FX + $1)) $((FY + $2)) mousedown 1
+  for i in $(seq 1 10); do
+    xdotool mousemove $((FX + $1 + i * $3 / 10)) $((FY + $2 + i * $4 / 10))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 1
+}
+drag 300 20 100 50
 read -r FX FY FW FH <<< "$(geometry)"
 [ "$FX $FY" = "200 150" ] && pass "dragging the opaque part moved the form to 200,150" ||
   fail "after drag form at $FX,$FY"
 grep -q '^moved 200 150' "$LOG" && pass "host saw WM_MOVE" || fail "no WM_MOVE to 200,150"
+
+drag 100 120 60 40
+read -r FX FY FW FH <<< "$(geometry)"
+[ "$FX $FY" = "260 190" ] && grep -q '^panel system move returned' "$LOG" &&
+  pass "BeginSystemDrag from a child panel moved the form to 260,190" ||
+  fail "after panel drag form at $FX,$FY"
 
 click 110 172
 grep -q '^button notification 0' "$LOG" && pass "button BN_CLICKED" || fail "no BN_CLICKED"
@@ -131,10 +140,16 @@ grep -q '^BeforeNavigate2 about:cancel-me .*post=3' "$LOG" &&
 grep -q "^get NoSuchProperty raised EOleError: Name 'NoSuchProperty'" "$LOG" &&
   pass "unknown name raises EOleError" || fail "unknown name did not raise"
 
+drag 397 297 -300 -250
+read -r FX FY FW FH <<< "$(geometry)"
+[ "$FW $FH" = "200 150" ] && grep -q '^sized 200 150' "$LOG" &&
+  pass "corner resize stops at the minimum size 200x150" || fail "after resize $FW x $FH"
+
 xdotool windowfocus --sync "$WIN" key M
 wait_log '^modal begin' 10 && pass "modal loop entered" || fail "no modal loop"
 DLG=$(xdotool search --sync --onlyvisible --name '^SmokeDialog$' | head -n1)
 sleep 0.5
+import -window root -display "$DISPLAY" "$WORK/screen-modal.png"
 xdotool windowfocus --sync "$DLG" key Escape
 wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal loop did not end"
 

@@ -1,0 +1,145 @@
+#include "platform/gtk/GtkPlatform.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/gtk/ControlWindows.h"
+#include "platform/gtk/EventLoop.h"
+#include "platform/gtk/FormWindow.h"
+#include "platform/gtk/MessageBox.h"
+#include "platform/gtk/WebKitBrowser.h"
+#include "ui/Exception.h"
+
+namespace ui::gtk {
+
+namespace {
+
+constexpr int VK_CAPITAL = 0x14, VK_NUMLOCK = 0x90;
+// Bounds one ProcessMessages call: some sources (idle ones) are always pending.
+constexpr int kMaxIterations = 1000;
+
+WidgetCore& SurfaceOf(NativeWindow* parent) {
+  WidgetCore* core = parent ? WidgetCore::FromHandle(parent->Handle()) : nullptr;
+  if (!core || !core->container)
+    throw Exception("A control needs a form or a panel as its parent window.");
+  return *core;
+}
+
+GdkMonitor* PrimaryMonitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* m = gdk_display_get_primary_monitor(display);
+  return m ? m : gdk_display_get_monitor(display, 0);
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform() : codec_(AnsiCodec::LocaleCharset()) {
+  if (!gtk_init_check(nullptr, nullptr)) throw Exception("无法连接到图形显示。");
+  runtime_ = std::make_unique<Runtime>();
+  InstallEventHandler();
+}
+
+GtkPlatform::~GtkPlatform() {
+  RemoveEventHandler();
+  runtime_.reset();
+}
+
+std::unique_ptr<NativeWindow> GtkPlatform::CreateNativeWindow(NativeHost& host,
+                                                              NativeWindow* parent,
+                                                              const NativeStyle& style) {
+  switch (style.kind) {
+    case NativeKind::Form: return std::make_unique<FormWindow>(host, style);
+    case NativeKind::Panel: return std::make_unique<SurfaceWindow>(host, SurfaceOf(parent));
+    case NativeKind::Edit: return NewEditWindow(host, SurfaceOf(parent));
+    case NativeKind::Button: return NewButtonWindow(host, SurfaceOf(parent));
+    case NativeKind::CheckBox: return NewCheckBoxWindow(host, SurfaceOf(parent));
+    case NativeKind::ListBox: return NewListBoxWindow(host, SurfaceOf(parent));
+    case NativeKind::Browser: break;
+  }
+  throw Exception("A browser is made with CreateNativeBrowser.");
+}
+
+std::unique_ptr<NativeBrowser> GtkPlatform::CreateNativeBrowser(NativeHost& host,
+                                                                BrowserHost& events,
+                                                                NativeWindow& parent) {
+  return std::make_unique<WebKitBrowser>(host, events, SurfaceOf(&parent));
+}
+
+void GtkPlatform::RunMessageLoop(const MessageFilter& filter) {
+  runtime_->filter = &filter;
+  while (!runtime_->quitRequested) gtk_main();
+  runtime_->filter = nullptr;
+  runtime_->quitRequested = false;
+}
+
+void GtkPlatform::Quit() {
+  runtime_->quitRequested = true;
+  if (gtk_main_level() > 0) gtk_main_quit();
+}
+
+void GtkPlatform::ProcessMessages() {
+  for (int i = 0; i < kMaxIterations && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+}
+
+TRect GtkPlatform::WorkArea() {
+  GdkRectangle r{0, 0, 0, 0};
+  if (GdkMonitor* m = PrimaryMonitor()) gdk_monitor_get_workarea(m, &r);
+  return Bounds(r.x, r.y, r.width, r.height);
+}
+
+TSize GtkPlatform::ScreenSize() {
+  GdkRectangle r{0, 0, 0, 0};
+  if (GdkMonitor* m = PrimaryMonitor()) gdk_monitor_get_geometry(m, &r);
+  return {r.width, r.height};
+}
+
+std::uint32_t GtkPlatform::TickCount() { return TickNow(); }
+
+std::int16_t GtkPlatform::KeyState(int virtualKey) {
+  std::int16_t state = runtime_->keys.Down(virtualKey) ? std::int16_t(-128) : 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  if ((virtualKey == VK_CAPITAL && gdk_keymap_get_caps_lock_state(keymap)) ||
+      (virtualKey == VK_NUMLOCK && gdk_keymap_get_num_lock_state(keymap)))
+    state |= 1;
+  return state;
+}
+
+TPoint GtkPlatform::CursorPos() {
+  GdkDisplay* display = gdk_display_get_default();
+  int x = 0, y = 0;
+  gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr,
+                          &x, &y);
+  return {x, y};
+}
+
+std::string GtkPlatform::ToAnsi(const String& text) { return codec_.ToAnsi(text); }
+
+String GtkPlatform::FromAnsi(const std::string& bytes) { return codec_.FromAnsi(bytes); }
+
+String GtkPlatform::LowerCase(const String& text) {
+  GCharPtr lower(g_utf8_strdown(text.data(), gssize(text.size())));
+  return lower ? lower.get() : "";
+}
+
+void GtkPlatform::ShowMessageBox(const String& title, const String& text, MessageKind kind) {
+  ShowMessageDialog(title, text, kind);
+}
+
+bool GtkPlatform::IsChild(NativeHandle parent, NativeHandle child) {
+  // A handle counts as its own descendant: key messages for a page carry the web view
+  // itself, where Win32 would name a window inside the browser control.
+  if (!parent || !child || !GTK_IS_WIDGET(parent) || !GTK_IS_WIDGET(child)) return false;
+  auto* p = static_cast<GtkWidget*>(parent);
+  auto* c = static_cast<GtkWidget*>(child);
+  return p == c || gtk_widget_is_ancestor(c, p);
+}
+
+}  // namespace ui::gtk
+
+namespace ui {
+
+std::unique_ptr<Platform> CreateDefaultPlatform() {
+  return std::make_unique<gtk::GtkPlatform>();
+}
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+// The GTK 3 / WebKitGTK platform.
+#include <memory>
+
+#include "platform/gtk/AnsiCodec.h"
+#include "platform/gtk/Runtime.h"
+#include "ui/platform/Platform.h"
+
+namespace ui::gtk {
+
+class GtkPlatform : public Platform {
+ public:
+  // Opens the display; raises ui::Exception when there is none.
+  GtkPlatform();
+  ~GtkPlatform() override;
+
+  std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
+                                                   const NativeStyle& style) override;
+  std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
+                                                     NativeWindow& parent) override;
+  void RunMessageLoop(const MessageFilter& filter) override;
+  void Quit() override;
+  void ProcessMessages() override;
+  TRect WorkArea() override;
+  TSize ScreenSize() override;
+  std::uint32_t TickCount() override;
+  std::int16_t KeyState(int virtualKey) override;
+  TPoint CursorPos() override;
+  std::string ToAnsi(const String& text) override;
+  String FromAnsi(const std::string& bytes) override;
+  String LowerCase(const String& text) override;
+  void ShowMessageBox(const String& title, const String& text, MessageKind kind) override;
+  bool IsChild(NativeHandle parent, NativeHandle child) override;
+
+ private:
+  std::unique_ptr<Runtime> runtime_;
+  AnsiCodec codec_;
+};
+
+}  // namespace ui::gtk

@@ -1,0 +1,228 @@
+// WebKit asks for every navigation through decide-policy, which is where the original
+// control's BeforeNavigate2 belongs; the decision is kept pending while the library's handler
+// runs. A handler that navigates or stops this same browser meanwhile supersedes the
+// navigation it was asked about (Win32: the new request replaces the old), so that one is
+// dropped. Addresses WebKit cannot load (hand-off schemes such as "client://") are dropped
+// after the handler has seen them, instead of ending in an error page.
+// Events reach the library through Fire, which holds them while a page script call waits.
+#include "platform/gtk/WebKitBrowser.h"
+
+#include <libsoup/soup.h>
+
+#include "platform/gtk/PopupWindows.h"
+#include "platform/gtk/Runtime.h"
+#include "platform/gtk/WebContext.h"
+
+namespace ui::gtk {
+
+namespace {
+
+String Text(const char* s) { return s ? s : ""; }
+
+bool Cancelled(const GError* error) {
+  return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         g_error_matches(error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
+}
+
+// "Name: value" lines, as the original control takes extra request headers.
+void AddHeaders(WebKitURIRequest* request, const String& headers) {
+  SoupMessageHeaders* target = webkit_uri_request_get_http_headers(request);
+  if (!target) return;
+  std::size_t start = 0;
+  while (start < headers.size()) {
+    std::size_t end = headers.find('\n', start);
+    if (end == String::npos) end = headers.size();
+    String line = headers.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t colon = line.find(':');
+    if (colon == String::npos || colon == 0) continue;
+    String name = line.substr(0, colon);
+    std::size_t v = colon + 1;
+    while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+    soup_message_headers_append(target, name.c_str(), line.c_str() + v);
+  }
+}
+
+}  // namespace
+
+WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent)
+    : WidgetWindow(host, &parent), events_(events) {
+  Runtime& rt = TheRuntime();
+  GtkWidget* view = rt.Web().NewView();
+  core_.Attach(view, view);
+  link_->view = WEBKIT_WEB_VIEW(view);
+  control_ = NewBrowserObject(link_);
+  core_.Connect(view, "decide-policy", OnDecidePolicy, this);
+  core_.Connect(view, "load-changed", OnLoadChanged, this);
+  core_.Connect(view, "load-failed", OnLoadFailed, this);
+  core_.Connect(view, "notify::title", OnTitle, this);
+  core_.Connect(view, "create", OnCreate, this);
+  core_.ConnectFocus(view);
+}
+
+WebKitBrowser::~WebKitBrowser() {
+  core_.Detach();
+  link_->view = nullptr;
+}
+
+void WebKitBrowser::Fire(std::function<void()> handler) {
+  TheRuntime().gate.Run([life = core_.Life(), handler = std::move(handler)] {
+    if (!life.expired()) Guarded(handler);
+  });
+}
+
+void WebKitBrowser::Navigate(const String& url) {
+  ++requests_;
+  link_->pending = true;
+  webkit_web_view_load_uri(View(), url.c_str());
+}
+
+void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVariant&,
+                             const OleVariant& postData, const OleVariant& headers) {
+  // WebKitGTK cannot attach a body to a request from this side: post data is dropped and the
+  // request goes out as GET with the extra headers. Flags and target frame have no WebKit
+  // equivalent; the address loads in this view.
+  (void)postData;
+  ++requests_;
+  link_->pending = true;
+  GRef<WebKitURIRequest> request(webkit_uri_request_new(url.c_str()));
+  if (headers.IsString()) AddHeaders(request.get(), headers.ToString());
+  webkit_web_view_load_request(View(), request.get());
+}
+
+void WebKitBrowser::Stop() {
+  ++requests_;
+  link_->pending = false;
+  webkit_web_view_stop_loading(View());
+  // The original control reports the end of its downloads after a stop.
+  downloadOwed_ = true;
+  PostIdle([this, life = core_.Life()] {
+    if (life.expired() || !downloadOwed_) return;
+    downloadOwed_ = false;
+    Fire([this] { events_.DownloadComplete(); });
+  });
+}
+
+bool WebKitBrowser::Busy() {
+  return link_->pending || (webkit_web_view_is_loading(View()) && !finishing_);
+}
+
+String WebKitBrowser::LocationURL() { return Text(webkit_web_view_get_uri(View())); }
+
+gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                       WebKitPolicyDecisionType type, gpointer p) {
+  auto* self = static_cast<WebKitBrowser*>(p);
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto keep = GRef<WebKitPolicyDecision>::Retain(decision);
+      TheRuntime().gate.Run([self, keep, life = self->core_.Life()] {
+        if (life.expired())
+          webkit_policy_decision_ignore(keep.get());
+        else
+          self->DecideNavigation(keep.get());
+      });
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      // The page opens a window of its own; the original control did that without asking.
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const String uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+      if (IsLoadableUri(uri))
+        webkit_policy_decision_use(decision);
+      else
+        webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      // Never download what cannot be shown.
+      if (webkit_response_policy_decision_is_mime_type_supported(
+              WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+        webkit_policy_decision_use(decision);
+      else
+        webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const String uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  OleVariant pDisp = OleObject();
+  OleVariant url(uri), flags(0), target(Text(webkit_navigation_action_get_frame_name(action)));
+  OleVariant postData, headers;
+  bool cancel = false;
+  const unsigned before = requests_;
+  const auto life = core_.Life();
+  Guarded([&] { events_.BeforeNavigate2(pDisp, url, flags, target, postData, headers, cancel); });
+  if (life.expired()) {
+    webkit_policy_decision_ignore(decision);
+    return;
+  }
+  if (requests_ != before) {  // superseded by the handler's own Navigate or Stop
+    webkit_policy_decision_ignore(decision);
+    return;
+  }
+  if (cancel || !IsLoadableUri(uri)) {
+    link_->pending = false;
+    webkit_policy_decision_ignore(decision);
+    return;
+  }
+  webkit_policy_decision_use(decision);
+}
+
+void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer p) {
+  auto* self = static_cast<WebKitBrowser*>(p);
+  const String uri = Text(webkit_web_view_get_uri(view));
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->failed_ = false;
+      self->link_->pending = false;
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      self->Fire([self, uri] { self->events_.NavigateComplete2(self->OleObject(), OleVariant(uri)); });
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      if (self->failed_) break;  // load-failed has reported the end already
+      self->downloadOwed_ = false;
+      self->Fire([self, uri] {
+        // is-loading may still be set while WebKit emits this; the load is over for the host.
+        self->finishing_ = true;
+        const auto life = self->core_.Life();
+        Guarded([&] { self->events_.DocumentComplete(self->OleObject(), OleVariant(uri)); });
+        if (life.expired()) return;
+        Guarded([&] { self->events_.DownloadComplete(); });
+        if (!life.expired()) self->finishing_ = false;
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                                     gpointer p) {
+  auto* self = static_cast<WebKitBrowser*>(p);
+  self->failed_ = true;
+  self->link_->pending = false;
+  self->downloadOwed_ = false;
+  self->Fire([self] { self->events_.DownloadComplete(); });
+  return Cancelled(error);  // no error page for a load that was merely stopped or replaced
+}
+
+void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {
+  auto* self = static_cast<WebKitBrowser*>(p);
+  const String title = Text(webkit_web_view_get_title(WEBKIT_WEB_VIEW(view)));
+  self->Fire([self, title] { self->events_.TitleChange(title); });
+}
+
+GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
+  return TheRuntime().popups->Open(view);
+}
+
+}  // namespace ui::gtk

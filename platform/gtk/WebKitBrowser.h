@@ -1,0 +1,50 @@
+#pragma once
+// The browser control: a WebKitWebView in its parent's surface, with the original control's
+// events and page objects.
+#include <webkit2/webkit2.h>
+
+#include "platform/gtk/PageProxy.h"
+#include "platform/gtk/WidgetWindow.h"
+
+namespace ui::gtk {
+
+class WebKitBrowser : public WidgetWindow<NativeBrowser> {
+ public:
+  WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent);
+  ~WebKitBrowser() override;
+
+  void Navigate(const String& url) override;
+  void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
+                const OleVariant& postData, const OleVariant& headers) override;
+  void Stop() override;
+  bool Busy() override;
+  void SetControlVisible(bool visible) override { core_.SetControlVisible(visible); }
+  OleVariant Document() override { return DocumentObject(link_); }
+  OleVariant Application() override { return OleVariant(control_); }
+  String LocationURL() override;
+  OleVariant OleObject() override { return OleVariant(control_); }
+
+ private:
+  WebKitWebView* View() const { return WEBKIT_WEB_VIEW(core_.Handle()); }
+  // Runs an event handler of the library now, or after a page script call has finished.
+  void Fire(std::function<void()> handler);
+  void DecideNavigation(WebKitPolicyDecision* decision);
+
+  static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+  static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
+                               GError* error, gpointer self);
+  static void OnTitle(GObject* view, GParamSpec* spec, gpointer self);
+  static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+
+  BrowserHost& events_;
+  std::shared_ptr<ViewLink> link_ = std::make_shared<ViewLink>();
+  std::shared_ptr<AutomationObject> control_;
+  unsigned requests_ = 0;  // Navigate and Stop calls, to spot a superseded navigation
+  bool failed_ = false;
+  bool finishing_ = false;
+  bool downloadOwed_ = false;
+};
+
+}  // namespace ui::gtk
