@@ -1,3 +1,8 @@
 #include "shell/Startup.h"
+#include "ui/platform/Platform.h"
 
-int main() { return shell::RunClient(); }
+int main() {
+  // The backend linked into this executable.
+  ui::SetCurrentPlatform(ui::CreateDefaultPlatform());
+  return shell::RunClient();
+}

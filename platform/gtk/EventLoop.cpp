@@ -185,7 +185,7 @@ void OnEvent(GdkEvent* e, gpointer) {
 void InstallEventHandler() { gdk_event_handler_set(OnEvent, nullptr, nullptr); }
 
 void RemoveEventHandler() {
-  gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+  gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);
 }
 
 }  // namespace ui::gtk

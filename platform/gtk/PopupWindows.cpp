@@ -63,6 +63,8 @@ struct PopupWindows::Popup {
   }
 };
 
+PopupWindows::PopupWindows() = default;
+
 PopupWindows::~PopupWindows() {
   while (!popups_.empty()) {
     Popup* p = popups_.front().get();

@@ -10,7 +10,7 @@ namespace ui::gtk {
 
 class PopupWindows {
  public:
-  PopupWindows() = default;
+  PopupWindows();
   PopupWindows(const PopupWindows&) = delete;
   PopupWindows& operator=(const PopupWindows&) = delete;
   ~PopupWindows();

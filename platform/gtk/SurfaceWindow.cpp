@@ -6,6 +6,7 @@
 // system move or resize, client answers become button messages.
 #include "platform/gtk/SurfaceWindow.h"
 
+#include "platform/gtk/Runtime.h"
 #include "platform/gtk/SurfaceContainer.h"
 #include "platform/gtk/WindowDrag.h"
 

@@ -22,8 +22,8 @@ inline std::optional<std::uint16_t> Le16(Bytes d, std::uint64_t off) {
 
 inline std::optional<std::uint32_t> Le32(Bytes d, std::uint64_t off) {
   if (!HasBytes(d, off, 4)) return std::nullopt;
-  return std::uint32_t(d[off]) | std::uint32_t(d[off + 1]) << 8 |
-         std::uint32_t(d[off + 2]) << 16 | std::uint32_t(d[off + 3]) << 24;
+  return std::uint32_t(d[off]) | std::uint32_t(d[off + 1]) << 8 | std::uint32_t(d[off + 2]) << 16 |
+         std::uint32_t(d[off + 3]) << 24;
 }
 
 inline std::optional<std::uint32_t> Be32(Bytes d, std::uint64_t off) {

@@ -14,7 +14,9 @@ using detail::Le32;
 namespace {
 
 // Directory entries say 0 for 256.
-int DirSide(std::uint8_t v) { return v == 0 ? 256 : v; }
+int DirSide(std::uint8_t v) {
+  return v == 0 ? 256 : v;
+}
 
 }  // namespace
 

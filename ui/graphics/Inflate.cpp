@@ -63,4 +63,3 @@ std::optional<std::vector<std::uint8_t>> InflateExact(
 }
 
 }  // namespace ui::detail
-

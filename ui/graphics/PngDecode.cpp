@@ -26,10 +26,15 @@ struct Header {
 
   int Channels() const {
     switch (colorType) {
-      case kGray: case kPalette: return 1;
-      case kGrayAlpha: return 2;
-      case kRgb: return 3;
-      case kRgba: return 4;
+      case kGray:
+      case kPalette:
+        return 1;
+      case kGrayAlpha:
+        return 2;
+      case kRgb:
+        return 3;
+      case kRgba:
+        return 4;
     }
     return 0;
   }
@@ -47,9 +52,14 @@ struct Decoded {
 
 bool ValidDepth(int colorType, int depth) {
   switch (colorType) {
-    case kGray: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case kPalette: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case kRgb: case kGrayAlpha: case kRgba: return depth == 8 || depth == 16;
+    case kGray:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case kPalette:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case kRgb:
+    case kGrayAlpha:
+    case kRgba:
+      return depth == 8 || depth == 16;
   }
   return false;
 }
@@ -135,7 +145,9 @@ constexpr Pass kWhole[] = {{0, 0, 1, 1}};
 constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
-int PassSide(int full, int start, int step) { return full > start ? (full - start + step - 1) / step : 0; }
+int PassSide(int full, int start, int step) {
+  return full > start ? (full - start + step - 1) / step : 0;
+}
 
 std::uint64_t RowBytes(const Header& hd, int width) {
   return (std::uint64_t(width) * hd.BitsPerPixel() + 7) / 8;
@@ -149,7 +161,8 @@ std::uint8_t Paeth(int a, int b, int c) {
 }
 
 // Reverses the row filter in place; `prev` is null on a pass's first row.
-bool Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+bool Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n,
+              std::size_t bpp) {
   switch (filter) {
     case 0:
       return true;
@@ -225,7 +238,8 @@ bool ConvertRow(const Decoded& img, const std::uint8_t* row, int count, std::uin
       }
       default:  // kRgba
         px = detail::Argb(To8(Sample(row, s + 3, depth), depth), To8(Sample(row, s, depth), depth),
-                          To8(Sample(row, s + 1, depth), depth), To8(Sample(row, s + 2, depth), depth));
+                          To8(Sample(row, s + 1, depth), depth),
+                          To8(Sample(row, s + 2, depth), depth));
     }
     *out = px;
   }

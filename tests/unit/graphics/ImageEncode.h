@@ -26,7 +26,9 @@ inline void Le32(Bytes& b, std::uint32_t v) {
   Le16(b, v & 0xFFFF);
   Le16(b, v >> 16);
 }
-inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void Append(Bytes& b, const Bytes& more) {
+  b.insert(b.end(), more.begin(), more.end());
+}
 
 // ---------------------------------------------------------------------------
 // PNG
@@ -50,7 +52,8 @@ inline Bytes Deflate(const Bytes& raw) {
   return out;
 }
 
-inline Bytes PngHeader(std::uint32_t w, std::uint32_t h, int depth, int colorType, bool interlaced) {
+inline Bytes PngHeader(std::uint32_t w, std::uint32_t h, int depth, int colorType,
+                       bool interlaced) {
   Bytes d;
   Be32(d, w);
   Be32(d, h);
@@ -136,8 +139,8 @@ inline int PngColorType(const SampleImage& img, bool palette) {
 inline Bytes Png(const SampleImage& img, bool interlaced, bool palette = false,
                  const Bytes& plte = {}, const Bytes& trns = {}) {
   Bytes f = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  Append(f, PngChunk("IHDR", PngHeader(img.width, img.height, img.depth,
-                                       PngColorType(img, palette), interlaced)));
+  Append(f, PngChunk("IHDR", PngHeader(img.width, img.height, img.depth, PngColorType(img, palette),
+                                       interlaced)));
   if (!plte.empty()) Append(f, PngChunk("PLTE", plte));
   if (!trns.empty()) Append(f, PngChunk("tRNS", trns));
   const Bytes z = Deflate(Scanlines(img, interlaced));

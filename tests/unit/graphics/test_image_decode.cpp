@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -10,17 +11,22 @@
 #include "tests/unit/graphics/ImageEncode.h"
 #include "ui/graphics/ImageDecode.h"
 
-#ifndef ART_DIR
-#error "ART_DIR must name resources/art"
-#endif
-
 namespace {
 
 using testimg::Bytes;
 using ui::Pixels;
 
+std::filesystem::path ArtDir() {
+#ifdef ART_DIR
+  return ART_DIR;
+#else
+  // Build systems pass sources by absolute path, so the tree is found from here.
+  return std::filesystem::path(__FILE__).parent_path() / "../../../resources/art";
+#endif
+}
+
 Bytes ReadArt(const std::string& name) {
-  std::ifstream in(std::string(ART_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(ArtDir() / name, std::ios::binary);
   EXPECT_TRUE(in) << "cannot open " << name;
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
@@ -29,7 +35,9 @@ constexpr std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, 
   return a << 24 | r << 16 | g << 8 | b;
 }
 
-std::uint32_t Alpha(std::uint32_t argb) { return argb >> 24; }
+std::uint32_t Alpha(std::uint32_t argb) {
+  return argb >> 24;
+}
 
 // --- Committed artwork ----------------------------------------------------------
 
@@ -39,20 +47,34 @@ TEST(ArtworkDecode, EveryFileHasItsDesignedSize) {
     int width, height;
   };
   const Case cases[] = {
-      {"launcher_background.png", 1115, 691}, {"game_logo.png", 148, 30},
-      {"game_strip.png", 9, 30},              {"app48.png", 48, 48},
-      {"app32.png", 32, 32},                  {"tray16.png", 16, 16},
-      {"title_tile.bmp", 70, 30},             {"close_normal.bmp", 36, 36},
-      {"close_over.bmp", 36, 36},             {"portal_site_normal.bmp", 130, 60},
-      {"portal_site_over.bmp", 130, 60},      {"portal_recharge_normal.bmp", 130, 60},
-      {"portal_recharge_over.bmp", 130, 60},  {"portal_support_normal.bmp", 130, 60},
-      {"portal_support_over.bmp", 130, 60},   {"portal_forum_normal.bmp", 130, 60},
-      {"portal_forum_over.bmp", 130, 60},     {"game_close_normal.bmp", 30, 30},
-      {"game_close_over.bmp", 30, 30},        {"game_max_normal.bmp", 30, 30},
-      {"game_max_over.bmp", 30, 30},          {"game_min_normal.bmp", 30, 30},
-      {"game_min_over.bmp", 30, 30},          {"game_menu_normal.bmp", 30, 30},
-      {"game_menu_over.bmp", 30, 30},         {"game_restore_normal.bmp", 30, 30},
-      {"game_restore_over.bmp", 30, 30},      {"tray.ico", 16, 16},
+      {"launcher_background.png", 1115, 691},
+      {"game_logo.png", 148, 30},
+      {"game_strip.png", 9, 30},
+      {"app48.png", 48, 48},
+      {"app32.png", 32, 32},
+      {"tray16.png", 16, 16},
+      {"title_tile.bmp", 70, 30},
+      {"close_normal.bmp", 36, 36},
+      {"close_over.bmp", 36, 36},
+      {"portal_site_normal.bmp", 130, 60},
+      {"portal_site_over.bmp", 130, 60},
+      {"portal_recharge_normal.bmp", 130, 60},
+      {"portal_recharge_over.bmp", 130, 60},
+      {"portal_support_normal.bmp", 130, 60},
+      {"portal_support_over.bmp", 130, 60},
+      {"portal_forum_normal.bmp", 130, 60},
+      {"portal_forum_over.bmp", 130, 60},
+      {"game_close_normal.bmp", 30, 30},
+      {"game_close_over.bmp", 30, 30},
+      {"game_max_normal.bmp", 30, 30},
+      {"game_max_over.bmp", 30, 30},
+      {"game_min_normal.bmp", 30, 30},
+      {"game_min_over.bmp", 30, 30},
+      {"game_menu_normal.bmp", 30, 30},
+      {"game_menu_over.bmp", 30, 30},
+      {"game_restore_normal.bmp", 30, 30},
+      {"game_restore_over.bmp", 30, 30},
+      {"tray.ico", 16, 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -134,7 +156,8 @@ struct PngCase {
 
 Bytes Palette(int n) {
   Bytes p;
-  for (int i = 0; i < n; ++i) p.insert(p.end(), {std::uint8_t(i * 5), std::uint8_t(255 - i * 3), std::uint8_t(i * 6)});
+  for (int i = 0; i < n; ++i)
+    p.insert(p.end(), {std::uint8_t(i * 5), std::uint8_t(255 - i * 3), std::uint8_t(i * 6)});
   return p;
 }
 std::uint32_t PaletteColour(int i, std::uint32_t alpha = 0xFF) {
@@ -143,7 +166,12 @@ std::uint32_t PaletteColour(int i, std::uint32_t alpha = 0xFF) {
 
 // A palette case with `n` entries at `depth` bits, the first entries given alpha.
 PngCase PaletteCase(const char* name, int depth, int n, Bytes trns) {
-  return {name, 1, depth, true, Palette(n), trns,
+  return {name,
+          1,
+          depth,
+          true,
+          Palette(n),
+          trns,
           [=](int x, int y) { return std::vector<std::uint16_t>{std::uint16_t((x + y * 5) % n)}; },
           [=](int x, int y) {
             const int i = (x + y * 5) % n;
@@ -151,30 +179,69 @@ PngCase PaletteCase(const char* name, int depth, int n, Bytes trns) {
           }};
 }
 
-std::uint16_t R(int x, int y) { return std::uint16_t((x * 19 + y) & 0xFF); }
-std::uint16_t G(int x, int y) { return std::uint16_t((y * 23 + x) & 0xFF); }
-std::uint16_t B(int x, int y) { return std::uint16_t(x * y * 7 & 0xFF); }
-std::uint16_t A(int x, int y) { return std::uint16_t((x + y) * 9 & 0xFF); }
-std::uint16_t Wide(std::uint16_t v) { return std::uint16_t(v * 257); }
+std::uint16_t R(int x, int y) {
+  return std::uint16_t((x * 19 + y) & 0xFF);
+}
+std::uint16_t G(int x, int y) {
+  return std::uint16_t((y * 23 + x) & 0xFF);
+}
+std::uint16_t B(int x, int y) {
+  return std::uint16_t(x * y * 7 & 0xFF);
+}
+std::uint16_t A(int x, int y) {
+  return std::uint16_t((x + y) * 9 & 0xFF);
+}
+std::uint16_t Wide(std::uint16_t v) {
+  return std::uint16_t(v * 257);
+}
 // Gray samples at a bit depth and their 8-bit value.
-std::uint16_t Level(int x, int y, int depth) { return std::uint16_t((x * 3 + y) % (1 << depth)); }
-std::uint32_t Gray(std::uint32_t v, std::uint32_t a = 0xFF) { return Argb(a, v, v, v); }
+std::uint16_t Level(int x, int y, int depth) {
+  return std::uint16_t((x * 3 + y) % (1 << depth));
+}
+std::uint32_t Gray(std::uint32_t v, std::uint32_t a = 0xFF) {
+  return Argb(a, v, v, v);
+}
 
 std::vector<PngCase> PngCases() {
   std::vector<PngCase> cases = {
-      {"rgba8", 4, 8, false, {}, {},
-       [](int x, int y) { return std::vector<std::uint16_t>{R(x, y), G(x, y), B(x, y), A(x, y)}; },
-       [](int x, int y) { return Argb(A(x, y), R(x, y), G(x, y), B(x, y)); }},
-      {"rgba16", 4, 16, false, {}, {},
+      {"rgba8",
+       4,
+       8,
+       false,
+       {},
+       {},
        [](int x, int y) {
-         return std::vector<std::uint16_t>{Wide(R(x, y)), Wide(G(x, y)), Wide(B(x, y)), Wide(A(x, y))};
+         return std::vector<std::uint16_t>{R(x, y), G(x, y), B(x, y), A(x, y)};
        },
        [](int x, int y) { return Argb(A(x, y), R(x, y), G(x, y), B(x, y)); }},
-      {"rgb8", 3, 8, false, {}, {},
-       [](int x, int y) { return std::vector<std::uint16_t>{R(x, y), G(x, y), B(x, y)}; },
+      {"rgba16",
+       4,
+       16,
+       false,
+       {},
+       {},
+       [](int x, int y) {
+         return std::vector<std::uint16_t>{Wide(R(x, y)), Wide(G(x, y)), Wide(B(x, y)),
+                                           Wide(A(x, y))};
+       },
+       [](int x, int y) { return Argb(A(x, y), R(x, y), G(x, y), B(x, y)); }},
+      {"rgb8",
+       3,
+       8,
+       false,
+       {},
+       {},
+       [](int x, int y) {
+         return std::vector<std::uint16_t>{R(x, y), G(x, y), B(x, y)};
+       },
        [](int x, int y) { return Argb(0xFF, R(x, y), G(x, y), B(x, y)); }},
       // Every third pixel carries the tRNS key colour 10, 20, 30.
-      {"rgb16 keyed", 3, 16, false, {}, {0, 10, 0, 20, 0, 30},
+      {"rgb16 keyed",
+       3,
+       16,
+       false,
+       {},
+       {0, 10, 0, 20, 0, 30},
        [](int x, int y) {
          if ((x + y) % 3 == 0) return std::vector<std::uint16_t>{10, 20, 30};
          return std::vector<std::uint16_t>{Wide(R(x, y)), Wide(G(x, y)), Wide(B(x, y))};
@@ -183,28 +250,67 @@ std::vector<PngCase> PngCases() {
          if ((x + y) % 3 == 0) return Argb(0, 0, 0, 0);
          return Argb(0xFF, R(x, y), G(x, y), B(x, y));
        }},
-      {"gray8 keyed", 1, 8, false, {}, {0, 7},
+      {"gray8 keyed",
+       1,
+       8,
+       false,
+       {},
+       {0, 7},
        [](int x, int y) { return std::vector<std::uint16_t>{std::uint16_t((x * 7 + y * 7) % 64)}; },
        [](int x, int y) {
          const std::uint32_t v = (x * 7 + y * 7) % 64;
          return Gray(v, v == 7 ? 0 : 0xFF);
        }},
-      {"gray+alpha8", 2, 8, false, {}, {},
-       [](int x, int y) { return std::vector<std::uint16_t>{G(x, y), A(x, y)}; },
+      {"gray+alpha8",
+       2,
+       8,
+       false,
+       {},
+       {},
+       [](int x, int y) {
+         return std::vector<std::uint16_t>{G(x, y), A(x, y)};
+       },
        [](int x, int y) { return Gray(G(x, y), A(x, y)); }},
-      {"gray+alpha16", 2, 16, false, {}, {},
-       [](int x, int y) { return std::vector<std::uint16_t>{Wide(G(x, y)), Wide(A(x, y))}; },
+      {"gray+alpha16",
+       2,
+       16,
+       false,
+       {},
+       {},
+       [](int x, int y) {
+         return std::vector<std::uint16_t>{Wide(G(x, y)), Wide(A(x, y))};
+       },
        [](int x, int y) { return Gray(G(x, y), A(x, y)); }},
-      {"gray1", 1, 1, false, {}, {},
+      {"gray1",
+       1,
+       1,
+       false,
+       {},
+       {},
        [](int x, int y) { return std::vector<std::uint16_t>{Level(x, y, 1)}; },
        [](int x, int y) { return Gray(Level(x, y, 1) * 255u); }},
-      {"gray2", 1, 2, false, {}, {},
+      {"gray2",
+       1,
+       2,
+       false,
+       {},
+       {},
        [](int x, int y) { return std::vector<std::uint16_t>{Level(x, y, 2)}; },
        [](int x, int y) { return Gray(Level(x, y, 2) * 0x55u); }},
-      {"gray4", 1, 4, false, {}, {},
+      {"gray4",
+       1,
+       4,
+       false,
+       {},
+       {},
        [](int x, int y) { return std::vector<std::uint16_t>{Level(x, y, 4)}; },
        [](int x, int y) { return Gray(Level(x, y, 4) * 0x11u); }},
-      {"gray16", 1, 16, false, {}, {},
+      {"gray16",
+       1,
+       16,
+       false,
+       {},
+       {},
        [](int x, int y) { return std::vector<std::uint16_t>{Wide(R(x, y))}; },
        [](int x, int y) { return Gray(R(x, y)); }},
   };
@@ -251,7 +357,8 @@ std::vector<std::uint32_t> Picture(int w, int h, bool withAlpha) {
   std::vector<std::uint32_t> px;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      px.push_back(Argb(withAlpha ? std::uint32_t(40 + x * 30 + y * 50) : 0xFF, R(x, y), G(x, y), B(x, y)));
+      px.push_back(
+          Argb(withAlpha ? std::uint32_t(40 + x * 30 + y * 50) : 0xFF, R(x, y), G(x, y), B(x, y)));
   return px;
 }
 
@@ -334,8 +441,7 @@ TEST(IcoDecode, AndMaskCutsHolesWhenThereIsNoAlpha) {
   mask[0] = mask[7] = mask[19] = true;
   const auto img = ui::DecodeIco(testimg::Ico({{5, 4, 24, testimg::Dib(dib, &mask)}}), 5);
   ASSERT_TRUE(img);
-  for (int i = 0; i < 20; ++i)
-    EXPECT_EQ(Alpha(img->argb[i]), mask[i] ? 0u : 0xFFu) << i;
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(Alpha(img->argb[i]), mask[i] ? 0u : 0xFFu) << i;
 }
 
 // --- Malformed input ---------------------------------------------------------------
@@ -343,7 +449,8 @@ TEST(IcoDecode, AndMaskCutsHolesWhenThereIsNoAlpha) {
 Bytes SmallPng(bool interlaced) {
   testimg::SampleImage img{kW, kH, 4, 8, {}};
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) img.samples.insert(img.samples.end(), {R(x, y), G(x, y), B(x, y), A(x, y)});
+    for (int x = 0; x < kW; ++x)
+      img.samples.insert(img.samples.end(), {R(x, y), G(x, y), B(x, y), A(x, y)});
   return testimg::Png(img, interlaced);
 }
 
