@@ -39,7 +39,6 @@ GOLD_HI='#fff4c4'
 GOLD='#e2b54e'
 GOLD_MID='#b8862c'
 GOLD_LO='#5c3a0c'
-CREAM='#f3e6c0'
 
 # A 1x256 lookup from shadow to highlight, used to turn a shaded relief into
 # polished gold.
@@ -81,7 +80,7 @@ CREST='44,40 56,22 118,13 176,4 204,4 262,13 324,22 336,40'
 # --- Left painting: night sky over mountains and a lit castle -----------------
 PX=34 PY=50 PW=296 PH=515
 
-# rnd_lines SEED COUNT SCRIPT: runs an awk SCRIPT with a portable seeded
+# rnd_awk SEED AWK-ARGS...: runs the awk program in $AWK_BODY with a seeded
 # generator rnd() (Park-Miller; awk's own rand() differs between awks).
 rnd_awk() {
   local seed=$1

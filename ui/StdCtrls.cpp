@@ -1,5 +1,7 @@
 #include "ui/StdCtrls.h"
 
+#include <algorithm>
+
 namespace ui {
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
@@ -24,6 +26,10 @@ void TLabel::Paint() {
   if (!transparent_) c.FillRect(ClientRect());
   c.Brush.Style = TBrushStyle::bsClear;
   c.TextOut(0, 0, Caption());
+  // Labels size to their text: fonts differ by platform, and a cut caption helps nobody.
+  const TSize extent = c.TextExtent(Caption());
+  if (extent.cx > Width() || extent.cy > Height())
+    SetBounds(Left(), Top(), std::max(extent.cx, Width()), std::max(extent.cy, Height()));
 }
 
 bool TLabel::SetDesignProperty(const String& name, const DesignValue& v) {

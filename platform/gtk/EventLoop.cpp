@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/gtk/KeyMap.h"
 #include "platform/gtk/Runtime.h"
@@ -164,8 +165,12 @@ void Dispatch(GdkEvent* e) {
     msg.time = TickNow();
     bool handled = false;
     const MessageFilter* filter = rt.filter;
+    GdkEvent* outerEvent = std::exchange(rt.hookedEvent, e);
+    const bool outerDelivered = std::exchange(rt.hookedEventDelivered, false);
     Guarded([&] { handled = (*filter)(msg); });
-    if (handled) return;
+    const bool delivered = std::exchange(rt.hookedEventDelivered, outerDelivered);
+    rt.hookedEvent = outerEvent;
+    if (handled || delivered) return;
   }
   gtk_main_do_event(e);
 }
@@ -181,6 +186,20 @@ void OnEvent(GdkEvent* e, gpointer) {
 }
 
 }  // namespace
+
+bool DeliverHookedKey(NativeHandle window, const TMsg& msg) {
+  Runtime& rt = TheRuntime();
+  GdkEvent* e = rt.hookedEvent;
+  if (!e || rt.hookedEventDelivered || (e->type != GDK_KEY_PRESS && e->type != GDK_KEY_RELEASE))
+    return false;
+  auto* target = static_cast<GtkWidget*>(window);
+  auto* aimed = static_cast<GtkWidget*>(msg.hwnd);
+  if (!target || !aimed || !GTK_IS_WIDGET(target) || !GTK_IS_WIDGET(aimed)) return false;
+  if (aimed != target && !gtk_widget_is_ancestor(aimed, target)) return false;
+  rt.hookedEventDelivered = true;
+  gtk_main_do_event(e);
+  return true;
+}
 
 void InstallEventHandler() { gdk_event_handler_set(OnEvent, nullptr, nullptr); }
 

@@ -134,6 +134,12 @@ bool GtkPlatform::IsChild(NativeHandle parent, NativeHandle child) {
   return p == c || gtk_widget_is_ancestor(c, p);
 }
 
+bool GtkPlatform::DialogMessage(NativeHandle window, TMsg& msg) {
+  // GTK widgets move focus (Tab) and handle their keys themselves; what is left of the
+  // dialog manager is delivering the key to its target at once.
+  return DeliverHookedKey(window, msg);
+}
+
 }  // namespace ui::gtk
 
 namespace ui {

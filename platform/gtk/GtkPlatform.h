@@ -31,6 +31,7 @@ class GtkPlatform : public Platform {
   String LowerCase(const String& text) override;
   void ShowMessageBox(const String& title, const String& text, MessageKind kind) override;
   bool IsChild(NativeHandle parent, NativeHandle child) override;
+  bool DialogMessage(NativeHandle window, TMsg& msg) override;
 
  private:
   std::unique_ptr<Runtime> runtime_;

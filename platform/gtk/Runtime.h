@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include <gdk/gdk.h>
+
 #include "platform/gtk/DeliveryGate.h"
 #include "ui/platform/Platform.h"
 
@@ -33,6 +35,9 @@ struct Runtime {
   // The application's hook while RunMessageLoop runs.
   const MessageFilter* filter = nullptr;
   bool quitRequested = false;
+  // The GDK event whose TMsg the hook is looking at, and whether the hook delivered it.
+  GdkEvent* hookedEvent = nullptr;
+  bool hookedEventDelivered = false;
   std::unique_ptr<WebContext> web;  // made with the first browser
   std::unique_ptr<PopupWindows> popups;
   WebContext& Web();

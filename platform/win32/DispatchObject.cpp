@@ -3,6 +3,8 @@
 // become EOleError whose text carries the object's own description when it gave one.
 #include "platform/win32/DispatchObject.h"
 
+#include <cstdlib>
+
 #include "ui/Exception.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/OleValues.h"
@@ -85,7 +87,24 @@ void DispatchObject::Put(const String& name, const OleVariant& value) {
   Invoke(name, DISPATCH_PROPERTYPUT, {value}, true);
 }
 
+bool DispatchObject::TranslateAccelerator(const std::vector<OleVariant>& args,
+                                          bool& translated) const {
+  auto active = dispatch_.Query<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
+  if (!active) return false;
+  auto arg = [&args](std::size_t i) -> std::int64_t {
+    return i < args.size() ? std::strtoll(args[i].ToString().c_str(), nullptr, 10) : 0;
+  };
+  MSG msg{reinterpret_cast<HWND>(arg(0)), UINT(arg(1)), WPARAM(arg(2)), LPARAM(arg(3)),
+          DWORD(arg(4)), POINT{LONG(arg(5)), LONG(arg(6))}};
+  translated = active->TranslateAccelerator(&msg) == S_OK;
+  return true;
+}
+
 OleVariant DispatchObject::Call(const String& name, const std::vector<OleVariant>& args) {
+  bool translated = false;
+  if (lstrcmpiA(name.c_str(), "TranslateAccelerator") == 0 &&
+      TranslateAccelerator(args, translated))
+    return OleVariant(translated);
   return Invoke(name, DISPATCH_METHOD, args, false);
 }
 

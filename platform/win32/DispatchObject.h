@@ -10,6 +10,10 @@ class DispatchObject : public AutomationObject {
   explicit DispatchObject(ComPtr<IDispatch> dispatch) : dispatch_(std::move(dispatch)) {}
   OleVariant Get(const String& name) override;
   void Put(const String& name, const OleVariant& value) override;
+  // "TranslateAccelerator" on an object that offers IOleInPlaceActiveObject calls that
+  // interface's method (not reachable by name) with the message given as the arguments
+  // hwnd, message, wParam, lParam, time, ptX, ptY (missing trailing ones are 0); the result
+  // is true when the object translated the message.
   OleVariant Call(const String& name, const std::vector<OleVariant>& args) override;
   bool Supports(OleInterface which) const override;
 
@@ -18,6 +22,7 @@ class DispatchObject : public AutomationObject {
 
  private:
   DISPID Resolve(const String& name) const;
+  bool TranslateAccelerator(const std::vector<OleVariant>& args, bool& translated) const;
   // Invoke with args in natural order; raises EOleError naming `name` on failure.
   OleVariant Invoke(const String& name, WORD flags, const std::vector<OleVariant>& args,
                     bool propertyPut);

@@ -100,6 +100,12 @@ class Win32Platform final : public Platform {
     return parent == child || ::IsChild(static_cast<HWND>(parent), static_cast<HWND>(child));
   }
 
+  bool DialogMessage(NativeHandle window, TMsg& msg) override {
+    MSG m{static_cast<HWND>(msg.hwnd), msg.message, msg.wParam, msg.lParam,
+          DWORD(msg.time), POINT{msg.ptX, msg.ptY}};
+    return IsDialogMessageA(static_cast<HWND>(window), &m) != FALSE;
+  }
+
  private:
   // Declared first: torn down last, after everything else of the platform.
   OleSession ole_;

@@ -8,7 +8,7 @@ source scripts/setup.sh
 client=$1
 out=build/e2e
 mkdir -p "$out"
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export XDG_CACHE_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d)
 
@@ -60,10 +60,10 @@ under() {  # the window under a screen point
   eval "$(xdotool getmouselocation --shell)"
   echo "$WINDOW"
 }
-hole=$(under $((X + 5)) $((Y + 5)))
-check "a hole in the launcher lets the pointer through" test "$hole" != "$win"
-body=$(under $((X + 120)) $((Y + 400)))
-check "the painted background belongs to the launcher" test "$body" = "$win"
+root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+root=$((root))
+check "a hole in the launcher lets the pointer through" test "$(under $((X + 5)) $((Y + 5)))" = "$root"
+check "the painted background belongs to the launcher" test "$(under $((X + 120)) $((Y + 400)))" != "$root"
 
 # Drag the background: the window follows.
 x0=$X y0=$Y

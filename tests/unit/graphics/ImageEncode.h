@@ -155,7 +155,7 @@ inline Bytes Png(const SampleImage& img, bool interlaced, bool palette = false,
 // ---------------------------------------------------------------------------
 // BMP and icon DIBs. Pixels are given top-down as 0xAARRGGBB.
 
-struct DibSpec {
+struct DibLayout {
   int width = 0, height = 0;
   bool topDown = false;
   int bpp = 24;
@@ -175,7 +175,7 @@ inline std::uint32_t PackMasked(std::uint32_t argb, const std::uint32_t* masks) 
 
 // Info header (plus masks when they follow a short header) and pixel rows.
 // `iconMask` appends an AND mask (1 = hole) and doubles the stored height.
-inline Bytes Dib(const DibSpec& s, const std::vector<bool>* iconMask = nullptr) {
+inline Bytes Dib(const DibLayout& s, const std::vector<bool>* iconMask = nullptr) {
   Bytes d;
   const int storedHeight = iconMask ? s.height * 2 : s.height;
   Le32(d, s.headerSize);
@@ -219,7 +219,7 @@ inline Bytes Dib(const DibSpec& s, const std::vector<bool>* iconMask = nullptr) 
   return d;
 }
 
-inline Bytes Bmp(const DibSpec& s) {
+inline Bytes Bmp(const DibLayout& s) {
   const Bytes dib = Dib(s);
   Bytes f = {'B', 'M'};
   Le32(f, std::uint32_t(14 + dib.size()));

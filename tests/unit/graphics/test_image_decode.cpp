@@ -366,12 +366,12 @@ TEST(BmpDecode, RowOrderDepthAndChannelLayouts) {
   const std::uint32_t swapped[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0};  // R and B exchanged
   struct Case {
     const char* name;
-    testimg::DibSpec spec;
+    testimg::DibLayout layout;
     bool keepsAlpha;
   };
-  auto spec = [](int w, int h, bool topDown, int bpp, std::uint32_t comp, std::uint32_t hdr,
-                 const std::uint32_t* masks = nullptr) {
-    testimg::DibSpec s;
+  auto layout = [](int w, int h, bool topDown, int bpp, std::uint32_t comp, std::uint32_t hdr,
+                   const std::uint32_t* masks = nullptr) {
+    testimg::DibLayout s;
     s.width = w, s.height = h, s.topDown = topDown, s.bpp = bpp, s.compression = comp;
     s.headerSize = hdr;
     if (masks) std::copy(masks, masks + 4, s.masks);
@@ -379,28 +379,28 @@ TEST(BmpDecode, RowOrderDepthAndChannelLayouts) {
     return s;
   };
   const Case cases[] = {
-      {"24-bit bottom-up, padded rows", spec(3, 2, false, 24, 0, 40), false},
-      {"24-bit top-down", spec(5, 3, true, 24, 0, 40), false},
-      {"32-bit with alpha", spec(3, 3, false, 32, 0, 40), true},
-      {"32-bit bit fields, V5 header", spec(4, 2, false, 32, 3, 124), true},
-      {"32-bit bit fields after header, no alpha", spec(2, 3, true, 32, 3, 40, swapped), false},
+      {"24-bit bottom-up, padded rows", layout(3, 2, false, 24, 0, 40), false},
+      {"24-bit top-down", layout(5, 3, true, 24, 0, 40), false},
+      {"32-bit with alpha", layout(3, 3, false, 32, 0, 40), true},
+      {"32-bit bit fields, V5 header", layout(4, 2, false, 32, 3, 124), true},
+      {"32-bit bit fields after header, no alpha", layout(2, 3, true, 32, 3, 40, swapped), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto img = ui::DecodeBmp(testimg::Bmp(c.spec));
+    const auto img = ui::DecodeBmp(testimg::Bmp(c.layout));
     ASSERT_TRUE(img);
-    ASSERT_EQ(img->width, c.spec.width);
-    ASSERT_EQ(img->height, c.spec.height);
+    ASSERT_EQ(img->width, c.layout.width);
+    ASSERT_EQ(img->height, c.layout.height);
     for (int y = 0; y < img->height; ++y)
       for (int x = 0; x < img->width; ++x) {
-        std::uint32_t want = c.spec.argb[std::size_t(y) * c.spec.width + x];
+        std::uint32_t want = c.layout.argb[std::size_t(y) * c.layout.width + x];
         if (!c.keepsAlpha) want |= 0xFF000000u;
         ASSERT_EQ(img->At(x, y), want) << x << "," << y;
       }
   }
 
   // A 32-bit BI_RGB file whose fourth bytes are all zero is opaque, not invisible.
-  testimg::DibSpec zero = spec(3, 2, false, 32, 0, 40);
+  testimg::DibLayout zero = layout(3, 2, false, 32, 0, 40);
   for (auto& px : zero.argb) px &= 0x00FFFFFF;
   const auto img = ui::DecodeBmp(testimg::Bmp(zero));
   ASSERT_TRUE(img);
@@ -408,7 +408,7 @@ TEST(BmpDecode, RowOrderDepthAndChannelLayouts) {
 }
 
 Bytes TwoEntryIcon() {
-  testimg::DibSpec dib;
+  testimg::DibLayout dib;
   dib.width = 16, dib.height = 16, dib.bpp = 32, dib.argb = Picture(16, 16, true);
   testimg::SampleImage big{24, 24, 4, 8, {}};
   for (int i = 0; i < 24 * 24; ++i) big.samples.insert(big.samples.end(), {200, 100, 50, 255});
@@ -435,7 +435,7 @@ TEST(IcoDecode, PicksThePreferredSizeElseTheLargest) {
 }
 
 TEST(IcoDecode, AndMaskCutsHolesWhenThereIsNoAlpha) {
-  testimg::DibSpec dib;
+  testimg::DibLayout dib;
   dib.width = 5, dib.height = 4, dib.bpp = 24, dib.argb = Picture(5, 4, false);
   std::vector<bool> mask(20, false);
   mask[0] = mask[7] = mask[19] = true;
@@ -455,7 +455,7 @@ Bytes SmallPng(bool interlaced) {
 }
 
 Bytes SmallBmp() {
-  testimg::DibSpec s;
+  testimg::DibLayout s;
   s.width = 4, s.height = 3, s.argb = Picture(4, 3, false);  // 12-byte rows: no padding
   return testimg::Bmp(s);
 }
@@ -522,7 +522,7 @@ TEST(ImageDecodeMalformed, RejectedWithoutCrashing) {
       {"bmp short header", Patched(bmp, 14, {12})},
       {"bmp gappy bit-field mask",
        [] {
-         testimg::DibSpec s;
+         testimg::DibLayout s;
          s.width = 1, s.height = 1, s.bpp = 32, s.compression = 3, s.argb = {0xFFFFFFFF};
          s.masks[0] = 0x00F0F000;
          return testimg::Bmp(s);

@@ -292,7 +292,22 @@ int Run(Platform& platform) {
       Log("modal end");
       return true;
     }
-    return false;
+    if (!browser) return false;
+    if (msg.wParam == 'B') {
+      browser->SetFocus();
+      Log("browser focused=" + std::to_string(browser->Focused()));
+      return true;
+    }
+    if (!platform.DialogMessage(browser->Handle(), msg)) return false;
+    const OleVariant application = browser->Application();
+    const OleVariant translated = application.Object()->Call(
+        "TranslateAccelerator",
+        {OleVariant(std::int64_t(reinterpret_cast<std::intptr_t>(msg.hwnd))),
+         OleVariant(std::int64_t(msg.message)), OleVariant(std::int64_t(msg.wParam)),
+         OleVariant(std::int64_t(msg.lParam))});
+    Log("dialog manager took key " + std::to_string(msg.wParam) + ", accelerator " +
+        translated.ToString());
+    return true;
   });
   Log("loop ended");
   browser.reset();

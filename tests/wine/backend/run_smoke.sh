@@ -153,6 +153,13 @@ import -window root -display "$DISPLAY" "$WORK/screen-modal.png"
 xdotool windowfocus --sync "$DLG" key Escape
 wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal loop did not end"
 
+xdotool windowfocus --sync "$WIN" key B
+wait_log '^browser focused=1' 10 && pass "browser took the focus" || fail "browser not focused"
+xdotool key K
+wait_log '^dialog manager took key 75, accelerator ' 10 &&
+  pass "dialog manager and accelerator translation for a key in the browser" ||
+  fail "key in the browser did not reach the dialog manager"
+
 import -window root -display "$DISPLAY" "$WORK/screen-end.png"
 xdotool windowfocus --sync "$WIN" key Escape
 for _ in $(seq 100); do kill -0 "$APP" 2> /dev/null || break; sleep 0.1; done

@@ -1,0 +1,285 @@
+// Smoke program for the GTK backend, driven by run.sh under Xvfb. It uses the Platform
+// interface only: a colour-keyed borderless form (aqua with an opaque caption block and a
+// panel holding a web view at -3,-2), a plain "catcher" form underneath it, and page-object
+// checks run from the browser's events. Lines starting with "CHECK" are verdicts; other
+// lines report events for run.sh to look for.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/Exception.h"
+#include "ui/platform/Platform.h"
+
+using namespace ui;
+
+namespace {
+
+constexpr Rgb kAqua = 0x00FFFF;
+constexpr TRect kCaption{20, 20, 380, 120};  // opaque, drags the form
+constexpr TRect kPanel{20, 140, 380, 280};
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("CHECK %s %s\n", ok ? "ok" : "FAILED", what.c_str());
+  if (!ok) ++failures;
+}
+
+template <typename Fn>
+void ExpectOleError(const std::string& what, Fn fn, const std::string& message = {}) {
+  try {
+    fn();
+    Check(false, what + " (no error)");
+  } catch (const EOleError& e) {
+    Check(message.empty() || e.Message() == message, what + " -> " + e.Message());
+  }
+}
+
+struct Host : NativeHost {
+  std::string name;
+  NativeWindow* native = nullptr;
+  std::function<void(CanvasImpl&)> paint;
+  std::function<bool(TMessage&)> handle;  // true: handled, no default processing
+  void NativeMessage(TMessage& m) override {
+    if (handle && handle(m)) return;
+    if (native) native->DefaultHandler(m);
+  }
+  void NativePaint(CanvasImpl& canvas, const TRect&) override {
+    if (paint) paint(canvas);
+  }
+};
+
+bool IsButtonDown(std::uint32_t msg) {
+  return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;
+}
+
+const char* Page(int n) {
+  static const std::string pages[] = {
+      "data:text/html,<!DOCTYPE html><html><head><title>first</title></head>"
+      "<body style='margin:0;background:%23ffd'><p>Page one</p>"
+      "<a id=go href='client://loadgame|http://127.0.0.1:9/game'>go</a><input id=box>"
+      "</body></html>",
+      "data:text/html,<html><head><title>second</title></head><body>quirks</body></html>",
+      "data:text/html,<!DOCTYPE html><title>superseded</title>never",
+      "data:text/html,<!DOCTYPE html><title>final</title><body style='background:%23cfc'>"
+      "final page</body>"};
+  return pages[n].c_str();
+}
+
+struct Browser : BrowserHost {
+  Platform* platform = nullptr;
+  NativeBrowser* native = nullptr;
+  int completed = 0;
+  OleVariant oldDocument;
+  std::function<void()> afterChecks;
+
+  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&, OleVariant&,
+                       OleVariant&, bool&) override {
+    const std::string u = url.ToString();
+    std::printf("EVENT BeforeNavigate2 %s\n", u.substr(0, 60).c_str());
+    if (u.find("superseded") != std::string::npos) native->Navigate(Page(3));
+    if (u.rfind("client://", 0) == 0) std::printf("EVENT handoff seen\n");
+  }
+  void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
+    std::printf("EVENT NavigateComplete2 %s\n", url.ToString().substr(0, 60).c_str());
+    Check(url.ToString().find("superseded") == std::string::npos, "superseded page never loads");
+  }
+  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
+    std::printf("EVENT DocumentComplete %s busy=%d\n", url.ToString().substr(0, 40).c_str(),
+                int(native->Busy()));
+    if (url.ToString() == "about:blank") return;
+    ++completed;
+    Check(!native->Busy(), "not busy at DocumentComplete");
+    if (completed == 1) FirstPage();
+    else if (completed == 2) SecondPage();
+    else if (completed == 3) FinalPage();
+  }
+  void DownloadComplete() override { std::printf("EVENT DownloadComplete\n"); }
+  void TitleChange(const String& text) override {
+    std::printf("EVENT TitleChange %s\n", text.c_str());
+  }
+
+  void FirstPage() {
+    OleVariant doc = native->OleObject().Get("document");
+    Check(doc.IsObject(), "OleObject().document is an object");
+    Check(doc.Object()->Supports(OleInterface::HtmlDocument), "document supports HtmlDocument");
+    Check(doc.Get("compatMode").ToString() == "CSS1Compat", "compatMode by name is CSS1Compat");
+    Check(doc.Get("COMPATMODE").ToString() == "CSS1Compat", "names resolve without case");
+    ExpectOleError("unknown name", [&] { doc.Get("noSuchName"); }, "Unknown name: noSuchName");
+    OleVariant root = doc.Get("documentElement");
+    OleVariant style = root.Get("style");
+    style.Put("overflow", OleVariant("hidden"));
+    Check(style.Get("overflow").ToString() == "hidden", "style.overflow written by name");
+    ExpectOleError("put of an unknown property", [&] { style.Put("noSuchStyle", OleVariant("x")); });
+    OleVariant body = doc.Get("body");
+    Check(body.Get("childElementCount") == OleVariant(3), "numbers arrive as integers");
+    Check(body.Get("hidden") == OleVariant(false), "booleans arrive as booleans");
+    Check(doc.Get("onclick").IsNull(), "null arrives as null");
+    OleVariant window = doc.Get("parentWindow");
+    Check(window.IsObject(), "document.parentWindow");
+    window.Object()->Call("execScript", {OleVariant("document.title = 'changed by script'"),
+                                         OleVariant("JavaScript")});
+    Check(doc.Get("title").ToString() == "changed by script", "execScript runs in the page");
+    ExpectOleError("script error", [&] {
+      window.Object()->Call("execScript", {OleVariant("throw new Error('boom')"), OleVariant("JavaScript")});
+    });
+    Check(!native->Application().IsNothing() &&
+              native->Application().Object()->Supports(OleInterface::InPlaceActiveObject),
+          "Application answers for the in-place object");
+    Check(native->LocationURL().rfind("data:text/html", 0) == 0, "LocationURL");
+    // A link to the hand-off scheme reaches BeforeNavigate2 and is then dropped.
+    window.Object()->Call("execScript",
+                          {OleVariant("document.getElementById('go').click()"), OleVariant("JavaScript")});
+    oldDocument = doc;
+    native->Navigate(Page(1));
+  }
+
+  void SecondPage() {
+    ExpectOleError("proxy of the previous page", [&] { oldDocument.Get("title"); });
+    OleVariant doc = native->Document();
+    Check(doc.Get("compatMode").ToString() == "BackCompat", "quirks page is BackCompat");
+    Check(doc.Get("title").ToString() == "second", "new document readable");
+    native->Navigate(Page(2));  // BeforeNavigate2 supersedes it with page 3
+  }
+
+  void FinalPage() {
+    Check(native->Document().Get("title").ToString() == "final", "superseding navigation loaded");
+    if (afterChecks) afterChecks();
+  }
+};
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
+  Platform& p = *platform;
+
+  Check(p.ToAnsi("abc") == "abc" && p.FromAnsi("abc") == "abc", "ANSI round trip of ASCII");
+  Check(p.LowerCase("ÄBC") == "äbc", "LowerCase folds non-ASCII letters");
+  const TRect work = p.WorkArea();
+  std::printf("INFO work area %d,%d %dx%d screen %dx%d\n", work.Left, work.Top, work.Width(),
+              work.Height(), p.ScreenSize().cx, p.ScreenSize().cy);
+
+  // The catcher lies under the keyed form and must get clicks through its holes.
+  Host catcherHost;
+  catcherHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 500, 400}, 0x808080); };
+  catcherHost.handle = [](TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN)
+      std::printf("EVENT catcher down %d %d\n", LoSigned(m.LParam), HiSigned(m.LParam));
+    return false;
+  };
+  NativeStyle formStyle(NativeKind::Form);
+  formStyle.borderless = true;
+  auto catcher = p.CreateNativeWindow(catcherHost, nullptr, formStyle);
+  catcherHost.native = catcher.get();
+  catcher->SetText("Smoke catcher");
+  catcher->SetBounds(Bounds(50, 50, 500, 400));
+  catcher->SetVisible(true);
+  p.ProcessMessages();
+
+  Host formHost;
+  auto form = p.CreateNativeWindow(formHost, nullptr, formStyle);
+  formHost.native = form.get();
+  formHost.paint = [&](CanvasImpl& c) {
+    c.FillRect({0, 0, 400, 300}, kAqua);
+    c.FillRect(kCaption, 0xB03030);
+    TFont font;
+    font.Height = -14;
+    c.TextOut(30, 30, "drag me", font, 0xFFFFFF, false, 0);
+  };
+  formHost.handle = [&](TMessage& m) {
+    if (m.Msg == WM_NCHITTEST) {
+      const TRect b = form->GetBounds();
+      const int x = LoSigned(m.LParam) - b.Left, y = HiSigned(m.LParam) - b.Top;
+      if (x >= b.Width() - 2 && y >= b.Height() - 2) m.Result = HTBOTTOMRIGHT;
+      else if (kCaption.Contains({x, y})) m.Result = HTCAPTION;
+      else return false;
+      return true;
+    }
+    if (m.Msg == WM_MOVE) {
+      const TRect b = form->GetBounds();
+      std::printf("EVENT form moved %d %d\n", b.Left, b.Top);
+    }
+    if (IsButtonDown(m.Msg))
+      std::printf("EVENT form down %d %d\n", LoSigned(m.LParam), HiSigned(m.LParam));
+    return false;
+  };
+  form->SetText("Smoke keyed form");
+  form->SetBounds(Bounds(100, 100, 400, 300));
+  form->SetColorKey(kAqua);
+
+  Host panelHost;
+  auto panel = p.CreateNativeWindow(panelHost, form.get(), NativeStyle(NativeKind::Panel));
+  panelHost.native = panel.get();
+  panelHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 360, 140}, 0x000000); };
+  panelHost.handle = [](TMessage& m) {
+    if (IsButtonDown(m.Msg))
+      std::printf("EVENT panel down %d %d\n", LoSigned(m.LParam), HiSigned(m.LParam));
+    return false;
+  };
+  panel->SetBounds(kPanel);
+  panel->SetVisible(true);
+
+  Host browserWindowHost;
+  Browser events;
+  auto browser = p.CreateNativeBrowser(browserWindowHost, events, *panel);
+  browserWindowHost.native = browser.get();
+  events.platform = &p;
+  events.native = browser.get();
+  browser->SetBounds(Bounds(-3, -2, 366, 146));
+  browser->SetVisible(true);
+
+  // A browser that never navigated has no document.
+  Host idleHost;
+  Browser idleEvents;
+  auto idle = p.CreateNativeBrowser(idleHost, idleEvents, *panel);
+  idleHost.native = idle.get();
+  idle->SetBounds(Bounds(-1000, -2, 100, 100));
+  Check(idle->Document().IsEmpty(), "Document() is empty before any load");
+  Check(idle->OleObject().Get("document").IsEmpty(), "OleObject().document empty before any load");
+
+  form->SetVisible(true);
+  browser->Navigate("about:blank");
+  browser->Navigate(Page(0));
+
+  // Overlay drawing outside a paint: a green square in the caption block.
+  events.afterChecks = [&] {
+    auto canvas = form->CreateCanvas();
+    canvas->FillRect({340, 30, 370, 60}, 0x00C000);
+    OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
+    box.Object()->Call("focus", {});
+    browser->SetFocus();
+    std::printf("READY\n");
+  };
+
+  const MessageFilter filter = [&](TMsg& msg) {
+    if (msg.message == WM_KEYDOWN) {
+      const char* target = msg.hwnd == browser->Handle() ? "browser"
+                           : msg.hwnd == form->Handle()  ? "form"
+                                                         : "other";
+      std::printf("EVENT key %d on %s down=%d\n", int(msg.wParam), target,
+                  int(p.KeyState(int(msg.wParam)) < 0));
+      if (msg.wParam == VK_ESCAPE) p.Quit();
+      if (msg.wParam == VK_F9) {
+        OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
+        std::printf("EVENT box holds '%s'\n", box.Get("value").ToString().c_str());
+      }
+      if (msg.hwnd == browser->Handle() && p.DialogMessage(browser->Handle(), msg)) {
+        std::printf("EVENT dialog manager delivered %d\n", int(msg.wParam));
+        return true;
+      }
+      return msg.wParam == VK_F5;  // handled: never reaches GTK
+    }
+    if (msg.message == WM_LBUTTONDOWN)
+      std::printf("EVENT hook button on %s\n", msg.hwnd == panel->Handle()      ? "panel"
+                                               : msg.hwnd == catcher->Handle()  ? "catcher"
+                                               : msg.hwnd == form->Handle()     ? "form"
+                                               : msg.hwnd == browser->Handle() ? "browser"
+                                                                                : "other");
+    return false;
+  };
+  p.RunMessageLoop(filter);
+  std::printf("DONE failures=%d\n", failures);
+  return failures == 0 ? 0 : 1;
+}
