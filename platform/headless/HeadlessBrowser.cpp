@@ -87,8 +87,8 @@ void HeadlessBrowser::CompleteFrame(const String& url) {
 }
 
 std::shared_ptr<HeadlessObject> HeadlessBrowser::BuildDocument(const String& url) const {
-  PageSpec spec;
-  if (const auto it = platform_.Pages.find(url); it != platform_.Pages.end()) spec = it->second;
+  PageSpec page;
+  if (const auto it = platform_.Pages.find(url); it != platform_.Pages.end()) page = it->second;
   auto element = [this] {
     auto style = std::make_shared<HeadlessObject>(&platform_);
     style->Properties = {{"overflow", String()}, {"border", String()}, {"borderWidth", String()}};
@@ -99,13 +99,13 @@ std::shared_ptr<HeadlessObject> HeadlessBrowser::BuildDocument(const String& url
   auto window = std::make_shared<HeadlessObject>(&platform_);
   window->Properties["execScript"] = OleVariant(String("function"));
   auto doc = std::make_shared<HeadlessObject>(&platform_);
-  doc->Properties["title"] = OleVariant(spec.title);
+  doc->Properties["title"] = OleVariant(page.title);
   doc->Properties["parentWindow"] = OleVariant(window);
-  if (spec.compatMode) doc->Properties["compatMode"] = OleVariant(*spec.compatMode);
+  if (page.compatMode) doc->Properties["compatMode"] = OleVariant(*page.compatMode);
   doc->Properties["documentElement"] =
-      spec.hasDocumentElement ? OleVariant(element()) : OleVariant::Null();
-  doc->Properties["body"] = spec.hasBody ? OleVariant(element()) : OleVariant::Null();
-  if (spec.html) doc->Interfaces = {OleInterface::HtmlDocument};
+      page.hasDocumentElement ? OleVariant(element()) : OleVariant::Null();
+  doc->Properties["body"] = page.hasBody ? OleVariant(element()) : OleVariant::Null();
+  if (page.html) doc->Interfaces = {OleInterface::HtmlDocument};
   return doc;
 }
 

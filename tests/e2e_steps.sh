@@ -1,0 +1,76 @@
+# Steps shared by the end-to-end scripts: a real launcher window driven with xdotool.
+# Sourced after scripts/setup.sh. Each check prints "ok: ..." or "FAILED: ...".
+
+pids=()
+failures=0
+e2e_cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+}
+check() {  # check "what" command...
+  local what=$1
+  shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+near() { local d=$(($1 - $2)); ((d >= -4 && d <= 4)); }
+geometry() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+under() {  # the window under a screen point
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  eval "$(xdotool getmouselocation --shell)"
+  echo "$WINDOW"
+}
+root_window() { echo $(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'))); }
+
+# Waits up to $1 tenths of a second for the launcher; sets win.
+find_launcher() {
+  win=""
+  local i
+  for i in $(seq "$1"); do
+    win=$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null | head -1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  check "the launcher maps with its caption" test -n "$win"
+  [ -n "$win" ]
+}
+
+# Holes let the pointer through; the painted body is the launcher's; dragging it moves it.
+check_shape_and_drag() {
+  geometry
+  local root
+  root=$(root_window)
+  check "a hole in the launcher lets the pointer through" test "$(under $((X + 5)) $((Y + 5)))" = "$root"
+  check "the painted background belongs to the launcher" \
+    test "$(under $((X + 120)) $((Y + 400)))" != "$root"
+  local x0=$X y0=$Y step
+  xdotool mousemove $((x0 + 120)) $((y0 + 400))
+  sleep 0.3
+  xdotool mousedown 1
+  for step in 1 2 3 4 5; do
+    sleep 0.15
+    xdotool mousemove $((x0 + 120 + step * 20)) $((y0 + 400 + step * 10))
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+  geometry
+  check "dragging the background moves the launcher" near "$X" $((x0 + 100))
+  check "the launcher moved down with the pointer" near "$Y" $((y0 + 50))
+}
+
+# Presses the close button and expects process $1 to end with exit code 0.
+check_close_button() {
+  geometry
+  xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  local code="" i
+  for i in $(seq 200); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; code=$?; break; fi
+    sleep 0.1
+  done
+  check "the close button ends the client with exit code 0" test "$code" = 0
+}
