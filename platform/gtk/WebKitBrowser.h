@@ -35,7 +35,7 @@ class WebKitBrowser : public WidgetWindow<NativeBrowser> {
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                GError* error, gpointer self);
-  static void OnTitle(GObject* view, GParamSpec* spec, gpointer self);
+  static void OnTitle(GObject* view, GParamSpec* property, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
 
   BrowserHost& events_;

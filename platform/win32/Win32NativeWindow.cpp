@@ -85,12 +85,12 @@ Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND p
                                      const NativeStyle& style)
     : pump_(pump), host_(host), style_(style) {
   static UINT_PTR nextId = 100;
-  const CreateSpec spec = SpecFor(style);
+  const CreateSpec kind = SpecFor(style);
   const bool isChild = style.kind != NativeKind::Form;
   const HWND parentOrOwner = isChild ? parent : static_cast<HWND>(style.owner);
   const HMENU id = isChild ? reinterpret_cast<HMENU>(nextId++) : nullptr;
   const HWND created =
-      CreateWindowExW(spec.exStyle, spec.className, L"", spec.style, 0, 0, 0, 0, parentOrOwner,
+      CreateWindowExW(kind.exStyle, kind.className, L"", kind.style, 0, 0, 0, 0, parentOrOwner,
                       id, GetModuleHandleW(nullptr), IsOwnClass(style.kind) ? this : nullptr);
   if (!created)
     throw Exception("Could not create a window: " + HResultText(HRESULT_FROM_WIN32(GetLastError())));
