@@ -75,8 +75,8 @@ void BrowserEvents::BeforeNavigate2(DISPPARAMS& params) {
   VARIANT* a = params.rgvarg;
   const OleVariant pDisp = FromVariant(a[6]);
   // Handlers may rewrite these; only what changed is written back.
-  OleVariant in[5] = {FromVariant(a[5]), FromVariant(a[4]), FromVariant(a[3]),
-                      FromVariant(a[2]), FromVariant(a[1])};
+  OleVariant in[5] = {FromVariant(a[5]), FromVariant(a[4]), FromVariant(a[3]), FromVariant(a[2]),
+                      FromVariant(a[1])};
   OleVariant out[5] = {in[0], in[1], in[2], in[3], in[4]};
   VARIANT& cancelArg = a[0];
   const bool byRefBool = cancelArg.vt == (VT_BYREF | VT_BOOL) && cancelArg.pboolVal;
@@ -105,14 +105,17 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
       case kDocumentComplete:
         if (n >= 2) host_->DocumentComplete(FromVariant(a[1]), FromVariant(a[0]));
         break;
-      case kDownloadComplete: host_->DownloadComplete(); break;
+      case kDownloadComplete:
+        host_->DownloadComplete();
+        break;
       case kTitleChange:
         if (n >= 1) {
           const OleVariant text = FromVariant(a[0]);
           host_->TitleChange(text.IsString() ? text.ToString() : String());
         }
         break;
-      default: break;
+      default:
+        break;
     }
   } catch (...) {
     ReportUncaught(std::current_exception());

@@ -3,6 +3,7 @@
 // its arguments, which are handed to the BrowserHost as OleVariants; what the handler rewrote
 // is written back through the by-reference arguments.
 #include "ui/platform/Platform.h"
+
 #include "platform/win32/ComPtr.h"
 
 namespace ui::win32 {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "ui/Exception.h"
+
 #include "platform/win32/HResultText.h"
 #include "platform/win32/OleValues.h"
 #include "platform/win32/VariantConvert.h"
@@ -52,10 +53,10 @@ DISPID DispatchObject::Resolve(const String& name) const {
   std::wstring wide = Widen(name);
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
-  const HRESULT hr =
-      dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
+  const HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
   if (FAILED(hr))
-    throw EOleError("Name '" + name + "' is not supported by the automation object: " + HResultText(hr));
+    throw EOleError("Name '" + name +
+                    "' is not supported by the automation object: " + HResultText(hr));
   return id;
 }
 
@@ -94,8 +95,9 @@ bool DispatchObject::TranslateAccelerator(const std::vector<OleVariant>& args,
   auto arg = [&args](std::size_t i) -> std::int64_t {
     return i < args.size() ? std::strtoll(args[i].ToString().c_str(), nullptr, 10) : 0;
   };
-  MSG msg{reinterpret_cast<HWND>(arg(0)), UINT(arg(1)), WPARAM(arg(2)), LPARAM(arg(3)),
-          DWORD(arg(4)), POINT{LONG(arg(5)), LONG(arg(6))}};
+  MSG msg{
+      reinterpret_cast<HWND>(arg(0)),   UINT(arg(1)), WPARAM(arg(2)), LPARAM(arg(3)), DWORD(arg(4)),
+      POINT{LONG(arg(5)), LONG(arg(6))}};
   translated = active->TranslateAccelerator(&msg) == S_OK;
   return true;
 }

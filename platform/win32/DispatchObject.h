@@ -1,6 +1,7 @@
 #pragma once
 // An automation object over IDispatch: late binding by name, as a script engine would do it.
 #include "ui/Automation.h"
+
 #include "platform/win32/ComPtr.h"
 
 namespace ui::win32 {

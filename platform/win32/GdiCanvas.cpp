@@ -25,8 +25,7 @@ void GdiCanvas::FillRect(const TRect& r, Rgb color) {
   SetBkColor(dc_, old);
 }
 
-void GdiCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRect& dst,
-                           bool blend) {
+void GdiCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRect& dst, bool blend) {
   if (src.Empty() || srcRect.IsEmpty() || dst.IsEmpty()) return;
   // Only the part of srcRect inside the picture is drawn, onto the matching part of dst.
   const TRect part = srcRect.Intersect({0, 0, src.width, src.height});
@@ -85,8 +84,8 @@ void GdiCanvas::UseFont(const TFont& font) {
   fontKey_ = font;
 }
 
-void GdiCanvas::TextOut(int x, int y, const String& text, const TFont& font, Rgb color,
-                        bool opaque, Rgb bk) {
+void GdiCanvas::TextOut(int x, int y, const String& text, const TFont& font, Rgb color, bool opaque,
+                        Rgb bk) {
   UseFont(font);
   const std::wstring wide = Widen(text);
   SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);

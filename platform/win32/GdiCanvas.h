@@ -2,6 +2,7 @@
 // CanvasImpl over a GDI device context. The DC's state is saved on construction and restored
 // on destruction, so the objects the canvas selects never outlive it in the DC.
 #include "ui/platform/CanvasImpl.h"
+
 #include "platform/win32/GdiObjects.h"
 
 namespace ui::win32 {

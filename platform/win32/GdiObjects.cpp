@@ -29,8 +29,7 @@ DibSection MakeDib(const Pixels& src, const TRect& part, bool premultiply) {
       if (premultiply) {
         const std::uint32_t a = p >> 24;
         auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        p = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) |
-            mul(p & 0xFF);
+        p = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
       }
       to[x] = p;
     }

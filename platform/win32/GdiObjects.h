@@ -2,8 +2,9 @@
 // RAII for the GDI handles the canvas and the windows create.
 #include <utility>
 
-#include "ui/graphics/Pixels.h"
 #include "ui/Font.h"
+#include "ui/graphics/Pixels.h"
+
 #include "platform/win32/Win32.h"
 
 namespace ui::win32 {

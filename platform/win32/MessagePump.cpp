@@ -1,6 +1,7 @@
 #include "platform/win32/MessagePump.h"
 
 #include "ui/Exception.h"
+
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32.h"
 
@@ -66,7 +67,9 @@ void MessagePump::Run(const MessageFilter& filter) {
   filter_ = outer;
 }
 
-void MessagePump::Quit() { PostQuitMessage(0); }
+void MessagePump::Quit() {
+  PostQuitMessage(0);
+}
 
 void MessagePump::ProcessMessages() {
   MSG peek{};
@@ -95,8 +98,7 @@ void ReportUncaught(std::exception_ptr error) noexcept {
   }
   try {
     const std::wstring wide = Widen(text);
-    MessageBoxW(GetActiveWindow(), wide.c_str(), ApplicationTitle().c_str(),
-                MB_OK | MB_ICONERROR);
+    MessageBoxW(GetActiveWindow(), wide.c_str(), ApplicationTitle().c_str(), MB_OK | MB_ICONERROR);
   } catch (...) {
   }
 }

@@ -30,7 +30,9 @@ STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-STDMETHODIMP_(ULONG) OleContainer::AddRef() { return ++refs_; }
+STDMETHODIMP_(ULONG) OleContainer::AddRef() {
+  return ++refs_;
+}
 
 STDMETHODIMP_(ULONG) OleContainer::Release() {
   const ULONG left = --refs_;
@@ -39,7 +41,9 @@ STDMETHODIMP_(ULONG) OleContainer::Release() {
 }
 
 // IOleClientSite
-STDMETHODIMP OleContainer::SaveObject() { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::SaveObject() {
+  return E_NOTIMPL;
+}
 STDMETHODIMP OleContainer::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
   if (moniker) *moniker = nullptr;
   return E_NOTIMPL;
@@ -48,9 +52,15 @@ STDMETHODIMP OleContainer::GetContainer(IOleContainer** container) {
   if (container) *container = nullptr;
   return E_NOINTERFACE;
 }
-STDMETHODIMP OleContainer::ShowObject() { return S_OK; }
-STDMETHODIMP OleContainer::OnShowWindow(BOOL) { return S_OK; }
-STDMETHODIMP OleContainer::RequestNewObjectLayout() { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::ShowObject() {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::OnShowWindow(BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::RequestNewObjectLayout() {
+  return E_NOTIMPL;
+}
 
 // IOleWindow
 STDMETHODIMP OleContainer::GetWindow(HWND* hwnd) {
@@ -58,16 +68,23 @@ STDMETHODIMP OleContainer::GetWindow(HWND* hwnd) {
   *hwnd = site_;
   return site_ ? S_OK : E_FAIL;
 }
-STDMETHODIMP OleContainer::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::ContextSensitiveHelp(BOOL) {
+  return E_NOTIMPL;
+}
 
 // IOleInPlaceSite
-STDMETHODIMP OleContainer::CanInPlaceActivate() { return site_ ? S_OK : S_FALSE; }
-STDMETHODIMP OleContainer::OnInPlaceActivate() { return S_OK; }
-STDMETHODIMP OleContainer::OnUIActivate() { return S_OK; }
+STDMETHODIMP OleContainer::CanInPlaceActivate() {
+  return site_ ? S_OK : S_FALSE;
+}
+STDMETHODIMP OleContainer::OnInPlaceActivate() {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::OnUIActivate() {
+  return S_OK;
+}
 
 STDMETHODIMP OleContainer::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
-                                            LPRECT pos, LPRECT clip,
-                                            LPOLEINPLACEFRAMEINFO info) {
+                                            LPRECT pos, LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
   if (!frame || !doc || !pos || !clip || !info) return E_POINTER;
   *frame = static_cast<IOleInPlaceFrame*>(this);
   AddRef();
@@ -83,11 +100,21 @@ STDMETHODIMP OleContainer::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlac
   return S_OK;
 }
 
-STDMETHODIMP OleContainer::Scroll(SIZE) { return E_NOTIMPL; }
-STDMETHODIMP OleContainer::OnUIDeactivate(BOOL) { return S_OK; }
-STDMETHODIMP OleContainer::OnInPlaceDeactivate() { return S_OK; }
-STDMETHODIMP OleContainer::DiscardUndoState() { return E_NOTIMPL; }
-STDMETHODIMP OleContainer::DeactivateAndUndo() { return E_NOTIMPL; }
+STDMETHODIMP OleContainer::Scroll(SIZE) {
+  return E_NOTIMPL;
+}
+STDMETHODIMP OleContainer::OnUIDeactivate(BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::OnInPlaceDeactivate() {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::DiscardUndoState() {
+  return E_NOTIMPL;
+}
+STDMETHODIMP OleContainer::DeactivateAndUndo() {
+  return E_NOTIMPL;
+}
 
 STDMETHODIMP OleContainer::OnPosRectChange(LPCRECT pos) {
   if (pos && onPosRect_) onPosRect_(*pos);
@@ -95,16 +122,36 @@ STDMETHODIMP OleContainer::OnPosRectChange(LPCRECT pos) {
 }
 
 // IOleInPlaceUIWindow / IOleInPlaceFrame
-STDMETHODIMP OleContainer::GetBorder(LPRECT) { return INPLACE_E_NOTOOLSPACE; }
-STDMETHODIMP OleContainer::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
-STDMETHODIMP OleContainer::SetBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
-STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
-STDMETHODIMP OleContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return E_NOTIMPL; }
-STDMETHODIMP OleContainer::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
-STDMETHODIMP OleContainer::RemoveMenus(HMENU) { return E_NOTIMPL; }
-STDMETHODIMP OleContainer::SetStatusText(LPCOLESTR) { return S_OK; }
-STDMETHODIMP OleContainer::EnableModeless(BOOL) { return S_OK; }
-STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, WORD) { return S_FALSE; }
+STDMETHODIMP OleContainer::GetBorder(LPRECT) {
+  return INPLACE_E_NOTOOLSPACE;
+}
+STDMETHODIMP OleContainer::RequestBorderSpace(LPCBORDERWIDTHS) {
+  return INPLACE_E_NOTOOLSPACE;
+}
+STDMETHODIMP OleContainer::SetBorderSpace(LPCBORDERWIDTHS) {
+  return INPLACE_E_NOTOOLSPACE;
+}
+STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) {
+  return E_NOTIMPL;
+}
+STDMETHODIMP OleContainer::SetMenu(HMENU, HOLEMENU, HWND) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::RemoveMenus(HMENU) {
+  return E_NOTIMPL;
+}
+STDMETHODIMP OleContainer::SetStatusText(LPCOLESTR) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::EnableModeless(BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, WORD) {
+  return S_FALSE;
+}
 
 // IDocHostUIHandler
 STDMETHODIMP OleContainer::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
@@ -120,12 +167,24 @@ STDMETHODIMP OleContainer::ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTa
                                   IOleInPlaceFrame*, IOleInPlaceUIWindow*) {
   return S_OK;  // no menus or toolbars of ours to merge
 }
-STDMETHODIMP OleContainer::HideUI() { return S_OK; }
-STDMETHODIMP OleContainer::UpdateUI() { return S_OK; }
-STDMETHODIMP OleContainer::OnDocWindowActivate(BOOL) { return S_OK; }
-STDMETHODIMP OleContainer::OnFrameWindowActivate(BOOL) { return S_OK; }
-STDMETHODIMP OleContainer::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
-STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, const GUID*, DWORD) { return S_FALSE; }
+STDMETHODIMP OleContainer::HideUI() {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::UpdateUI() {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::OnDocWindowActivate(BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::OnFrameWindowActivate(BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, const GUID*, DWORD) {
+  return S_FALSE;
+}
 STDMETHODIMP OleContainer::GetOptionKeyPath(LPOLESTR* key, DWORD) {
   if (key) *key = nullptr;
   return S_FALSE;

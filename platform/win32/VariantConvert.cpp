@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/Exception.h"
+
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/OleValues.h"
@@ -35,20 +36,22 @@ OleVariant ObjectOf(IUnknown* unknown) {
   if (FAILED(unknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch.Put()))) ||
       !dispatch)
     return OleVariant(std::shared_ptr<AutomationObject>());
-  return OleVariant(std::shared_ptr<AutomationObject>(
-      std::make_shared<DispatchObject>(std::move(dispatch))));
+  return OleVariant(
+      std::shared_ptr<AutomationObject>(std::make_shared<DispatchObject>(std::move(dispatch))));
 }
 
 // VariantChangeType and VariantCopyInd take a non-const source they do not modify.
 OleVariant ViaText(const VARIANT& v) {
   Variant text;
-  if (FAILED(VariantChangeType(text.Get(), const_cast<VARIANT*>(&v), VARIANT_ALPHABOOL, VT_BSTR))) return {};
+  if (FAILED(VariantChangeType(text.Get(), const_cast<VARIANT*>(&v), VARIANT_ALPHABOOL, VT_BSTR)))
+    return {};
   return OleVariant(Narrow((*text).bstrVal, int(SysStringLen((*text).bstrVal))));
 }
 
 SAFEARRAY* ByteArray(const OleBytes& bytes) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
-  if (!array) throw EOleError("Out of memory for a byte array of " + std::to_string(bytes.size()) + " bytes");
+  if (!array)
+    throw EOleError("Out of memory for a byte array of " + std::to_string(bytes.size()) + " bytes");
   void* data = nullptr;
   if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
     if (!bytes.empty()) memcpy(data, bytes.data(), bytes.size());
@@ -72,25 +75,44 @@ OleVariant FromVariant(const VARIANT& v) {
     return {};
   }
   switch (v.vt) {
-    case VT_EMPTY: return {};
-    case VT_NULL: return OleVariant::Null();
-    case VT_BOOL: return OleVariant(v.boolVal != VARIANT_FALSE);
-    case VT_I1: return OleVariant(std::int64_t(v.cVal));
-    case VT_UI1: return OleVariant(std::int64_t(v.bVal));
-    case VT_I2: return OleVariant(std::int64_t(v.iVal));
-    case VT_UI2: return OleVariant(std::int64_t(v.uiVal));
-    case VT_I4: return OleVariant(std::int64_t(v.lVal));
-    case VT_UI4: return OleVariant(std::int64_t(v.ulVal));
-    case VT_INT: return OleVariant(std::int64_t(v.intVal));
-    case VT_UINT: return OleVariant(std::int64_t(v.uintVal));
-    case VT_I8: return OleVariant(std::int64_t(v.llVal));
-    case VT_UI8: return OleVariant(std::int64_t(v.ullVal));
-    case VT_R4: return OleVariant(double(v.fltVal));
-    case VT_R8: return OleVariant(v.dblVal);
-    case VT_BSTR: return OleVariant(Narrow(v.bstrVal, int(SysStringLen(v.bstrVal))));
-    case VT_DISPATCH: return ObjectOf(v.pdispVal);
-    case VT_UNKNOWN: return ObjectOf(v.punkVal);
-    default: return ViaText(v);  // dates, currency, decimals: as the system prints them
+    case VT_EMPTY:
+      return {};
+    case VT_NULL:
+      return OleVariant::Null();
+    case VT_BOOL:
+      return OleVariant(v.boolVal != VARIANT_FALSE);
+    case VT_I1:
+      return OleVariant(std::int64_t(v.cVal));
+    case VT_UI1:
+      return OleVariant(std::int64_t(v.bVal));
+    case VT_I2:
+      return OleVariant(std::int64_t(v.iVal));
+    case VT_UI2:
+      return OleVariant(std::int64_t(v.uiVal));
+    case VT_I4:
+      return OleVariant(std::int64_t(v.lVal));
+    case VT_UI4:
+      return OleVariant(std::int64_t(v.ulVal));
+    case VT_INT:
+      return OleVariant(std::int64_t(v.intVal));
+    case VT_UINT:
+      return OleVariant(std::int64_t(v.uintVal));
+    case VT_I8:
+      return OleVariant(std::int64_t(v.llVal));
+    case VT_UI8:
+      return OleVariant(std::int64_t(v.ullVal));
+    case VT_R4:
+      return OleVariant(double(v.fltVal));
+    case VT_R8:
+      return OleVariant(v.dblVal);
+    case VT_BSTR:
+      return OleVariant(Narrow(v.bstrVal, int(SysStringLen(v.bstrVal))));
+    case VT_DISPATCH:
+      return ObjectOf(v.pdispVal);
+    case VT_UNKNOWN:
+      return ObjectOf(v.punkVal);
+    default:
+      return ViaText(v);  // dates, currency, decimals: as the system prints them
   }
 }
 
@@ -109,7 +131,8 @@ void ToVariant(const OleVariant& value, VARIANT& out) {
     IDispatch* dispatch = nullptr;
     if (value.IsObject()) {
       auto* object = dynamic_cast<DispatchObject*>(value.Object().get());
-      if (!object) throw EOleError("This object cannot be passed to an automation call (it has no IDispatch)");
+      if (!object)
+        throw EOleError("This object cannot be passed to an automation call (it has no IDispatch)");
       dispatch = object->Dispatch();
     }
     if (dispatch) dispatch->AddRef();

@@ -1,6 +1,7 @@
 #pragma once
 // ui::OleVariant <-> VARIANT. Objects cross as IDispatch wrapped in DispatchObject.
 #include "ui/Automation.h"
+
 #include "platform/win32/Win32.h"
 
 namespace ui::win32 {

@@ -25,7 +25,9 @@ std::string FromWide(UINT codePage, const wchar_t* text, int length) {
 
 }  // namespace
 
-std::wstring Widen(const String& utf8) { return ToWide(CP_UTF8, utf8.data(), int(utf8.size())); }
+std::wstring Widen(const String& utf8) {
+  return ToWide(CP_UTF8, utf8.data(), int(utf8.size()));
+}
 
 String Narrow(const wchar_t* utf16, int length) {
   if (!utf16) return {};

@@ -8,7 +8,9 @@ namespace ui::win32 {
 
 std::wstring Widen(const String& utf8);
 String Narrow(const wchar_t* utf16, int length = -1);
-inline String Narrow(const std::wstring& utf16) { return Narrow(utf16.c_str(), int(utf16.size())); }
+inline String Narrow(const std::wstring& utf16) {
+  return Narrow(utf16.c_str(), int(utf16.size()));
+}
 
 // The system's ANSI code page, through UTF-16; unmappable characters become the code page's
 // default character.

@@ -12,13 +12,15 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-#include <ole2.h>
-#include <oleauto.h>
-#include <ocidl.h>
+
+#include <commctrl.h>
 #include <exdisp.h>
 #include <exdispid.h>
-#include <mshtml.h>
 #include <mshtmhst.h>
+#include <mshtml.h>
+#include <ocidl.h>
+#include <ole2.h>
+#include <oleauto.h>
 
 // CanvasImpl has a member of this name.
 #undef TextOut

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32NativeBrowser.h"
 
 #include "ui/Exception.h"
+
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/OleValues.h"
@@ -18,8 +19,8 @@ namespace {
 
 void Check(HRESULT hr, const char* step) {
   if (FAILED(hr))
-    throw Exception(String("The web browser control could not be created (") + step + "): " +
-                    HResultText(hr));
+    throw Exception(String("The web browser control could not be created (") + step +
+                    "): " + HResultText(hr));
 }
 
 OleVariant Wrap(IDispatch* adopted) {
@@ -38,7 +39,7 @@ NativeStyle BrowserStyle() {
 
 Win32NativeBrowser::Win32NativeBrowser(MessagePump& pump, NativeHost& host, BrowserHost& events,
                                        HWND parent)
-    : window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle())) {
+    : window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle(), false)) {
   try {
     Create(events);
   } catch (...) {
@@ -47,7 +48,9 @@ Win32NativeBrowser::Win32NativeBrowser(MessagePump& pump, NativeHost& host, Brow
   }
 }
 
-Win32NativeBrowser::~Win32NativeBrowser() { Teardown(); }
+Win32NativeBrowser::~Win32NativeBrowser() {
+  Teardown();
+}
 
 void Win32NativeBrowser::Create(BrowserHost& events) {
   Check(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
@@ -65,6 +68,7 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
                         static_cast<IOleClientSite*>(site_.Get()), 0, window_->Hwnd(), &rc),
         "DoVerb");
   window_->OnResized([this](int width, int height) { Place(RECT{0, 0, width, height}); });
+  window_->ConnectHost();
 }
 
 void Win32NativeBrowser::Teardown() {
@@ -117,8 +121,8 @@ bool Win32NativeBrowser::Focused() const {
 void Win32NativeBrowser::Navigate(const String& url) {
   Bstr address(Widen(url));
   Variant empty;
-  const HRESULT hr = browser_->Navigate(address.Get(), empty.Get(), empty.Get(), empty.Get(),
-                                        empty.Get());
+  const HRESULT hr =
+      browser_->Navigate(address.Get(), empty.Get(), empty.Get(), empty.Get(), empty.Get());
   if (FAILED(hr)) throw Exception("Could not navigate to '" + url + "': " + HResultText(hr));
 }
 
@@ -131,11 +135,14 @@ void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
   ToVariant(targetFrameName, *frame.Get());
   ToVariant(postData, *post.Get());
   ToVariant(headers, *head.Get());
-  const HRESULT hr = browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());
+  const HRESULT hr =
+      browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());
   if (FAILED(hr)) throw Exception("Could not navigate to '" + url + "': " + HResultText(hr));
 }
 
-void Win32NativeBrowser::Stop() { browser_->Stop(); }
+void Win32NativeBrowser::Stop() {
+  browser_->Stop();
+}
 
 bool Win32NativeBrowser::Busy() {
   VARIANT_BOOL busy = VARIANT_FALSE;

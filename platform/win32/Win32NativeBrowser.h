@@ -3,6 +3,7 @@
 // NativeWindow part (its handle is the browser's handle: the control's windows are its
 // descendants); the control is kept the size of the window's client area.
 #include "ui/platform/Platform.h"
+
 #include "platform/win32/BrowserEvents.h"
 #include "platform/win32/OleContainer.h"
 #include "platform/win32/Win32NativeWindow.h"

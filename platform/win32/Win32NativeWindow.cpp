@@ -5,9 +5,9 @@
 #include "platform/win32/Win32NativeWindow.h"
 
 #include "ui/Exception.h"
+
 #include "platform/win32/GdiCanvas.h"
 #include "platform/win32/HResultText.h"
-#include "platform/win32/WideText.h"
 
 namespace ui::win32 {
 
@@ -43,11 +43,14 @@ CreateSpec SpecFor(const NativeStyle& s) {
       return {kClassName, style, ex};
     }
     case NativeKind::Panel:
-    case NativeKind::Browser: return {kClassName, child | WS_CLIPCHILDREN, 0};
+    case NativeKind::Browser:
+      return {kClassName, child | WS_CLIPCHILDREN, 0};
     case NativeKind::Edit:
       return {L"EDIT", child | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-    case NativeKind::Button: return {L"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
-    case NativeKind::CheckBox: return {L"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
+    case NativeKind::Button:
+      return {L"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
+    case NativeKind::CheckBox:
+      return {L"BUTTON", child | WS_TABSTOP | BS_AUTOCHECKBOX, 0};
     case NativeKind::ListBox:
       return {L"LISTBOX", child | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
               WS_EX_CLIENTEDGE};
@@ -71,29 +74,31 @@ void Win32NativeWindow::RegisterClasses() {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.hbrBackground = nullptr;  // everything is painted in WM_PAINT, double-buffered
   wc.lpszClassName = kClassName;
-  wc.hIcon = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON),
-                                           GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  wc.hIcon =
+      static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
   wc.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON),
                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   if (!RegisterClassExW(&wc))
-    throw Exception("Could not register the window class: " + HResultText(HRESULT_FROM_WIN32(GetLastError())));
+    throw Exception("Could not register the window class: " +
+                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
 }
 
 Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND parent,
-                                     const NativeStyle& style)
+                                     const NativeStyle& style, bool connectHost)
     : pump_(pump), host_(host), style_(style) {
   static UINT_PTR nextId = 100;
-  const CreateSpec kind = SpecFor(style);
+  const CreateSpec spec = SpecFor(style);
   const bool isChild = style.kind != NativeKind::Form;
   const HWND parentOrOwner = isChild ? parent : static_cast<HWND>(style.owner);
   const HMENU id = isChild ? reinterpret_cast<HMENU>(nextId++) : nullptr;
   const HWND created =
-      CreateWindowExW(kind.exStyle, kind.className, L"", kind.style, 0, 0, 0, 0, parentOrOwner,
-                      id, GetModuleHandleW(nullptr), IsOwnClass(style.kind) ? this : nullptr);
+      CreateWindowExW(spec.exStyle, spec.className, L"", spec.style, 0, 0, 0, 0, parentOrOwner, id,
+                      GetModuleHandleW(nullptr), IsOwnClass(style.kind) ? this : nullptr);
   if (!created)
-    throw Exception("Could not create a window: " + HResultText(HRESULT_FROM_WIN32(GetLastError())));
+    throw Exception("Could not create a window: " +
+                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
   hwnd_ = created;
   if (!IsOwnClass(style.kind)) {
     SetPropW(hwnd_, kSelfProp, this);
@@ -102,7 +107,7 @@ Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND p
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
                  FALSE);
   }
-  ready_ = true;
+  ready_ = connectHost;
 }
 
 Win32NativeWindow::~Win32NativeWindow() {
@@ -117,8 +122,8 @@ Win32NativeWindow::~Win32NativeWindow() {
 void Win32NativeWindow::Detach() {
   ready_ = false;
   if (!hwnd_) return;
-  if (controlProc_ && GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) ==
-                          reinterpret_cast<LONG_PTR>(ControlProc))
+  if (controlProc_ &&
+      GetWindowLongPtrW(hwnd_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(ControlProc))
     SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc_));
   RemovePropW(hwnd_, kSelfProp);
   hwnd_ = nullptr;
@@ -130,8 +135,8 @@ Win32NativeWindow* Win32NativeWindow::FromHwnd(HWND hwnd) {
 
 LRESULT CALLBACK Win32NativeWindow::OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_NCCREATE) {
-    auto* self = static_cast<Win32NativeWindow*>(
-        reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+    auto* self =
+        static_cast<Win32NativeWindow*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
     if (self) {
       SetPropW(hwnd, kSelfProp, self);
       self->hwnd_ = hwnd;
@@ -184,8 +189,9 @@ LRESULT Win32NativeWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
 
   if (msg == WM_GETMINMAXINFO && (style_.minSize.cx > 0 || style_.minSize.cy > 0)) {
     auto* info = reinterpret_cast<MINMAXINFO*>(lp);
-    if (style_.minSize.cx > 0) info->ptMinTrackSize.x = style_.minSize.cx;
-    if (style_.minSize.cy > 0) info->ptMinTrackSize.y = style_.minSize.cy;
+    const TSize frame = FrameSize();
+    if (style_.minSize.cx > 0) info->ptMinTrackSize.x = style_.minSize.cx + frame.cx;
+    if (style_.minSize.cy > 0) info->ptMinTrackSize.y = style_.minSize.cy + frame.cy;
   } else if (msg == WM_SIZE && onResized_) {
     onResized_(LOWORD(lp), HIWORD(lp));
   }
@@ -197,15 +203,17 @@ bool Win32NativeWindow::RouteToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
   Win32NativeWindow* child = FromHwnd(reinterpret_cast<HWND>(lp));
   if (!child || child == this || !child->ready_) return false;
   switch (msg) {
-    case WM_COMMAND: result = child->Reflect(msg, wp, lp); return true;
+    case WM_COMMAND:
+      result = child->Reflect(msg, wp, lp);
+      return true;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       if (!child->color_ && !child->fontRecord_) return false;
       if (!child->color_) {
-        const int sys = msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW
-                                                                           : COLOR_BTNFACE;
+        const int sys =
+            msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE;
         SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(sys));
         result = reinterpret_cast<LRESULT>(GetSysColorBrush(sys));
       } else {
@@ -214,7 +222,8 @@ bool Win32NativeWindow::RouteToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
       if (child->fontRecord_)
         SetTextColor(reinterpret_cast<HDC>(wp), ToColorRef(ColorToRgb(child->fontRecord_->Color)));
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -284,150 +293,6 @@ void Win32NativeWindow::Paint() {
   }
   SetViewportOrgEx(mem.Get(), 0, 0, nullptr);
   BitBlt(dc, dirty.Left, dirty.Top, dirty.Width(), dirty.Height(), mem.Get(), 0, 0, SRCCOPY);
-}
-
-void Win32NativeWindow::SetBounds(const TRect& r) {
-  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width(), r.Height(),
-               SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-TRect Win32NativeWindow::GetBounds() const {
-  RECT rc{};
-  GetWindowRect(hwnd_, &rc);
-  if (style_.kind != NativeKind::Form)
-    MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&rc), 2);
-  return {rc.left, rc.top, rc.right, rc.bottom};
-}
-
-void Win32NativeWindow::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE); }
-
-void Win32NativeWindow::SetText(const String& text) {
-  SetWindowTextW(hwnd_, Widen(text).c_str());
-}
-
-String Win32NativeWindow::GetText() const {
-  const int length = GetWindowTextLengthW(hwnd_);
-  if (length <= 0) return {};
-  std::wstring buffer(std::size_t(length) + 1, L'\0');
-  const int got = GetWindowTextW(hwnd_, buffer.data(), length + 1);
-  return Narrow(buffer.data(), got);
-}
-
-void Win32NativeWindow::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
-
-void Win32NativeWindow::SetColor(Rgb color) {
-  color_ = color;
-  if (controlProc_) colorBrush_ = Brush(CreateSolidBrush(ToColorRef(color)));
-  Invalidate();
-}
-
-void Win32NativeWindow::SetFont(const TFont& font) {
-  fontRecord_ = font;
-  if (!controlProc_) return;  // our own windows draw their text through the canvas
-  Font made = MakeFont(font);
-  if (!made) return;
-  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()), TRUE);
-  font_ = std::move(made);  // the control no longer uses the old one
-}
-
-void Win32NativeWindow::Invalidate() { InvalidateRect(hwnd_, nullptr, controlProc_ != nullptr); }
-
-void Win32NativeWindow::Update() { UpdateWindow(hwnd_); }
-
-std::unique_ptr<CanvasImpl> Win32NativeWindow::CreateCanvas() {
-  return std::make_unique<WindowDcCanvas>(hwnd_);
-}
-
-void Win32NativeWindow::SetFocus() { ::SetFocus(hwnd_); }
-
-bool Win32NativeWindow::Focused() const { return hwnd_ && GetFocus() == hwnd_; }
-
-void Win32NativeWindow::SetCapture(bool capture) {
-  if (capture)
-    ::SetCapture(hwnd_);
-  else if (GetCapture() == hwnd_)
-    ReleaseCapture();
-}
-
-void Win32NativeWindow::BringToFront() {
-  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  if (style_.kind == NativeKind::Form) SetForegroundWindow(hwnd_);
-}
-
-void Win32NativeWindow::SetColorKey(std::optional<Rgb> key) {
-  const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-  if (key) {
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
-    SetLayeredWindowAttributes(hwnd_, ToColorRef(*key), 0, LWA_COLORKEY);
-  } else if (ex & WS_EX_LAYERED) {
-    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
-}
-
-void Win32NativeWindow::Minimize() { ShowWindow(hwnd_, SW_MINIMIZE); }
-
-void Win32NativeWindow::BeginSystemDrag(int hitTest) {
-  WPARAM command;
-  if (hitTest == HTCAPTION)
-    command = SC_MOVE | HTCAPTION;
-  else if (hitTest >= HTLEFT && hitTest <= HTBOTTOMRIGHT)
-    command = SC_SIZE | WPARAM(hitTest - HTLEFT + WMSZ_LEFT);  // HTxxx -> WMSZ_xxx
-  else
-    return;
-  POINT pt{};
-  GetCursorPos(&pt);
-  ReleaseCapture();
-  // Returns when the button is released: the system runs its move/size loop meanwhile.
-  SendMessageW(hwnd_, WM_SYSCOMMAND, command, MAKELPARAM(pt.x, pt.y));
-}
-
-void Win32NativeWindow::RunModal() {
-  struct Disabled {
-    HWND self;
-    std::vector<HWND> windows;
-    ~Disabled() {
-      // Re-enabled before the dialog goes, so activation returns to one of them.
-      for (HWND w : windows)
-        if (IsWindow(w)) EnableWindow(w, TRUE);
-    }
-  } disabled{hwnd_, {}};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* d = reinterpret_cast<Disabled*>(p);
-        if (w != d->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
-          EnableWindow(w, FALSE);
-          d->windows.push_back(w);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&disabled));
-  if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOW);
-  SetForegroundWindow(hwnd_);
-  modalDone_ = false;
-  pump_.RunUntil(modalDone_);
-  modalDone_ = true;
-}
-
-void Win32NativeWindow::EndModal() {
-  if (modalDone_) return;
-  modalDone_ = true;
-  PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the nested loop
-}
-
-void Win32NativeWindow::SetChecked(bool checked) {
-  SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-bool Win32NativeWindow::GetChecked() const {
-  return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void Win32NativeWindow::SetItems(const std::vector<String>& items) {
-  SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
-  for (const String& item : items)
-    SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
 }
 
 }  // namespace ui::win32

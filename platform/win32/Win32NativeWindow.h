@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ui/platform/Platform.h"
+
 #include "platform/win32/GdiObjects.h"
 #include "platform/win32/MessagePump.h"
 
@@ -14,7 +15,10 @@ namespace ui::win32 {
 
 class Win32NativeWindow : public NativeWindow {
  public:
-  Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND parent, const NativeStyle& style);
+  // With connectHost false, messages get the default handling until ConnectHost: for a window
+  // whose owner still has work to do before the host may see it (the browser's).
+  Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND parent, const NativeStyle& style,
+                    bool connectHost = true);
   Win32NativeWindow(const Win32NativeWindow&) = delete;
   Win32NativeWindow& operator=(const Win32NativeWindow&) = delete;
   ~Win32NativeWindow() override;
@@ -46,6 +50,7 @@ class Win32NativeWindow : public NativeWindow {
   void SetItems(const std::vector<String>& items) override;
 
   HWND Hwnd() const { return hwnd_; }
+  void ConnectHost() { ready_ = hwnd_ != nullptr; }
   // Called after the host has seen a WM_SIZE (the browser fits its control to the window).
   void OnResized(std::function<void(int width, int height)> hook) { onResized_ = std::move(hook); }
 
@@ -62,6 +67,8 @@ class Win32NativeWindow : public NativeWindow {
   LRESULT Reflect(UINT msg, WPARAM wp, LPARAM lp);
   HBRUSH ControlColors(HDC dc);
   void Paint();
+  // What a form's system frame adds to its client size (nothing when borderless).
+  TSize FrameSize() const;
   void Detach();
 
   MessagePump& pump_;
@@ -69,7 +76,7 @@ class Win32NativeWindow : public NativeWindow {
   NativeStyle style_;
   HWND hwnd_ = nullptr;
   WNDPROC controlProc_ = nullptr;  // the system control's own procedure, when subclassed
-  bool ready_ = false;             // messages reach the host only after construction
+  bool ready_ = false;             // messages reach the host only once it knows the window
   bool reflecting_ = false;
   bool paintedByDefault_ = false;
   bool trackingLeave_ = false;

@@ -1,16 +1,13 @@
 // The Win32 platform: OLE is initialised for the UI thread for the platform's whole life
 // (the browser control needs a single-threaded apartment with OLE, not just COM).
-#include <vector>
-
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
+
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32NativeBrowser.h"
 #include "platform/win32/Win32NativeWindow.h"
-
-#include <commctrl.h>
 
 namespace ui::win32 {
 
@@ -50,7 +47,8 @@ class Win32Platform final : public Platform {
   std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
                                                      NativeWindow& parent) override {
     if (FAILED(ole_.Result()))
-      throw Exception("The web browser control could not be created (OleInitialize): " + HResultText(ole_.Result()));
+      throw Exception("The web browser control could not be created (OleInitialize): " +
+                      HResultText(ole_.Result()));
     return std::make_unique<Win32NativeBrowser>(pump_, host, events, HwndOf(&parent));
   }
 
@@ -101,8 +99,8 @@ class Win32Platform final : public Platform {
   }
 
   bool DialogMessage(NativeHandle window, TMsg& msg) override {
-    MSG m{static_cast<HWND>(msg.hwnd), msg.message, msg.wParam, msg.lParam,
-          DWORD(msg.time), POINT{msg.ptX, msg.ptY}};
+    MSG m{static_cast<HWND>(msg.hwnd), msg.message, msg.wParam, msg.lParam, DWORD(msg.time),
+          POINT{msg.ptX, msg.ptY}};
     return IsDialogMessageA(static_cast<HWND>(window), &m) != FALSE;
   }
 

@@ -65,13 +65,13 @@ check "form mapped" grep -q 'Map State: IsViewable' <<<"$info"
 check "form at 100,100" grep -q 'Absolute upper-left X:  100' <<<"$info"
 check "form 400x300" grep -q -- '-geometry 400x300' <<<"$info"
 check "no decorations asked for" grep -q '0x2, 0x0' <<<"$(xprop -id "$W" _MOTIF_WM_HINTS)"
-check "shape = caption block + panel" grep -q -- 'Bounding shape extents:  -geometry 360x260+20+20' \
+check "shape = caption block + panel" grep -q 'Window shape extents:  360x260+20+20' \
   <<<"$(xwininfo -shape -id "$W")"
 
 xdotool mousemove 300 230 click 1        # aqua between caption block and panel
 check "click in a hole reaches the window below" wait_for 'catcher down 250 180' 5
 check "hook saw the click on the catcher" grep -q 'hook button on catcher' "$OUT/smoke.log"
-xdotool mousemove 300 350 click 1        # over the panel, where the browser lies
+xdotool mousemove 267 255 click 1        # the page's text box, inside the panel
 check "hook names the browser for a click on the page" wait_for 'hook button on browser' 5
 
 xdotool mousemove 150 150 mousedown 1 sleep 0.2 mousemove 200 190 sleep 0.2 \
@@ -81,12 +81,19 @@ check "drag by HTCAPTION moved the window" grep -q 'Absolute upper-left X:  200'
   <<<"$(xwininfo -id "$W")"
 check "library told of the move" wait_for 'form moved 200 180' 5
 
-xdotool type --delay 50 abc
-xdotool key F5 F9
-check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 5
-check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
-check "typed text reached the page" wait_for "box holds 'abc'" 5
-check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
+xdotool mousemove 599 479 mousedown 1 sleep 0.2 mousemove 620 500 sleep 0.2 \
+  mousemove 639 509 sleep 0.2 mouseup 1
+sleep 0.5
+check "drag by HTBOTTOMRIGHT resized the window" grep -q -- '-geometry 440x330' \
+  <<<"$(xwininfo -id "$W")"
+check "library told of the size" wait_for 'form sized 440 330' 5
+check "shape follows the new size" grep -q 'Window shape extents:  420x310+20+20' \
+  <<<"$(xwininfo -shape -id "$W")"
+
+P=$(xdotool search --name '^popup$' | head -1)
+check "window.open made a window of its own" test -n "$P"
+check "popup sized from the page's features" grep -q -- '-geometry 220x120+700+450' \
+  <<<"$(xwininfo -id "${P:-0}")"
 
 import -window root "$OUT/shot.png"
 check "hole shows the window below" test "$(pixel 400 310)" = "srgb(128,128,128)"
@@ -94,6 +101,37 @@ check "caption block is opaque" test "$(pixel 300 230)" = "srgb(176,48,48)"
 check "overlay square drawn" test "$(pixel 555 225)" = "srgb(0,192,0)"
 check "page shown inside the panel" test "$(pixel 400 380)" = "srgb(204,255,204)"
 check "panel clips the browser" test "$(pixel 219 380)" = "srgb(128,128,128)"
+check "resize grip at the new corner" test "$(pixel 635 505)" = "srgb(48,48,176)"
+
+xdotool mousemove 90 72 click 1
+check "button click is WM_COMMAND BN_CLICKED" wait_for 'command 3 code 0' 5
+xdotool mousemove 75 100 click 1
+check "check box click is BN_CLICKED, unticked" wait_for 'command 4 code 0 checked=0' 5
+xdotool mousemove 120 130 click 1 sleep 0.3 type xy
+check "edit focus is WM_SETFOCUS" wait_for 'focus to 2' 5
+check "edit typing is EN_CHANGE" wait_for "command 2 code 768 checked=0 text='xy'" 5
+xdotool mousemove 100 160 click 1
+check "list selection is LBN_SELCHANGE" wait_for 'command 5 code 1' 5
+
+xdotool key F2
+sleep 1
+check "message box shown" xdotool search --name '^Smoke box$'
+xdotool key Return
+check "message box closed by its button" wait_for 'message box closed' 5
+
+xdotool mousemove 367 335 click 1 sleep 0.3  # the page's text box again (the form moved)
+xdotool type --delay 50 abc
+xdotool key F5 F9
+check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 5
+check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
+check "typed text reached the page" wait_for "box holds 'abc'" 5
+check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
+
+sleep 0.5
+import -window root "$OUT/shot2.png"
+check "Invalidate dropped the overlay" test \
+  "$(/usr/bin/convert "$OUT/shot2.png" -format '%[pixel:p{555,225}]' info:)" = "srgb(176,48,48)"
+check "page closed its popup" test -z "$(xdotool search --name '^popup$')"
 
 xdotool key Escape
 check "message loop ended by Quit" wait_for 'DONE failures=0' 10

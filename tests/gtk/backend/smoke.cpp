@@ -62,7 +62,7 @@ const char* Page(int n) {
       "data:text/html,<html><head><title>second</title></head><body>quirks</body></html>",
       "data:text/html,<!DOCTYPE html><title>superseded</title>never",
       "data:text/html,<!DOCTYPE html><title>final</title><body style='background:%23cfc'>"
-      "final page</body>"};
+      "final page <input id=box></body>"};
   return pages[n].c_str();
 }
 
@@ -175,15 +175,49 @@ int main() {
   catcherHost.native = catcher.get();
   catcher->SetText("Smoke catcher");
   catcher->SetBounds(Bounds(50, 50, 500, 400));
+
+  // Standard controls on the catcher: their notifications arrive as WM_COMMAND.
+  struct Control {
+    NativeKind kind;
+    TRect bounds;
+    const char* text;
+    Host host;
+    std::unique_ptr<NativeWindow> native;
+  };
+  Control controls[] = {{NativeKind::Button, Bounds(10, 10, 75, 25), "&Push", {}, nullptr},
+                        {NativeKind::CheckBox, Bounds(10, 40, 120, 21), "Tick", {}, nullptr},
+                        {NativeKind::Edit, Bounds(10, 70, 150, 21), "", {}, nullptr},
+                        {NativeKind::ListBox, Bounds(10, 100, 150, 80), "", {}, nullptr}};
+  for (Control& c : controls) {
+    c.native = p.CreateNativeWindow(c.host, catcher.get(), NativeStyle(c.kind));
+    c.host.native = c.native.get();
+    c.native->SetBounds(c.bounds);
+    c.native->SetText(c.text);
+    c.native->SetVisible(true);
+    NativeWindow* w = c.native.get();
+    c.host.handle = [w, kind = c.kind](TMessage& m) {
+      if (m.Msg == WM_COMMAND)
+        std::printf("EVENT command %d code %d checked=%d text='%s'\n", int(kind),
+                    int(m.WParam >> 16), int(w->GetChecked()), w->GetText().c_str());
+      if (m.Msg == WM_SETFOCUS) std::printf("EVENT focus to %d\n", int(kind));
+      return false;
+    };
+  }
+  controls[1].native->SetChecked(true);  // no notification for the program's own change
+  controls[3].native->SetItems({"one", "two", "three"});
   catcher->SetVisible(true);
   p.ProcessMessages();
 
   Host formHost;
+  int formPaints = 0;
   auto form = p.CreateNativeWindow(formHost, nullptr, formStyle);
   formHost.native = form.get();
   formHost.paint = [&](CanvasImpl& c) {
-    c.FillRect({0, 0, 400, 300}, kAqua);
+    ++formPaints;
+    const TRect b = form->GetBounds();
+    c.FillRect({0, 0, b.Width(), b.Height()}, kAqua);
     c.FillRect(kCaption, 0xB03030);
+    c.FillRect({b.Width() - 10, b.Height() - 10, b.Width(), b.Height()}, 0x3030B0);  // grip
     TFont font;
     font.Height = -14;
     c.TextOut(30, 30, "drag me", font, 0xFFFFFF, false, 0);
@@ -200,6 +234,9 @@ int main() {
     if (m.Msg == WM_MOVE) {
       const TRect b = form->GetBounds();
       std::printf("EVENT form moved %d %d\n", b.Left, b.Top);
+    }
+    if (m.Msg == WM_SIZE) {
+      std::printf("EVENT form sized %d %d\n", LoSigned(m.LParam), HiSigned(m.LParam));
     }
     if (IsButtonDown(m.Msg))
       std::printf("EVENT form down %d %d\n", LoSigned(m.LParam), HiSigned(m.LParam));
@@ -245,6 +282,15 @@ int main() {
 
   // Overlay drawing outside a paint: a green square in the caption block.
   events.afterChecks = [&] {
+    const int before = formPaints;
+    form->Invalidate();
+    form->Update();
+    Check(formPaints > before, "Update paints at once");
+    browser->Document().Get("parentWindow").Object()->Call(
+        "execScript", {OleVariant("window.open('data:text/html,<title>popup</title>"
+                                  "<script>setTimeout(() => window.close(), 4000)</script>',"
+                                  " 'p', 'left=700,top=450,width=220,height=120')"),
+                       OleVariant("JavaScript")});
     auto canvas = form->CreateCanvas();
     canvas->FillRect({340, 30, 370, 60}, 0x00C000);
     OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
@@ -261,7 +307,13 @@ int main() {
       std::printf("EVENT key %d on %s down=%d\n", int(msg.wParam), target,
                   int(p.KeyState(int(msg.wParam)) < 0));
       if (msg.wParam == VK_ESCAPE) p.Quit();
+      if (msg.wParam == 113) {  // F2
+        p.ShowMessageBox("Smoke box", "A message", MessageKind::Error);
+        std::printf("EVENT message box closed\n");
+        return true;
+      }
       if (msg.wParam == VK_F9) {
+        form->Invalidate();
         OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
         std::printf("EVENT box holds '%s'\n", box.Get("value").ToString().c_str());
       }
@@ -281,5 +333,6 @@ int main() {
   };
   p.RunMessageLoop(filter);
   std::printf("DONE failures=%d\n", failures);
+  for (Control& c : controls) c.native.reset();
   return failures == 0 ? 0 : 1;
 }

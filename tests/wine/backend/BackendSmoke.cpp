@@ -2,7 +2,6 @@
 // from outside with real X input: a colour-keyed borderless form (aqua = hole, the rest
 // opaque and draggable), a painted panel, the standard controls and a browser. Everything the
 // backend reports is written to the log file named by the first argument.
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -50,10 +49,16 @@ class ChildHost : public NativeHost {
  public:
   explicit ChildHost(std::string name, Rgb fill = 0) : name_(std::move(name)), fill_(fill) {}
   std::unique_ptr<NativeWindow> window;
+  // Instead of window: the browser, owned elsewhere.
+  NativeWindow* browser = nullptr;
   // Pressing this child moves that form, as a title bar would.
   NativeWindow* dragsForm = nullptr;
 
   void NativeMessage(TMessage& m) override {
+    if (browser) {
+      browser->DefaultHandler(m);
+      return;
+    }
     if (m.Msg == WM_LBUTTONDOWN && dragsForm) {
       Log(name_ + " starts a system move");
       dragsForm->BeginSystemDrag(HTCAPTION);
@@ -69,6 +74,7 @@ class ChildHost : public NativeHost {
     window->DefaultHandler(m);
   }
   void NativePaint(CanvasImpl& canvas, const TRect&) override {
+    if (!window) return;
     const TRect r = window->GetBounds();
     canvas.FillPattern({0, 0, r.Width(), r.Height()}, Checker(), {1, 1});
     canvas.FillRect({10, 10, r.Width() - 10, 30}, fill_);
@@ -90,8 +96,7 @@ class FormHost : public NativeHost {
       case WM_NCHITTEST: {
         const TRect b = window->GetBounds();
         const TPoint p{LoSigned(m.LParam) - b.Left, HiSigned(m.LParam) - b.Top};
-        if (p.X >= b.Width() - 6 && p.Y >= b.Height() - 6 && p.X < b.Width() &&
-            p.Y < b.Height()) {
+        if (p.X >= b.Width() - 6 && p.Y >= b.Height() - 6 && p.X < b.Width() && p.Y < b.Height()) {
           m.Result = HTBOTTOMRIGHT;
           return;
         }
@@ -115,7 +120,8 @@ class FormHost : public NativeHost {
         Log("close");
         platform_.Quit();
         return;
-      default: break;
+      default:
+        break;
     }
     window->DefaultHandler(m);
   }
@@ -127,8 +133,7 @@ class FormHost : public NativeHost {
     canvas.FillRect({kHoleWidth, 0, b.Width(), b.Height()}, kOpaque);
     canvas.DrawPixels(Gradient(64, 32, false), {0, 0, 64, 32}, {50, 250, 50 + 128, 250 + 40},
                       false);
-    canvas.DrawPixels(Gradient(64, 32, true), {0, 0, 64, 32}, {200, 250, 200 + 64, 250 + 32},
-                      true);
+    canvas.DrawPixels(Gradient(64, 32, true), {0, 0, 64, 32}, {200, 250, 200 + 64, 250 + 32}, true);
     const TFont font{"Tahoma", -13, clWhite, true};
     const std::string text = "Talvor \xE6\xB5\x8B\xE8\xAF\x95";  // two CJK characters
     const TSize extent = canvas.TextExtent(text, font);
@@ -161,12 +166,12 @@ class DialogHost : public NativeHost {
 
 class BrowserEventsLog : public BrowserHost {
  public:
-  void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
-                       OleVariant&, OleVariant& postData, OleVariant&, bool& cancel) override {
+  void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags, OleVariant&,
+                       OleVariant& postData, OleVariant&, bool& cancel) override {
     const std::string address = url.ToString();
     Log("BeforeNavigate2 " + address + " pDisp=" + (pDisp.IsObject() ? "object" : "none") +
-        " flags=" + flags.ToString() + " post=" +
-        std::to_string(postData.Bytes() ? postData.Bytes()->size() : 0));
+        " flags=" + flags.ToString() +
+        " post=" + std::to_string(postData.Bytes() ? postData.Bytes()->size() : 0));
     if (address.find("cancel-me") != std::string::npos) cancel = true;
   }
   void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
@@ -192,8 +197,7 @@ void ProbeAutomation(NativeBrowser& browser) {
   }
   const OleVariant application = browser.Application();
   Log(std::string("Application in-place active object: ") +
-      (application.IsObject() &&
-               application.Object()->Supports(OleInterface::InPlaceActiveObject)
+      (application.IsObject() && application.Object()->Supports(OleInterface::InPlaceActiveObject)
            ? "yes"
            : "no"));
   const OleVariant document = browser.Document();
@@ -217,7 +221,8 @@ int Run(Platform& platform) {
   form.window->SetColorKey(kAqua);
 
   ChildHost panel("panel", 0x0000C0);
-  panel.window = platform.CreateNativeWindow(panel, form.window.get(), NativeStyle(NativeKind::Panel));
+  panel.window =
+      platform.CreateNativeWindow(panel, form.window.get(), NativeStyle(NativeKind::Panel));
   panel.window->SetBounds(Bounds(60, 60, 120, 80));
   panel.window->SetVisible(true);
   panel.dragsForm = form.window.get();
@@ -250,6 +255,7 @@ int Run(Platform& platform) {
   std::unique_ptr<NativeBrowser> browser;
   try {
     browser = platform.CreateNativeBrowser(browserHost, events, *form.window);
+    browserHost.browser = browser.get();
     browser->SetBounds(Bounds(200, 60, 180, 130));
     browser->SetVisible(true);
     Log("browser created");
@@ -271,6 +277,7 @@ int Run(Platform& platform) {
     if (msg.message != WM_KEYDOWN) return false;
     if (msg.wParam == VK_ESCAPE) {
       Log("filter escape");
+      if (!inModal && browser) Log("final location " + browser->LocationURL());
       if (inModal)
         dialog.window->EndModal();
       else
@@ -284,6 +291,9 @@ int Run(Platform& platform) {
       dialog.window = platform.CreateNativeWindow(dialog, nullptr, ds);
       dialog.window->SetText("SmokeDialog");
       dialog.window->SetBounds(Bounds(150, 150, 240, 120));
+      const TRect db = dialog.window->GetBounds();
+      Log("dialog bounds " + std::to_string(db.Left) + "," + std::to_string(db.Top) + " " +
+          std::to_string(db.Width()) + "x" + std::to_string(db.Height()));
       inModal = true;
       Log("modal begin");
       dialog.window->RunModal();
@@ -293,7 +303,7 @@ int Run(Platform& platform) {
       return true;
     }
     if (!browser) return false;
-    if (msg.wParam == 'B') {
+    if (msg.wParam == VK_F5) {
       browser->SetFocus();
       Log("browser focused=" + std::to_string(browser->Focused()));
       return true;
@@ -317,7 +327,8 @@ int Run(Platform& platform) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  logFile.open(argc > 1 ? argv[1] : "backend_smoke.log");
+  // Binary: plain \n line ends for the script's grep.
+  logFile.open(argc > 1 ? argv[1] : "backend_smoke.log", std::ios::binary);
   try {
     std::unique_ptr<Platform> platform = CreateDefaultPlatform();
     const int code = Run(*platform);

@@ -1,42 +1,17 @@
 #!/bin/bash
-# Cross-builds BackendSmoke.exe with the Win32 backend and runs it under Wine on a private
-# Xvfb, checking with real X input: window placement, colour-key hole, caption drag, control
-# notifications, a modal loop, browser events and a clean exit with code 0.
-#   tests/wine/backend/run_smoke.sh [work-dir]     (default: a new folder under /tmp)
+# Runs BackendSmoke.exe (built by the windows preset) under Wine on a private Xvfb, checking
+# with real X input: window placement, colour-key hole, caption drag, control notifications,
+# a modal loop, browser events and a clean exit with code 0.
+#   tests/wine/backend/run_smoke.sh BackendSmoke.exe [work-dir]
 # SMOKE_WINEPREFIX reuses an existing prefix (a fresh one takes a minute to create).
 set -u
-ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
-WORK=${1:-$(mktemp -d /tmp/backend-smoke.XXXXXX)}
+EXE=${1:?usage: run_smoke.sh BackendSmoke.exe [work-dir]}
+WORK=${2:-$(mktemp -d /tmp/backend-smoke.XXXXXX)}
 mkdir -p "$WORK"
-CXX=x86_64-w64-mingw32-g++-posix
-RC=x86_64-w64-mingw32-windres
+[ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
 failures=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# --- build -------------------------------------------------------------------------------
-mkdir -p "$WORK/res/win32" "$WORK/res/art" "$WORK/obj"
-cp "$ROOT"/resources/win32/Talvor.rc "$ROOT"/resources/win32/Talvor.manifest "$WORK/res/win32/"
-if [ -f "$ROOT/resources/art/app.ico" ]; then
-  cp "$ROOT/resources/art/app.ico" "$WORK/res/art/app.ico"
-else  # placeholder until the artwork exists
-  /usr/bin/convert -size 48x48 xc:'#2080c0' PNG32:"$WORK/i48.png" &&
-    /usr/bin/convert "$WORK/i48.png" -resize 32x32 PNG32:"$WORK/i32.png" &&
-    /usr/bin/convert "$WORK/i48.png" "$WORK/i32.png" "$WORK/res/art/app.ico" || exit 2
-fi
-$RC "$WORK/res/win32/Talvor.rc" -O coff -o "$WORK/obj/Talvor.res.o" || exit 2
-SOURCES=("$ROOT"/platform/win32/*.cpp "$ROOT"/ui/Types.cpp "$ROOT"/ui/Colors.cpp
-  "$ROOT"/ui/Automation.cpp "$ROOT"/tests/wine/backend/BackendSmoke.cpp)
-pids=()
-for src in "${SOURCES[@]}"; do
-  obj="$WORK/obj/$(basename "$src" .cpp).o"
-  $CXX -std=c++20 -O2 -Wall -Wextra -Werror -I"$ROOT" -c "$src" -o "$obj" &
-  pids+=($!)
-done
-for p in "${pids[@]}"; do wait "$p" || exit 2; done
-$CXX -static -static-libgcc -static-libstdc++ -mwindows -o "$WORK/BackendSmoke.exe" \
-  "$WORK"/obj/*.o -lole32 -loleaut32 -luuid -lcomctl32 -lgdi32 -lmsimg32 || exit 2
-echo "built $WORK/BackendSmoke.exe"
 
 # --- display and prefix --------------------------------------------------------------------
 exec 3> "$WORK/display"
@@ -53,17 +28,21 @@ cleanup() {
   wineserver -k 2> /dev/null
   wineserver -w 2> /dev/null
   kill "$XVFB" 2> /dev/null
+  [ -n "${SMOKE_WINEPREFIX:-}" ] || rm -rf "$WORK/prefix"
 }
 trap cleanup EXIT
 xsetroot -solid '#808080'
 wineboot -i > "$WORK/wineboot.log" 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
+# Wine's own Tahoma has no Chinese glyphs: link it to the system's CJK font, as Windows does.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
+  /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f > /dev/null 2>&1
 wineserver -w
 
 # --- run ------------------------------------------------------------------------------------
 LOG="$WORK/smoke.log"
 rm -f "$LOG"
-wine "$WORK/BackendSmoke.exe" "$(winepath -w "$LOG")" > "$WORK/wine.log" 2>&1 &
+wine "$EXE" "$(winepath -w "$LOG")" > "$WORK/wine.log" 2>&1 &
 APP=$!
 
 wait_log() {  # pattern [seconds]
@@ -137,6 +116,10 @@ grep -q '^BeforeNavigate2 about:blank pDisp=object' "$LOG" && pass "BeforeNaviga
   fail "no BeforeNavigate2 for about:blank"
 grep -q '^BeforeNavigate2 about:cancel-me .*post=3' "$LOG" &&
   pass "BeforeNavigate2 with post data" || fail "no BeforeNavigate2 with post data"
+grep -q '^get LocationURL = about:blank' "$LOG" && grep -q '^get Busy = False' "$LOG" &&
+  pass "properties read by name through IDispatch" || fail "IDispatch property reads"
+grep -q '^Application in-place active object: yes' "$LOG" &&
+  pass "Application answers for IOleInPlaceActiveObject" || fail "no in-place active object"
 grep -q "^get NoSuchProperty raised EOleError: Name 'NoSuchProperty'" "$LOG" &&
   pass "unknown name raises EOleError" || fail "unknown name did not raise"
 
@@ -149,11 +132,15 @@ xdotool windowfocus --sync "$WIN" key M
 wait_log '^modal begin' 10 && pass "modal loop entered" || fail "no modal loop"
 DLG=$(xdotool search --sync --onlyvisible --name '^SmokeDialog$' | head -n1)
 sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$DLG")"
+grep -q '^dialog bounds 150,150 240x120' "$LOG" && [ "$WIDTH" -gt 240 ] && [ "$HEIGHT" -gt 120 ] &&
+  pass "dialog frame is added outside its 240x120 client size" ||
+  fail "dialog $(grep '^dialog bounds' "$LOG"), X window ${WIDTH}x$HEIGHT"
 import -window root -display "$DISPLAY" "$WORK/screen-modal.png"
 xdotool windowfocus --sync "$DLG" key Escape
 wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal loop did not end"
 
-xdotool windowfocus --sync "$WIN" key B
+xdotool windowfocus --sync "$WIN" key F5
 wait_log '^browser focused=1' 10 && pass "browser took the focus" || fail "browser not focused"
 xdotool key K
 wait_log '^dialog manager took key 75, accelerator ' 10 &&
@@ -172,6 +159,8 @@ else
   [ "$code" = 0 ] && pass "process exited with 0" || fail "exit code $code"
 fi
 grep -q '^loop ended' "$LOG" && pass "message loop ended on Quit" || fail "loop did not end"
+grep -q '^final location about:blank$' "$LOG" && pass "Cancel from BeforeNavigate2 kept about:blank" ||
+  fail "$(grep '^final location' "$LOG")"
 
 echo "log: $LOG; screenshots: $WORK/screen-start.png $WORK/screen-end.png"
 [ "$failures" = 0 ] && echo "ALL PASSED" || echo "$failures FAILED"

@@ -1,0 +1,184 @@
+// What the library asks of a window outside of message handling: placement, state, the
+// standard controls' values, and the operations of forms (colour key, system move/size,
+// modal loop).
+#include "platform/win32/Win32NativeWindow.h"
+
+#include "platform/win32/GdiCanvas.h"
+#include "platform/win32/WideText.h"
+
+namespace ui::win32 {
+
+TSize Win32NativeWindow::FrameSize() const {
+  if (style_.kind != NativeKind::Form) return {};
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
+                     DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// A form's bounds are its outer position with its client size, as on every backend: the
+// system frame of a framed form is added outside.
+void Win32NativeWindow::SetBounds(const TRect& r) {
+  const TSize frame = FrameSize();
+  SetWindowPos(hwnd_, nullptr, r.Left, r.Top, r.Width() + frame.cx, r.Height() + frame.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TRect Win32NativeWindow::GetBounds() const {
+  RECT rc{};
+  GetWindowRect(hwnd_, &rc);
+  if (style_.kind == NativeKind::Form) {
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    return Bounds(rc.left, rc.top, client.right, client.bottom);
+  }
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd_), reinterpret_cast<POINT*>(&rc), 2);
+  return {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+void Win32NativeWindow::SetVisible(bool visible) {
+  ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+}
+
+void Win32NativeWindow::SetText(const String& text) {
+  SetWindowTextW(hwnd_, Widen(text).c_str());
+}
+
+String Win32NativeWindow::GetText() const {
+  const int length = GetWindowTextLengthW(hwnd_);
+  if (length <= 0) return {};
+  std::wstring buffer(std::size_t(length) + 1, L'\0');
+  const int got = GetWindowTextW(hwnd_, buffer.data(), length + 1);
+  return Narrow(buffer.data(), got);
+}
+
+void Win32NativeWindow::SetEnabled(bool enabled) {
+  EnableWindow(hwnd_, enabled);
+}
+
+void Win32NativeWindow::SetColor(Rgb color) {
+  color_ = color;
+  if (controlProc_) colorBrush_ = Brush(CreateSolidBrush(ToColorRef(color)));
+  Invalidate();
+}
+
+void Win32NativeWindow::SetFont(const TFont& font) {
+  fontRecord_ = font;
+  if (!controlProc_) return;  // our own windows draw their text through the canvas
+  Font made = MakeFont(font);
+  if (!made) return;
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()), TRUE);
+  font_ = std::move(made);  // the control no longer uses the old one
+}
+
+void Win32NativeWindow::Invalidate() {
+  InvalidateRect(hwnd_, nullptr, controlProc_ != nullptr);
+}
+
+void Win32NativeWindow::Update() {
+  UpdateWindow(hwnd_);
+}
+
+std::unique_ptr<CanvasImpl> Win32NativeWindow::CreateCanvas() {
+  return std::make_unique<WindowDcCanvas>(hwnd_);
+}
+
+void Win32NativeWindow::SetFocus() {
+  ::SetFocus(hwnd_);
+}
+
+bool Win32NativeWindow::Focused() const {
+  return hwnd_ && GetFocus() == hwnd_;
+}
+
+void Win32NativeWindow::SetCapture(bool capture) {
+  if (capture)
+    ::SetCapture(hwnd_);
+  else if (GetCapture() == hwnd_)
+    ReleaseCapture();
+}
+
+void Win32NativeWindow::BringToFront() {
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (style_.kind == NativeKind::Form) SetForegroundWindow(hwnd_);
+}
+
+void Win32NativeWindow::SetColorKey(std::optional<Rgb> key) {
+  const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  if (key) {
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(hwnd_, ToColorRef(*key), 0, LWA_COLORKEY);
+  } else if (ex & WS_EX_LAYERED) {
+    SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, ex & ~LONG_PTR(WS_EX_LAYERED));
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+}
+
+void Win32NativeWindow::Minimize() {
+  ShowWindow(hwnd_, SW_MINIMIZE);
+}
+
+void Win32NativeWindow::BeginSystemDrag(int hitTest) {
+  WPARAM command;
+  if (hitTest == HTCAPTION)
+    command = SC_MOVE | HTCAPTION;
+  else if (hitTest >= HTLEFT && hitTest <= HTBOTTOMRIGHT)
+    command = SC_SIZE | WPARAM(hitTest - HTLEFT + WMSZ_LEFT);  // HTxxx -> WMSZ_xxx
+  else
+    return;
+  POINT pt{};
+  GetCursorPos(&pt);
+  ReleaseCapture();
+  // Returns when the button is released: the system runs its move/size loop meanwhile.
+  SendMessageW(hwnd_, WM_SYSCOMMAND, command, MAKELPARAM(pt.x, pt.y));
+}
+
+void Win32NativeWindow::RunModal() {
+  struct Disabled {
+    HWND self;
+    std::vector<HWND> windows;
+    ~Disabled() {
+      // Re-enabled before the dialog goes, so activation returns to one of them.
+      for (HWND w : windows)
+        if (IsWindow(w)) EnableWindow(w, TRUE);
+    }
+  } disabled{hwnd_, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* d = reinterpret_cast<Disabled*>(p);
+        if (w != d->self && IsWindowVisible(w) && IsWindowEnabled(w)) {
+          EnableWindow(w, FALSE);
+          d->windows.push_back(w);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&disabled));
+  if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  modalDone_ = false;
+  pump_.RunUntil(modalDone_);
+  modalDone_ = true;
+}
+
+void Win32NativeWindow::EndModal() {
+  if (modalDone_) return;
+  modalDone_ = true;
+  PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the nested loop
+}
+
+void Win32NativeWindow::SetChecked(bool checked) {
+  SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool Win32NativeWindow::GetChecked() const {
+  return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32NativeWindow::SetItems(const std::vector<String>& items) {
+  SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
+  for (const String& item : items)
+    SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+}
+
+}  // namespace ui::win32
