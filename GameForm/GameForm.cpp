@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
+#include "ui/System.h"
 
 TForm2* Form2 = nullptr;
 
@@ -10,9 +11,15 @@ TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
 }
 
 void TForm2::Publish(Publisher& p) {
+  p.Field("Panel1", Panel1);
   p.Field("Panel2", Panel2);
+  p.Field("Panel3", Panel3);
+  p.Field("GraphicControl11", GraphicControl11);
   p.Field("WebBrowser1", WebBrowser1);
   p.Handler("FormCreate", &TForm2::FormCreate);
+  p.Handler("GraphicControl11Click", &TForm2::GraphicControl11Click);
+  p.Handler("N5Click", &TForm2::N5Click);
+  p.Handler("N6Click", &TForm2::N6Click);
 }
 
 void TForm2::FormCreate(TObject*) {
@@ -30,3 +37,14 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
     Handled = true;
   }
 }
+
+void TForm2::GameExit() {
+  Close();
+  Application->Destroying();
+  // The hidden launcher is still the main form: end the process rather than the loop.
+  ExitProcess(0);
+}
+
+void TForm2::GraphicControl11Click(TObject*) { GameExit(); }
+void TForm2::N5Click(TObject*) { GameExit(); }
+void TForm2::N6Click(TObject*) { GameExit(); }

@@ -57,3 +57,21 @@ TEST_F(StartupTest, AFailedStartShowsOneErrorAndStillExitsWithZero) {
   EXPECT_EQ(platform().MessageBoxes()[0].text, "The web browser control could not be created.");
   EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
 }
+
+TEST_F(StartupTest, EveryGameWindowExitEndsTheProcessWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  StartClient(15);
+  Form2->Show();
+  for (auto exit : {&TForm2::GraphicControl11Click, &TForm2::N5Click, &TForm2::N6Click}) {
+    EXPECT_EXIT((Form2->*exit)(Form2), ::testing::ExitedWithCode(0), "");
+  }
+  // The close button reaches it through a real click too.
+  const TPoint c = Form2->GraphicControl11->ClientToScreen({15, 15});
+  EXPECT_EXIT(
+      {
+        platform().ClickAt(c);
+        app_->Run();
+        std::exit(3);  // not reached when the click ended the process
+      },
+      ::testing::ExitedWithCode(0), "");
+}
