@@ -99,9 +99,8 @@ std::string AnsiCodec::ToAnsi(const std::string& utf8) const {
 std::string AnsiCodec::FromAnsi(const std::string& bytes) const {
   if (!ascii_) {
     if (IconvPtr cd = OpenIconv("UTF-8", charset_))
-      return Convert(static_cast<iconv_t>(cd.get()), bytes, [](unsigned char) {
-        return std::size_t(1);
-      });
+      return Convert(static_cast<iconv_t>(cd.get()), bytes,
+                     [](unsigned char) { return std::size_t(1); });
   }
   std::string out = bytes;
   for (char& c : out)

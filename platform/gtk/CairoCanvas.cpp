@@ -44,15 +44,17 @@ CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
         continue;
       }
       auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) |
-               mul(p & 0xFF);
+      row[x] =
+          (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
     }
   }
   cairo_surface_mark_dirty(s.get());
   return s;
 }
 
-bool Integral(double f) { return std::fabs(f - std::round(f)) < 1e-9; }
+bool Integral(double f) {
+  return std::fabs(f - std::round(f)) < 1e-9;
+}
 
 GRef<PangoLayout> Layout(cairo_t* cr, const String& text, const TFont& font) {
   GRef<PangoLayout> layout(pango_cairo_create_layout(cr));
@@ -69,7 +71,8 @@ FontDescPtr MakeFontDescription(const TFont& font) {
   pango_font_description_set_family(desc.get(), font.Name.c_str());
   const int px = font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11);
   pango_font_description_set_absolute_size(desc.get(), double(px) * PANGO_SCALE);
-  pango_font_description_set_weight(desc.get(), font.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_weight(desc.get(),
+                                    font.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return desc;
 }
 

@@ -20,7 +20,8 @@ CairoRegionPtr ShapeFromPixels(const Pixels& surface, Rgb key, const std::vector
   std::vector<Run> prev, cur;
   int prevTop = 0;
   auto flush = [&](int bottom) {
-    for (const Run& r : prev) rects.push_back({r.left, prevTop, r.right - r.left, bottom - prevTop});
+    for (const Run& r : prev)
+      rects.push_back({r.left, prevTop, r.right - r.left, bottom - prevTop});
   };
   for (int y = 0; y < surface.height; ++y) {
     cur.clear();

@@ -5,6 +5,7 @@
 // afterwards, so the library never sees input in the middle of a property read.
 #include "platform/gtk/EventLoop.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <memory>
@@ -44,7 +45,9 @@ bool IsInput(GdkEventType type) {
   }
 }
 
-bool IsKeypad(guint keyval) { return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_9; }
+bool IsKeypad(guint keyval) {
+  return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_9;
+}
 
 // Win32 names a printable key by what it types unshifted in the first layout group.
 int VirtualKeyOf(const GdkEventKey* k) {
@@ -52,8 +55,8 @@ int VirtualKeyOf(const GdkEventKey* k) {
   if (IsKeypad(k->keyval) || (vk != 0 && gdk_keyval_to_unicode(k->keyval) == 0)) return vk;
   GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(k->window));
   guint base = 0;
-  if (gdk_keymap_translate_keyboard_state(keymap, k->hardware_keycode, GdkModifierType(0), 0,
-                                          &base, nullptr, nullptr, nullptr))
+  if (gdk_keymap_translate_keyboard_state(keymap, k->hardware_keycode, GdkModifierType(0), 0, &base,
+                                          nullptr, nullptr, nullptr))
     if (const int baseVk = VirtualKeyFromKeyval(base)) return baseVk;
   return vk;
 }
@@ -67,8 +70,8 @@ NativeHandle HandleFor(GtkWidget* widget) {
 
 TPoint PointerPosition(GdkDisplay* display) {
   int x = 0, y = 0;
-  gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr,
-                          &x, &y);
+  gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x,
+                          &y);
   return {x, y};
 }
 
@@ -84,8 +87,8 @@ bool KeyMessage(GdkEvent* e, TMsg& msg) {
   msg.hwnd = HandleFor(focus ? focus : widget);
   msg.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   msg.wParam = std::uintptr_t(vk);
-  std::uint32_t lp = 1 | (std::uint32_t(k->hardware_keycode >= 8 ? k->hardware_keycode - 8 : 0)
-                          << 16);
+  std::uint32_t lp =
+      1 | (std::uint32_t(k->hardware_keycode >= 8 ? k->hardware_keycode - 8 : 0) << 16);
   if (k->state & GDK_MOD1_MASK) lp |= 1u << 29;
   if (!down || wasDown) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
@@ -100,10 +103,17 @@ bool ButtonMessage(GdkEvent* e, TMsg& msg) {
   const GdkEventButton* b = &e->button;
   const bool dbl = e->type == GDK_2BUTTON_PRESS;
   switch (b->button) {
-    case 1: msg.message = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN; break;
-    case 2: msg.message = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN; break;
-    case 3: msg.message = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN; break;
-    default: return false;
+    case 1:
+      msg.message = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+      break;
+    case 2:
+      msg.message = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+      break;
+    case 3:
+      msg.message = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+      break;
+    default:
+      return false;
   }
   GtkWidget* widget = gtk_get_event_widget(e);
   msg.hwnd = HandleFor(widget);
@@ -150,6 +160,22 @@ void TrackState(GdkEvent* e) {
   }
 }
 
+// Win32 activates a window that is clicked. A window manager does that on X; without one
+// (Xvfb) nothing would, and keys would keep going to the previous window.
+void ActivateOnPress(GdkEvent* e) {
+  GtkWidget* widget = gtk_get_event_widget(e);
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  if (!top || !GTK_IS_WINDOW(top) || gtk_window_is_active(GTK_WINDOW(top))) return;
+  if (GtkWidget* grab = gtk_grab_get_current(); grab && gtk_widget_get_toplevel(grab) != top)
+    return;  // a modal window is up
+  GdkScreen* screen = gtk_widget_get_screen(top);
+  if (!GDK_IS_X11_SCREEN(screen) ||
+      gdk_x11_screen_supports_net_wm_hint(screen,
+                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW")))
+    return;
+  gtk_window_present_with_time(GTK_WINDOW(top), e->button.time);
+}
+
 void Dispatch(GdkEvent* e) {
   Runtime& rt = TheRuntime();
   TMsg msg;
@@ -161,6 +187,7 @@ void Dispatch(GdkEvent* e) {
       asMessage = ButtonMessage(e, msg);
   }
   TrackState(e);
+  if (e->type == GDK_BUTTON_PRESS) ActivateOnPress(e);
   if (asMessage) {
     msg.time = TickNow();
     bool handled = false;
@@ -201,7 +228,9 @@ bool DeliverHookedKey(NativeHandle window, const TMsg& msg) {
   return true;
 }
 
-void InstallEventHandler() { gdk_event_handler_set(OnEvent, nullptr, nullptr); }
+void InstallEventHandler() {
+  gdk_event_handler_set(OnEvent, nullptr, nullptr);
+}
 
 void RemoveEventHandler() {
   gdk_event_handler_set([](GdkEvent* e, gpointer) { gtk_main_do_event(e); }, nullptr, nullptr);

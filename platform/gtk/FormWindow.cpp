@@ -69,7 +69,9 @@ void FormWindow::SetVisible(bool visible) {
   core_.SetVisible(visible);
 }
 
-void FormWindow::SetText(const String& text) { gtk_window_set_title(Window(), text.c_str()); }
+void FormWindow::SetText(const String& text) {
+  gtk_window_set_title(Window(), text.c_str());
+}
 
 String FormWindow::GetText() const {
   const char* title = gtk_window_get_title(Window());
@@ -86,18 +88,31 @@ void FormWindow::SetColorKey(std::optional<Rgb> key) {
   ShapeChanged();
 }
 
-void FormWindow::Minimize() { gtk_window_iconify(Window()); }
+void FormWindow::Minimize() {
+  gtk_window_iconify(Window());
+}
 
 void FormWindow::RunModal() {
   Runtime& rt = TheRuntime();
+  GtkWindow* before = nullptr;
+  GListPtr toplevels(gtk_window_list_toplevels());
+  for (GList* l = toplevels.get(); l; l = l->next)
+    if (gtk_window_is_active(GTK_WINDOW(l->data))) before = GTK_WINDOW(l->data);
+  GRef<GtkWindow> keepBefore = GRef<GtkWindow>::Retain(before);
   modal_ = true;
   endModal_ = false;
   gtk_window_set_modal(Window(), TRUE);
   const auto life = core_.Life();
   while (!endModal_ && !rt.quitRequested && !life.expired()) gtk_main();
+  // Quit ended this loop; the loops around it must end too.
+  if (rt.quitRequested && gtk_main_level() > 0) gtk_main_quit();
   if (life.expired()) return;
   gtk_window_set_modal(Window(), FALSE);
   modal_ = false;
+  // Win32 gives activation back to the window that had it; without a window manager nothing
+  // else would.
+  if (before && before != Window() && gtk_widget_get_visible(GTK_WIDGET(before)))
+    gtk_window_present(before);
 }
 
 void FormWindow::EndModal() {

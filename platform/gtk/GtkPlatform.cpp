@@ -47,13 +47,20 @@ std::unique_ptr<NativeWindow> GtkPlatform::CreateNativeWindow(NativeHost& host,
                                                               NativeWindow* parent,
                                                               const NativeStyle& style) {
   switch (style.kind) {
-    case NativeKind::Form: return std::make_unique<FormWindow>(host, style);
-    case NativeKind::Panel: return std::make_unique<SurfaceWindow>(host, SurfaceOf(parent));
-    case NativeKind::Edit: return NewEditWindow(host, SurfaceOf(parent));
-    case NativeKind::Button: return NewButtonWindow(host, SurfaceOf(parent));
-    case NativeKind::CheckBox: return NewCheckBoxWindow(host, SurfaceOf(parent));
-    case NativeKind::ListBox: return NewListBoxWindow(host, SurfaceOf(parent));
-    case NativeKind::Browser: break;
+    case NativeKind::Form:
+      return std::make_unique<FormWindow>(host, style);
+    case NativeKind::Panel:
+      return std::make_unique<SurfaceWindow>(host, SurfaceOf(parent));
+    case NativeKind::Edit:
+      return NewEditWindow(host, SurfaceOf(parent));
+    case NativeKind::Button:
+      return NewButtonWindow(host, SurfaceOf(parent));
+    case NativeKind::CheckBox:
+      return NewCheckBoxWindow(host, SurfaceOf(parent));
+    case NativeKind::ListBox:
+      return NewListBoxWindow(host, SurfaceOf(parent));
+    case NativeKind::Browser:
+      break;
   }
   throw Exception("A browser is made with CreateNativeBrowser.");
 }
@@ -93,7 +100,9 @@ TSize GtkPlatform::ScreenSize() {
   return {r.width, r.height};
 }
 
-std::uint32_t GtkPlatform::TickCount() { return TickNow(); }
+std::uint32_t GtkPlatform::TickCount() {
+  return TickNow();
+}
 
 std::int16_t GtkPlatform::KeyState(int virtualKey) {
   std::int16_t state = runtime_->keys.Down(virtualKey) ? std::int16_t(-128) : 0;
@@ -107,14 +116,18 @@ std::int16_t GtkPlatform::KeyState(int virtualKey) {
 TPoint GtkPlatform::CursorPos() {
   GdkDisplay* display = gdk_display_get_default();
   int x = 0, y = 0;
-  gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr,
-                          &x, &y);
+  gdk_device_get_position(gdk_seat_get_pointer(gdk_display_get_default_seat(display)), nullptr, &x,
+                          &y);
   return {x, y};
 }
 
-std::string GtkPlatform::ToAnsi(const String& text) { return codec_.ToAnsi(text); }
+std::string GtkPlatform::ToAnsi(const String& text) {
+  return codec_.ToAnsi(text);
+}
 
-String GtkPlatform::FromAnsi(const std::string& bytes) { return codec_.FromAnsi(bytes); }
+String GtkPlatform::FromAnsi(const std::string& bytes) {
+  return codec_.FromAnsi(bytes);
+}
 
 String GtkPlatform::LowerCase(const String& text) {
   GCharPtr lower(g_utf8_strdown(text.data(), gssize(text.size())));

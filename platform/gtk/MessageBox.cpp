@@ -18,16 +18,20 @@ GtkWindow* ActiveWindow() {
 }  // namespace
 
 void ShowMessageDialog(const String& title, const String& text, MessageKind kind) {
+  GtkWindow* parent = ActiveWindow();
+  GRef<GtkWindow> keepParent = GRef<GtkWindow>::Retain(parent);
   GtkWidget* dialog = gtk_message_dialog_new(
-      ActiveWindow(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
       text.c_str());
-  // gtk_message_dialog_new hands us the toplevel's only reference holder: GTK's window list.
+  // The new toplevel's only reference belongs to GTK's window list.
   GRef<GtkWidget> keep = GRef<GtkWidget>::Retain(dialog);
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
+  // Give the keyboard back to the window that had it (a window manager would; Xvfb has none).
+  if (parent && gtk_widget_get_visible(GTK_WIDGET(parent))) gtk_window_present(parent);
 }
 
 }  // namespace ui::gtk

@@ -89,11 +89,21 @@ std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -228,8 +238,8 @@ OleVariant Decode(const std::shared_ptr<ViewLink>& link, const Reply& r, const S
     return OleVariant(d);
   }
   if (r.kind == "o")
-    return OleVariant(std::shared_ptr<AutomationObject>(std::make_shared<PageObject>(
-        link, r.Text("t"), int(r.Number("id")), r.Text("kind"))));
+    return OleVariant(std::shared_ptr<AutomationObject>(
+        std::make_shared<PageObject>(link, r.Text("t"), int(r.Number("id")), r.Text("kind"))));
   if (r.kind == "x") throw EOleError("Unknown name: " + name);
   if (r.kind == "stale") throw EOleError("The object invoked has disconnected from its clients.");
   if (r.kind == "e") throw EOleError(r.Text("e"));

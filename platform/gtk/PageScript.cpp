@@ -29,9 +29,9 @@ void Finished(GObject* source, GAsyncResult* result, gpointer p) {
   Answer& a = **holder;
   GError* error = nullptr;
   WebKitWebView* view = WEBKIT_WEB_VIEW(source);
-  JSCValue* v = a.evaluate ? webkit_web_view_evaluate_javascript_finish(view, result, &error)
-                           : webkit_web_view_call_async_javascript_function_finish(view, result,
-                                                                                  &error);
+  JSCValue* v = a.evaluate
+                    ? webkit_web_view_evaluate_javascript_finish(view, result, &error)
+                    : webkit_web_view_call_async_javascript_function_finish(view, result, &error);
   a.value = GRef<JSCValue>(v);
   a.error.reset(error);
   a.done = true;
@@ -40,7 +40,7 @@ void Finished(GObject* source, GAsyncResult* result, gpointer p) {
 void Ignore(GObject* source, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
   GRef<JSCValue> v(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                        result, &error));
+                                                                         result, &error));
   GErrorPtr drop(error);
 }
 

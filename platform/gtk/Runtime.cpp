@@ -12,7 +12,9 @@ namespace {
 Runtime* current = nullptr;
 }
 
-Runtime::Runtime() : popups(std::make_unique<PopupWindows>()) { current = this; }
+Runtime::Runtime() : popups(std::make_unique<PopupWindows>()) {
+  current = this;
+}
 
 Runtime::~Runtime() {
   popups.reset();
@@ -25,9 +27,17 @@ WebContext& Runtime::Web() {
   return *web;
 }
 
-Runtime& TheRuntime() { return *current; }
+Runtime& TheRuntime() {
+  return *current;
+}
 
-std::uint32_t TickNow() { return std::uint32_t(g_get_monotonic_time() / 1000); }
+Runtime* RuntimeIfAny() {
+  return current;
+}
+
+std::uint32_t TickNow() {
+  return std::uint32_t(g_get_monotonic_time() / 1000);
+}
 
 void PostIdle(std::function<void()> f) {
   using Fn = std::function<void()>;

@@ -14,6 +14,7 @@ namespace ui::gtk {
 
 class WebContext;
 class PopupWindows;
+class WidgetCore;
 
 // Key and mouse-button states as the events reported them (GetKeyState's view).
 class KeyStates {
@@ -35,6 +36,8 @@ struct Runtime {
   // The application's hook while RunMessageLoop runs.
   const MessageFilter* filter = nullptr;
   bool quitRequested = false;
+  // The window holding the mouse capture (one per process, as one per thread on Win32).
+  WidgetCore* captureOwner = nullptr;
   // The GDK event whose TMsg the hook is looking at, and whether the hook delivered it.
   GdkEvent* hookedEvent = nullptr;
   bool hookedEventDelivered = false;
@@ -45,6 +48,8 @@ struct Runtime {
 
 // The runtime of the platform object that exists now.
 Runtime& TheRuntime();
+// The same, or nullptr once the platform object is gone (for destructors).
+Runtime* RuntimeIfAny();
 
 // Milliseconds of the monotonic clock, wrapping at 32 bits like GetTickCount.
 std::uint32_t TickNow();

@@ -17,7 +17,9 @@ struct TalvorSurfaceClass {
 
 G_DEFINE_TYPE(TalvorSurface, talvor_surface, GTK_TYPE_FIXED)
 
-void NoSize(GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 0; }
+void NoSize(GtkWidget*, gint* minimum, gint* natural) {
+  *minimum = *natural = 0;
+}
 
 void Allocate(GtkWidget* widget, GtkAllocation* a) {
   gtk_widget_set_allocation(widget, a);
@@ -51,9 +53,9 @@ void talvor_surface_class_init(TalvorSurfaceClass* klass) {
 
 void talvor_surface_init(TalvorSurface* self) {
   gtk_widget_set_has_window(GTK_WIDGET(self), TRUE);
-  gtk_widget_add_events(GTK_WIDGET(self),
-                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                            GDK_LEAVE_NOTIFY_MASK | GDK_ENTER_NOTIFY_MASK);
+  gtk_widget_add_events(GTK_WIDGET(self), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                              GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK |
+                                              GDK_ENTER_NOTIFY_MASK);
 }
 
 }  // namespace

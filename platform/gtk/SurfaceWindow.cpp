@@ -23,10 +23,17 @@ struct ButtonMessages {
 
 bool MessagesOf(guint button, ButtonMessages& m) {
   switch (button) {
-    case 1: m = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON}; return true;
-    case 2: m = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON}; return true;
-    case 3: m = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON}; return true;
-    default: return false;
+    case 1:
+      m = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON};
+      return true;
+    case 2:
+      m = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON};
+      return true;
+    case 3:
+      m = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -42,22 +49,30 @@ std::uintptr_t MkFlags(guint state) {
 
 GdkCursorType CursorOf(int hitTest) {
   switch (hitTest) {
-    case HTLEFT: return GDK_LEFT_SIDE;
-    case HTRIGHT: return GDK_RIGHT_SIDE;
-    case HTTOP: return GDK_TOP_SIDE;
-    case HTBOTTOM: return GDK_BOTTOM_SIDE;
-    case HTTOPLEFT: return GDK_TOP_LEFT_CORNER;
-    case HTTOPRIGHT: return GDK_TOP_RIGHT_CORNER;
-    case HTBOTTOMLEFT: return GDK_BOTTOM_LEFT_CORNER;
-    case HTBOTTOMRIGHT: return GDK_BOTTOM_RIGHT_CORNER;
-    default: return GDK_BLANK_CURSOR;  // none: the default arrow
+    case HTLEFT:
+      return GDK_LEFT_SIDE;
+    case HTRIGHT:
+      return GDK_RIGHT_SIDE;
+    case HTTOP:
+      return GDK_TOP_SIDE;
+    case HTBOTTOM:
+      return GDK_BOTTOM_SIDE;
+    case HTTOPLEFT:
+      return GDK_TOP_LEFT_CORNER;
+    case HTTOPRIGHT:
+      return GDK_TOP_RIGHT_CORNER;
+    case HTBOTTOMLEFT:
+      return GDK_BOTTOM_LEFT_CORNER;
+    case HTBOTTOMRIGHT:
+      return GDK_BOTTOM_RIGHT_CORNER;
+    default:
+      return GDK_BLANK_CURSOR;  // none: the default arrow
   }
 }
 
 }  // namespace
 
-SurfaceWindow::SurfaceWindow(NativeHost& host, WidgetCore& parent)
-    : WidgetWindow(host, &parent) {
+SurfaceWindow::SurfaceWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
   surface_ = NewSurfaceContainer();
   core_.Attach(surface_, surface_);
   ConnectSurface();
@@ -67,7 +82,9 @@ SurfaceWindow::SurfaceWindow(NativeHost& host) : WidgetWindow(host, nullptr) {
   surface_ = NewSurfaceContainer();
 }
 
-SurfaceWindow::~SurfaceWindow() { core_.Detach(); }
+SurfaceWindow::~SurfaceWindow() {
+  core_.Detach();
+}
 
 void SurfaceWindow::ConnectSurface() {
   core_.container = surface_;
@@ -187,8 +204,7 @@ gboolean SurfaceWindow::OnRelease(GtkWidget*, GdkEventButton* e, gpointer p) {
   const bool wasClient = (self->clientButtons_ & bit) != 0;
   self->clientButtons_ &= ~bit;
   const auto life = self->core_.Life();
-  if (!wasClient && !self->core_.Captured() &&
-      self->HitTest(e->x_root, e->y_root) != HTCLIENT)
+  if (!wasClient && !self->core_.Captured() && self->HitTest(e->x_root, e->y_root) != HTCLIENT)
     return TRUE;
   if (life.expired()) return TRUE;
   self->Deliver(bm.up, MkFlags(e->state) & ~bm.flag, MakeLParam(int(e->x), int(e->y)));
@@ -199,6 +215,10 @@ gboolean SurfaceWindow::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window)) return FALSE;
   const std::intptr_t point = MakeLParam(int(e->x), int(e->y));
+  // A press whose release went elsewhere (a system drag took over) no longer counts.
+  self->clientButtons_ &= ((e->state & GDK_BUTTON1_MASK) ? 1u : 0u) |
+                          ((e->state & GDK_BUTTON2_MASK) ? 2u : 0u) |
+                          ((e->state & GDK_BUTTON3_MASK) ? 4u : 0u);
   if (self->core_.Captured() || self->clientButtons_) {
     self->Deliver(WM_MOUSEMOVE, MkFlags(e->state), point);
     return TRUE;

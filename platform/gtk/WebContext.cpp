@@ -29,7 +29,9 @@ WebContext::WebContext() {
   g_weak_ref_init(&related_, nullptr);
 }
 
-WebContext::~WebContext() { g_weak_ref_clear(&related_); }
+WebContext::~WebContext() {
+  g_weak_ref_clear(&related_);
+}
 
 GtkWidget* WebContext::NewView() {
   if (GObject* related = static_cast<GObject*>(g_weak_ref_get(&related_))) {

@@ -3,11 +3,15 @@
 // runs. A handler that navigates or stops this same browser meanwhile supersedes the
 // navigation it was asked about (Win32: the new request replaces the old), so that one is
 // dropped. Addresses WebKit cannot load (hand-off schemes such as "client://") are dropped
-// after the handler has seen them, instead of ending in an error page.
+// after the handler has seen them, instead of ending in an error page. A load that Stop
+// cancels before WebKit has asked about it is dropped without being reported at all, as the
+// original control never reports a navigation it has already stopped.
 // Events reach the library through Fire, which holds them while a page script call waits.
 #include "platform/gtk/WebKitBrowser.h"
 
 #include <libsoup/soup.h>
+
+#include <algorithm>
 
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
@@ -17,7 +21,9 @@ namespace ui::gtk {
 
 namespace {
 
-String Text(const char* s) { return s ? s : ""; }
+String Text(const char* s) {
+  return s ? s : "";
+}
 
 bool Cancelled(const GError* error) {
   return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -75,8 +81,10 @@ void WebKitBrowser::Fire(std::function<void()> handler) {
 
 void WebKitBrowser::Navigate(const String& url) {
   ++requests_;
+  stopped_ = false;
   link_->pending = true;
   webkit_web_view_load_uri(View(), url.c_str());
+  issued_.push_back(Text(webkit_web_view_get_uri(View())));  // the pending address
 }
 
 void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVariant&,
@@ -86,16 +94,23 @@ void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVari
   // equivalent; the address loads in this view.
   (void)postData;
   ++requests_;
+  stopped_ = false;
   link_->pending = true;
   GRef<WebKitURIRequest> request(webkit_uri_request_new(url.c_str()));
   if (headers.IsString()) AddHeaders(request.get(), headers.ToString());
   webkit_web_view_load_request(View(), request.get());
+  issued_.push_back(Text(webkit_web_view_get_uri(View())));
 }
 
 void WebKitBrowser::Stop() {
   ++requests_;
+  stopped_ = true;
   link_->pending = false;
   webkit_web_view_stop_loading(View());
+  // A load WebKit has not asked about yet is dropped by the stop; it must not be reported
+  // to BeforeNavigate2 afterwards.
+  cancelled_.insert(cancelled_.end(), issued_.begin(), issued_.end());
+  issued_.clear();
   // The original control reports the end of its downloads after a stop.
   downloadOwed_ = true;
   PostIdle([this, life = core_.Life()] {
@@ -106,10 +121,12 @@ void WebKitBrowser::Stop() {
 }
 
 bool WebKitBrowser::Busy() {
-  return link_->pending || (webkit_web_view_is_loading(View()) && !finishing_);
+  return link_->pending || (webkit_web_view_is_loading(View()) && !finishing_ && !stopped_);
 }
 
-String WebKitBrowser::LocationURL() { return Text(webkit_web_view_get_uri(View())); }
+String WebKitBrowser::LocationURL() {
+  return Text(webkit_web_view_get_uri(View()));
+}
 
 gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                        WebKitPolicyDecisionType type, gpointer p) {
@@ -129,7 +146,8 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
       // The page opens a window of its own; the original control did that without asking.
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      const String uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+      const String uri =
+          Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
       if (IsLoadableUri(uri))
         webkit_policy_decision_use(decision);
       else
@@ -153,6 +171,13 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const String uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  if (auto it = std::find(cancelled_.begin(), cancelled_.end(), uri); it != cancelled_.end()) {
+    cancelled_.erase(it);
+    webkit_policy_decision_ignore(decision);
+    return;
+  }
+  if (auto it = std::find(issued_.begin(), issued_.end(), uri); it != issued_.end())
+    issued_.erase(it);
   OleVariant pDisp = OleObject();
   OleVariant url(uri), flags(0), target(Text(webkit_navigation_action_get_frame_name(action)));
   OleVariant postData, headers;
@@ -181,11 +206,16 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
   const String uri = Text(webkit_web_view_get_uri(view));
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      // Requests older than the load that starts now will not be asked about any more.
+      self->issued_.clear();
+      self->cancelled_.clear();
+      self->stopped_ = false;
       self->failed_ = false;
       self->link_->pending = false;
       break;
     case WEBKIT_LOAD_COMMITTED:
-      self->Fire([self, uri] { self->events_.NavigateComplete2(self->OleObject(), OleVariant(uri)); });
+      self->Fire(
+          [self, uri] { self->events_.NavigateComplete2(self->OleObject(), OleVariant(uri)); });
       break;
     case WEBKIT_LOAD_FINISHED:
       if (self->failed_) break;  // load-failed has reported the end already

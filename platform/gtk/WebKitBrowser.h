@@ -3,6 +3,8 @@
 // events and page objects.
 #include <webkit2/webkit2.h>
 
+#include <vector>
+
 #include "platform/gtk/PageProxy.h"
 #include "platform/gtk/WidgetWindow.h"
 
@@ -42,8 +44,11 @@ class WebKitBrowser : public WidgetWindow<NativeBrowser> {
   std::shared_ptr<ViewLink> link_ = std::make_shared<ViewLink>();
   std::shared_ptr<AutomationObject> control_;
   unsigned requests_ = 0;  // Navigate and Stop calls, to spot a superseded navigation
+  // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
+  std::vector<String> issued_, cancelled_;
   bool failed_ = false;
   bool finishing_ = false;
+  bool stopped_ = false;  // WebKit may report loading for a moment after a stop
   bool downloadOwed_ = false;
 };
 

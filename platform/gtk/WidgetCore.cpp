@@ -13,8 +13,8 @@ namespace {
 constexpr char kOwnerKey[] = "talvor-native-window";
 
 // WMSZ_* (the low nibble of SC_SIZE) to the matching hit-test code.
-constexpr int kSizeEdges[] = {0, HTLEFT, HTRIGHT, HTTOP, HTTOPLEFT, HTTOPRIGHT,
-                              HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
+constexpr int kSizeEdges[] = {0,          HTLEFT,   HTRIGHT,      HTTOP,        HTTOPLEFT,
+                              HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
 
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<WidgetCore*>(self)->Post(WM_SETFOCUS, 0, 0);
@@ -41,8 +41,9 @@ WidgetCore::WidgetCore(NativeHost& host, WidgetCore* parent) : host_(host), pare
 
 WidgetCore::~WidgetCore() {
   Detach();
-  SetCapture(false);
-  for (const GRef<GtkWidget>& w : registered_) g_object_set_data(G_OBJECT(w.get()), kOwnerKey, nullptr);
+  if (Runtime* rt = RuntimeIfAny(); rt && rt->captureOwner == this) ReleaseCapture();
+  for (const GRef<GtkWidget>& w : registered_)
+    g_object_set_data(G_OBJECT(w.get()), kOwnerKey, nullptr);
   if (placed_) gtk_widget_destroy(placed_.get());
 }
 
@@ -119,7 +120,9 @@ void WidgetCore::SetControlVisible(bool visible) {
   NotifyLayout();
 }
 
-void WidgetCore::SetEnabled(bool enabled) { gtk_widget_set_sensitive(placed_.get(), enabled); }
+void WidgetCore::SetEnabled(bool enabled) {
+  gtk_widget_set_sensitive(placed_.get(), enabled);
+}
 
 void WidgetCore::SetFont(const TFont& font) {
   const int px = font.Height < 0 ? -font.Height : std::max(font.Height, 1);
@@ -135,7 +138,9 @@ void WidgetCore::SetFont(const TFont& font) {
   font_ = std::move(provider);
 }
 
-void WidgetCore::Invalidate() { gtk_widget_queue_draw(container ? container : placed_.get()); }
+void WidgetCore::Invalidate() {
+  gtk_widget_queue_draw(container ? container : placed_.get());
+}
 
 void WidgetCore::Update() {
   // Deprecated in favour of the frame clock, but it is still the only way to paint now.
@@ -160,17 +165,28 @@ bool WidgetCore::Focused() const {
 }
 
 void WidgetCore::SetCapture(bool capture) {
-  if (capture == captured_ || !handle_) return;
-  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(handle_));
   if (!capture) {
-    gdk_seat_ungrab(seat);
-    captured_ = false;
+    if (Captured()) ReleaseCapture();
     return;
   }
+  if (Captured() || !handle_) return;
+  ReleaseCapture();
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(handle_));
   GdkWindow* window = gtk_widget_get_window(container ? container : handle_);
   if (window && gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr,
                               nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS)
-    captured_ = true;
+    TheRuntime().captureOwner = this;
+}
+
+bool WidgetCore::Captured() const {
+  return TheRuntime().captureOwner == this;
+}
+
+void WidgetCore::ReleaseCapture() {
+  Runtime& rt = TheRuntime();
+  if (!rt.captureOwner) return;
+  rt.captureOwner = nullptr;
+  gdk_seat_ungrab(gdk_display_get_default_seat(gdk_display_get_default()));
 }
 
 void WidgetCore::BringToFront() {
@@ -207,7 +223,7 @@ void WidgetCore::DefaultHandler(TMessage& message) {
 }
 
 void WidgetCore::BeginSystemDrag(int hitTest) {
-  SetCapture(false);
+  ReleaseCapture();
   if (GtkWidget* top = Toplevel()) BeginWindowDragFromPointer(top, hitTest);
 }
 

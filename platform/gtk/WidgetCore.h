@@ -68,7 +68,9 @@ class WidgetCore {
   void SetFocus();
   bool Focused() const;
   void SetCapture(bool capture);
-  bool Captured() const { return captured_; }
+  bool Captured() const;
+  // ReleaseCapture: whichever window holds the capture loses it.
+  static void ReleaseCapture();
   void BringToFront();
   void DefaultHandler(TMessage& message);
   void BeginSystemDrag(int hitTest);
@@ -90,11 +92,12 @@ class WidgetCore {
   TRect bounds_;
   bool visible_ = true;
   bool controlVisible_ = true;
-  bool captured_ = false;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 
 // The WM_COMMAND word for a notification code.
-constexpr std::uintptr_t CommandWParam(std::uint32_t code) { return std::uintptr_t(code) << 16; }
+constexpr std::uintptr_t CommandWParam(std::uint32_t code) {
+  return std::uintptr_t(code) << 16;
+}
 
 }  // namespace ui::gtk

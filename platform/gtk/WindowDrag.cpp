@@ -10,15 +10,32 @@ namespace {
 
 bool EdgeOf(int hitTest, GdkWindowEdge& edge) {
   switch (hitTest) {
-    case HTLEFT: edge = GDK_WINDOW_EDGE_WEST; return true;
-    case HTRIGHT: edge = GDK_WINDOW_EDGE_EAST; return true;
-    case HTTOP: edge = GDK_WINDOW_EDGE_NORTH; return true;
-    case HTTOPLEFT: edge = GDK_WINDOW_EDGE_NORTH_WEST; return true;
-    case HTTOPRIGHT: edge = GDK_WINDOW_EDGE_NORTH_EAST; return true;
-    case HTBOTTOM: edge = GDK_WINDOW_EDGE_SOUTH; return true;
-    case HTBOTTOMLEFT: edge = GDK_WINDOW_EDGE_SOUTH_WEST; return true;
-    case HTBOTTOMRIGHT: edge = GDK_WINDOW_EDGE_SOUTH_EAST; return true;
-    default: return false;
+    case HTLEFT:
+      edge = GDK_WINDOW_EDGE_WEST;
+      return true;
+    case HTRIGHT:
+      edge = GDK_WINDOW_EDGE_EAST;
+      return true;
+    case HTTOP:
+      edge = GDK_WINDOW_EDGE_NORTH;
+      return true;
+    case HTTOPLEFT:
+      edge = GDK_WINDOW_EDGE_NORTH_WEST;
+      return true;
+    case HTTOPRIGHT:
+      edge = GDK_WINDOW_EDGE_NORTH_EAST;
+      return true;
+    case HTBOTTOM:
+      edge = GDK_WINDOW_EDGE_SOUTH;
+      return true;
+    case HTBOTTOMLEFT:
+      edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+      return true;
+    case HTBOTTOMRIGHT:
+      edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -1,36 +1,15 @@
 #!/bin/bash
-# Builds the GTK backend smoke program (with ASan/UBSan) and drives it under a private Xvfb
-# with xdotool: window geometry and decorations, the colour-key shape, a click through a hole,
-# a drag by the host's HTCAPTION, keys through the message hook and the dialog manager, and the
-# page-object checks the program runs itself. Leaves a screenshot in $OUT/shot.png.
+# Runs the GTK backend tests built by the linux preset: the table tests of its pure parts
+# (units), and the smoke program, driven under a private Xvfb with xdotool: window geometry and
+# decorations, the colour-key shape, a click through a hole, move and resize drags by the host's
+# hit-test, keys through the message hook and the dialog manager, standard controls, a page
+# popup and the page-object checks the program runs itself. Leaves screenshots in $OUT.
+#   tests/gtk/backend/run.sh <folder with gtk_backend_smoke and gtk_backend_units>
 set -u
-ROOT=$(cd "$(dirname "$0")/../../.." && pwd)
-OUT=${OUT:-/tmp/talvor-gtk-smoke}
-mkdir -p "$OUT/obj"
-PKGS="gtk+-3.0 webkit2gtk-4.1"
-CXXFLAGS="-std=c++20 -Wall -Wextra -Werror -g -O1 -fsanitize=address,undefined -I$ROOT $(pkg-config --cflags $PKGS)"
-SOURCES=("$ROOT"/platform/gtk/*.cpp "$ROOT/ui/Types.cpp" "$ROOT/ui/Automation.cpp"
-         "$ROOT/ui/graphics/PixelCanvas.cpp" "$ROOT/tests/gtk/backend/smoke.cpp")
-
-# --- build: objects are redone when their source or any header is newer ---
-newest_header=$(find "$ROOT/platform/gtk" "$ROOT/ui" -name '*.h' -printf '%T@\n' | sort -n | tail -1)
-objects=()
-todo=()
-for src in "${SOURCES[@]}"; do
-  obj="$OUT/obj/$(echo "${src#$ROOT/}" | tr / _).o"
-  objects+=("$obj")
-  if [ ! -e "$obj" ] || [ "$src" -nt "$obj" ] ||
-     [ "$(stat -c %Y "$obj")" -lt "${newest_header%.*}" ]; then
-    todo+=("$src|$obj")
-  fi
-done
-if [ ${#todo[@]} -gt 0 ]; then
-  printf '%s\n' "${todo[@]}" |
-    xargs -P 2 -I{} sh -c 'src=${1%%|*}; obj=${1##*|}; g++ $2 -c "$src" -o "$obj" || exit 255' _ {} "$CXXFLAGS" ||
-    { echo "build failed"; exit 2; }
-fi
-g++ -fsanitize=address,undefined "${objects[@]}" -o "$OUT/smoke" $(pkg-config --libs $PKGS) ||
-  { echo "link failed"; exit 2; }
+BIN=${1:?usage: run.sh <folder with gtk_backend_smoke and gtk_backend_units>}
+OUT=${OUT:-$(mktemp -d /tmp/talvor-gtk-smoke.XXXXXX)}
+mkdir -p "$OUT"
+ASAN_OPTIONS=detect_leaks=0 "$BIN/gtk_backend_units" || exit 1
 
 # --- run ---
 failures=0
@@ -52,7 +31,7 @@ for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$OUT/display")
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 export ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME="$OUT/cache" XDG_DATA_HOME="$OUT/data"
-"$OUT/smoke" >"$OUT/smoke.log" 2>"$OUT/smoke.err" &
+"$BIN/gtk_backend_smoke" >"$OUT/smoke.log" 2>"$OUT/smoke.err" &
 APP=$!
 cleanup() { kill "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; }
 trap cleanup EXIT
@@ -65,12 +44,9 @@ check "form mapped" grep -q 'Map State: IsViewable' <<<"$info"
 check "form at 100,100" grep -q 'Absolute upper-left X:  100' <<<"$info"
 check "form 400x300" grep -q -- '-geometry 400x300' <<<"$info"
 check "no decorations asked for" grep -q '0x2, 0x0' <<<"$(xprop -id "$W" _MOTIF_WM_HINTS)"
-check "shape = caption block + panel" grep -q 'Window shape extents:  360x260+20+20' \
+check "shape = caption block + panel + grip" grep -q 'Window shape extents:  380x280+20+20' \
   <<<"$(xwininfo -shape -id "$W")"
 
-xdotool mousemove 300 230 click 1        # aqua between caption block and panel
-check "click in a hole reaches the window below" wait_for 'catcher down 250 180' 5
-check "hook saw the click on the catcher" grep -q 'hook button on catcher' "$OUT/smoke.log"
 xdotool mousemove 267 255 click 1        # the page's text box, inside the panel
 check "hook names the browser for a click on the page" wait_for 'hook button on browser' 5
 
@@ -92,8 +68,8 @@ check "shape follows the new size" grep -q 'Window shape extents:  420x310+20+20
 
 P=$(xdotool search --name '^popup$' | head -1)
 check "window.open made a window of its own" test -n "$P"
-check "popup sized from the page's features" grep -q -- '-geometry 220x120+700+450' \
-  <<<"$(xwininfo -id "${P:-0}")"
+[ -n "$P" ] && check "popup sized from the page's features" \
+  grep -q -- '-geometry 220x120+700+450' <<<"$(xwininfo -id "$P")"
 
 import -window root "$OUT/shot.png"
 check "hole shows the window below" test "$(pixel 400 310)" = "srgb(128,128,128)"
@@ -103,6 +79,54 @@ check "page shown inside the panel" test "$(pixel 400 380)" = "srgb(204,255,204)
 check "panel clips the browser" test "$(pixel 219 380)" = "srgb(128,128,128)"
 check "resize grip at the new corner" test "$(pixel 635 505)" = "srgb(48,48,176)"
 
+xdotool type --delay 50 abc
+xdotool key F5 F9
+check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 5
+check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
+check "typed text reached the page" wait_for "box holds 'abc'" 5
+check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
+xdotool key F7 sleep 0.3 key F6
+wait_for 'key 117' 5
+check "input during a page call waits until it returns" test \
+  "$(grep -o -e 'slow call begins' -e 'slow call ends' -e 'key 117' "$OUT/smoke.log" | tr '\n' ,)" \
+  = "slow call begins,slow call ends,key 117,"
+sleep 0.5
+import -window root "$OUT/shot2.png"
+check "Invalidate dropped the overlay" test \
+  "$(/usr/bin/convert "$OUT/shot2.png" -format '%[pixel:p{555,225}]' info:)" = "srgb(176,48,48)"
+
+xdotool key F2
+sleep 1
+check "message box shown" xdotool search --name '^Smoke box$'
+xdotool key Return
+check "message box closed by its button" wait_for 'message box closed' 5
+check "page closed its popup" test -z "$(xdotool search --name '^popup$')"
+
+xdotool key F3
+sleep 1
+M=$(xdotool search --name '^Smoke modal$' | head -1)
+check "modal dialog shown" test -n "$M"
+check "modal dialog owned by the form" grep -q 'window id' <<<"$(xprop -id "${M:-$W}" WM_TRANSIENT_FOR)"
+xdotool mousemove 300 230 mousedown 1 sleep 0.2 mousemove 340 260 sleep 0.2 mouseup 1
+sleep 0.3
+check "other forms take no input while modal" grep -q 'Absolute upper-left X:  200' \
+  <<<"$(xwininfo -id "$W")"
+xdotool mousemove 750 150 click 1
+check "modal loop ended by EndModal" wait_for 'modal ended' 5
+
+# Title-bar panel at form 300,70: WM_SYSCOMMAND SC_MOVE from its press moves the form.
+xdotool mousemove 520 270 mousedown 1 sleep 0.2 mousemove 500 260 sleep 0.2 \
+  mousemove 480 250 sleep 0.2 mouseup 1
+sleep 0.5
+check "SC_MOVE from a panel press moved the form" grep -q 'Absolute upper-left X:  160' \
+  <<<"$(xwininfo -id "$W")"
+check "keys still reach the form after the dialogs" bash -c \
+  "xdotool key F9; sleep 0.5; grep -c 'key 120' '$OUT/smoke.log' | grep -q 2"
+
+# Clicks on the catcher activate and raise it, so these come last.
+xdotool mousemove 360 290 click 1        # aqua: a hole of the keyed form (now at 160,160)
+check "click in a hole reaches the window below" wait_for 'catcher down 310 240' 5
+check "hook saw the click on the catcher" grep -q 'hook button on catcher' "$OUT/smoke.log"
 xdotool mousemove 90 72 click 1
 check "button click is WM_COMMAND BN_CLICKED" wait_for 'command 3 code 0' 5
 xdotool mousemove 75 100 click 1
@@ -112,26 +136,6 @@ check "edit focus is WM_SETFOCUS" wait_for 'focus to 2' 5
 check "edit typing is EN_CHANGE" wait_for "command 2 code 768 checked=0 text='xy'" 5
 xdotool mousemove 100 160 click 1
 check "list selection is LBN_SELCHANGE" wait_for 'command 5 code 1' 5
-
-xdotool key F2
-sleep 1
-check "message box shown" xdotool search --name '^Smoke box$'
-xdotool key Return
-check "message box closed by its button" wait_for 'message box closed' 5
-
-xdotool mousemove 367 335 click 1 sleep 0.3  # the page's text box again (the form moved)
-xdotool type --delay 50 abc
-xdotool key F5 F9
-check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 5
-check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
-check "typed text reached the page" wait_for "box holds 'abc'" 5
-check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
-
-sleep 0.5
-import -window root "$OUT/shot2.png"
-check "Invalidate dropped the overlay" test \
-  "$(/usr/bin/convert "$OUT/shot2.png" -format '%[pixel:p{555,225}]' info:)" = "srgb(176,48,48)"
-check "page closed its popup" test -z "$(xdotool search --name '^popup$')"
 
 xdotool key Escape
 check "message loop ended by Quit" wait_for 'DONE failures=0' 10

@@ -90,9 +90,12 @@ struct Browser : BrowserHost {
     if (url.ToString() == "about:blank") return;
     ++completed;
     Check(!native->Busy(), "not busy at DocumentComplete");
-    if (completed == 1) FirstPage();
-    else if (completed == 2) SecondPage();
-    else if (completed == 3) FinalPage();
+    if (completed == 1)
+      FirstPage();
+    else if (completed == 2)
+      SecondPage();
+    else if (completed == 3)
+      FinalPage();
   }
   void DownloadComplete() override { std::printf("EVENT DownloadComplete\n"); }
   void TitleChange(const String& text) override {
@@ -105,12 +108,14 @@ struct Browser : BrowserHost {
     Check(doc.Object()->Supports(OleInterface::HtmlDocument), "document supports HtmlDocument");
     Check(doc.Get("compatMode").ToString() == "CSS1Compat", "compatMode by name is CSS1Compat");
     Check(doc.Get("COMPATMODE").ToString() == "CSS1Compat", "names resolve without case");
-    ExpectOleError("unknown name", [&] { doc.Get("noSuchName"); }, "Unknown name: noSuchName");
+    ExpectOleError(
+        "unknown name", [&] { doc.Get("noSuchName"); }, "Unknown name: noSuchName");
     OleVariant root = doc.Get("documentElement");
     OleVariant style = root.Get("style");
     style.Put("overflow", OleVariant("hidden"));
     Check(style.Get("overflow").ToString() == "hidden", "style.overflow written by name");
-    ExpectOleError("put of an unknown property", [&] { style.Put("noSuchStyle", OleVariant("x")); });
+    ExpectOleError("put of an unknown property",
+                   [&] { style.Put("noSuchStyle", OleVariant("x")); });
     OleVariant body = doc.Get("body");
     Check(body.Get("childElementCount") == OleVariant(3), "numbers arrive as integers");
     Check(body.Get("hidden") == OleVariant(false), "booleans arrive as booleans");
@@ -121,15 +126,16 @@ struct Browser : BrowserHost {
                                          OleVariant("JavaScript")});
     Check(doc.Get("title").ToString() == "changed by script", "execScript runs in the page");
     ExpectOleError("script error", [&] {
-      window.Object()->Call("execScript", {OleVariant("throw new Error('boom')"), OleVariant("JavaScript")});
+      window.Object()->Call("execScript",
+                            {OleVariant("throw new Error('boom')"), OleVariant("JavaScript")});
     });
     Check(!native->Application().IsNothing() &&
               native->Application().Object()->Supports(OleInterface::InPlaceActiveObject),
           "Application answers for the in-place object");
     Check(native->LocationURL().rfind("data:text/html", 0) == 0, "LocationURL");
     // A link to the hand-off scheme reaches BeforeNavigate2 and is then dropped.
-    window.Object()->Call("execScript",
-                          {OleVariant("document.getElementById('go').click()"), OleVariant("JavaScript")});
+    window.Object()->Call("execScript", {OleVariant("document.getElementById('go').click()"),
+                                         OleVariant("JavaScript")});
     oldDocument = doc;
     native->Navigate(Page(1));
   }
@@ -226,9 +232,12 @@ int main() {
     if (m.Msg == WM_NCHITTEST) {
       const TRect b = form->GetBounds();
       const int x = LoSigned(m.LParam) - b.Left, y = HiSigned(m.LParam) - b.Top;
-      if (x >= b.Width() - 2 && y >= b.Height() - 2) m.Result = HTBOTTOMRIGHT;
-      else if (kCaption.Contains({x, y})) m.Result = HTCAPTION;
-      else return false;
+      if (x >= b.Width() - 2 && y >= b.Height() - 2)
+        m.Result = HTBOTTOMRIGHT;
+      else if (kCaption.Contains({x, y}))
+        m.Result = HTCAPTION;
+      else
+        return false;
       return true;
     }
     if (m.Msg == WM_MOVE) {
@@ -258,6 +267,23 @@ int main() {
   panel->SetBounds(kPanel);
   panel->SetVisible(true);
 
+  // A title-bar panel: a press moves the form through WM_SYSCOMMAND, as a title bar does.
+  Host titleHost;
+  auto title = p.CreateNativeWindow(titleHost, form.get(), NativeStyle(NativeKind::Panel));
+  titleHost.native = title.get();
+  titleHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 60, 40}, 0x404040); };
+  titleHost.handle = [&](TMessage& m) {
+    if (m.Msg != WM_LBUTTONDOWN) return false;
+    title->SetCapture(true);  // as the library does for a press
+    title->SetCapture(false);
+    TMessage move{WM_SYSCOMMAND, std::uintptr_t(SC_MOVE) + HTCAPTION, 0, 0};
+    formHost.NativeMessage(move);
+    std::printf("EVENT title drag started\n");
+    return true;
+  };
+  title->SetBounds(Bounds(300, 70, 60, 40));
+  title->SetVisible(true);
+
   Host browserWindowHost;
   Browser events;
   auto browser = p.CreateNativeBrowser(browserWindowHost, events, *panel);
@@ -286,11 +312,14 @@ int main() {
     form->Invalidate();
     form->Update();
     Check(formPaints > before, "Update paints at once");
-    browser->Document().Get("parentWindow").Object()->Call(
-        "execScript", {OleVariant("window.open('data:text/html,<title>popup</title>"
-                                  "<script>setTimeout(() => window.close(), 4000)</script>',"
-                                  " 'p', 'left=700,top=450,width=220,height=120')"),
-                       OleVariant("JavaScript")});
+    browser->Document()
+        .Get("parentWindow")
+        .Object()
+        ->Call("execScript",
+               {OleVariant("const w = window.open('', 'p', 'left=700,top=450,width=220,"
+                           "height=120'); w.document.title = 'popup';"
+                           " setTimeout(() => w.close(), 4000)"),
+                OleVariant("JavaScript")});
     auto canvas = form->CreateCanvas();
     canvas->FillRect({340, 30, 370, 60}, 0x00C000);
     OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
@@ -307,6 +336,37 @@ int main() {
       std::printf("EVENT key %d on %s down=%d\n", int(msg.wParam), target,
                   int(p.KeyState(int(msg.wParam)) < 0));
       if (msg.wParam == VK_ESCAPE) p.Quit();
+      if (msg.wParam == 118) {  // F7: a slow page call; input meanwhile must wait for it
+        std::printf("EVENT slow call begins\n");
+        browser->Document()
+            .Get("parentWindow")
+            .Object()
+            ->Call("execScript",
+                   {OleVariant("const t = Date.now(); while (Date.now() - t < 1500) {}"),
+                    OleVariant("JavaScript")});
+        std::printf("EVENT slow call ends\n");
+        return true;
+      }
+      if (msg.wParam == 114) {  // F3: a modal dialog owned by the keyed form
+        Host modalHost;
+        NativeStyle style(NativeKind::Form);
+        style.dialogFrame = true;
+        style.owner = form->Handle();
+        auto modal = p.CreateNativeWindow(modalHost, nullptr, style);
+        modalHost.native = modal.get();
+        modalHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 200, 120}, 0xA0C0FF); };
+        modalHost.handle = [&](TMessage& m) {
+          if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_CLOSE) modal->EndModal();
+          return false;
+        };
+        modal->SetText("Smoke modal");
+        modal->SetBounds(Bounds(700, 100, 200, 120));
+        modal->SetVisible(true);
+        modal->RunModal();
+        modal->SetVisible(false);
+        std::printf("EVENT modal ended\n");
+        return true;
+      }
       if (msg.wParam == 113) {  // F2
         p.ShowMessageBox("Smoke box", "A message", MessageKind::Error);
         std::printf("EVENT message box closed\n");
@@ -324,11 +384,11 @@ int main() {
       return msg.wParam == VK_F5;  // handled: never reaches GTK
     }
     if (msg.message == WM_LBUTTONDOWN)
-      std::printf("EVENT hook button on %s\n", msg.hwnd == panel->Handle()      ? "panel"
-                                               : msg.hwnd == catcher->Handle()  ? "catcher"
-                                               : msg.hwnd == form->Handle()     ? "form"
+      std::printf("EVENT hook button on %s\n", msg.hwnd == panel->Handle()     ? "panel"
+                                               : msg.hwnd == catcher->Handle() ? "catcher"
+                                               : msg.hwnd == form->Handle()    ? "form"
                                                : msg.hwnd == browser->Handle() ? "browser"
-                                                                                : "other");
+                                                                               : "other");
     return false;
   };
   p.RunMessageLoop(filter);

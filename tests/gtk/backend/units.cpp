@@ -1,0 +1,135 @@
+// Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
+// shape and button captions. Needs no display.
+#include <gdk/gdkkeysyms.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/gtk/AnsiCodec.h"
+#include "platform/gtk/ColorKeyShape.h"
+#include "platform/gtk/ControlWindows.h"
+#include "platform/gtk/KeyMap.h"
+
+namespace {
+
+int failures = 0;
+
+void Expect(bool ok, const std::string& what) {
+  if (!ok) {
+    std::printf("FAILED %s\n", what.c_str());
+    ++failures;
+  }
+}
+
+std::string Hex(const std::string& s) {
+  std::string out;
+  char buf[4];
+  for (unsigned char c : s) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    out += buf;
+  }
+  return out;
+}
+
+void Codec() {
+  struct Case {
+    const char* charset;
+    std::string utf8;
+    std::string ansi;
+  };
+  // Both directions: utf8 -> ansi.
+  const Case toAnsi[] = {
+      {"GBK", "中文", "\xD6\xD0\xCE\xC4"},
+      {"GBK", "a😀b", "a?b"},  // not in the code page
+      {"CP1252", "café €", "caf\xE9 \x80"},
+      {"CP1252", "中", "?"},
+      {"CP1252",
+       "\xFF"
+       "a\xC3",
+       "?a?"},                             // malformed and truncated UTF-8
+      {"ANSI_X3.4-1968", "café", "caf?"},  // the C locale
+      {"ANSI_X3.4-1968", "中文x", "??x"},
+      {"GBK", "client://loadgame|http://h/p?a=1", "client://loadgame|http://h/p?a=1"},
+  };
+  for (const Case& c : toAnsi) {
+    const std::string got = ui::gtk::AnsiCodec(c.charset).ToAnsi(c.utf8);
+    Expect(got == c.ansi, std::string("ToAnsi ") + c.charset + " " + c.utf8 + " -> " + Hex(got));
+  }
+  const Case fromAnsi[] = {
+      {"GBK", "中文", "\xD6\xD0\xCE\xC4"},
+      {"GBK", "a?", "a\xD6"},  // truncated double-byte character
+      {"CP1252", "café", "caf\xE9"},
+      {"ANSI_X3.4-1968", "caf?", "caf\xE9"},
+  };
+  for (const Case& c : fromAnsi) {
+    const std::string got = ui::gtk::AnsiCodec(c.charset).FromAnsi(c.ansi);
+    Expect(got == c.utf8, std::string("FromAnsi ") + c.charset + " " + Hex(c.ansi) + " -> " + got);
+  }
+}
+
+void Keys() {
+  struct Case {
+    unsigned keyval;
+    int vk, sided;
+  };
+  const Case cases[] = {
+      {GDK_KEY_a, 'A', 0},          {GDK_KEY_Z, 'Z', 0},         {GDK_KEY_7, '7', 0},
+      {GDK_KEY_F1, 0x70, 0},        {GDK_KEY_F5, 116, 0},        {GDK_KEY_F9, 120, 0},
+      {GDK_KEY_F12, 0x7B, 0},       {GDK_KEY_Return, 13, 0},     {GDK_KEY_KP_Enter, 13, 0},
+      {GDK_KEY_BackSpace, 8, 0},    {GDK_KEY_Escape, 27, 0},     {GDK_KEY_Tab, 9, 0},
+      {GDK_KEY_ISO_Left_Tab, 9, 0}, {GDK_KEY_Left, 37, 0},       {GDK_KEY_Down, 40, 0},
+      {GDK_KEY_Shift_L, 16, 0xA0},  {GDK_KEY_Shift_R, 16, 0xA1}, {GDK_KEY_Control_R, 17, 0xA3},
+      {GDK_KEY_Alt_L, 18, 0xA4},    {GDK_KEY_KP_5, 0x65, 0},     {GDK_KEY_comma, 0xBC, 0},
+      {GDK_KEY_Delete, 46, 0},      {GDK_KEY_VoidSymbol, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Expect(ui::gtk::VirtualKeyFromKeyval(c.keyval) == c.vk,
+           "key " + std::to_string(c.keyval) + " -> " +
+               std::to_string(ui::gtk::VirtualKeyFromKeyval(c.keyval)));
+    Expect(ui::gtk::SidedVirtualKeyFromKeyval(c.keyval) == c.sided,
+           "sided key " + std::to_string(c.keyval));
+  }
+}
+
+void Shape() {
+  // '.' is the key colour, '#' anything else; extra rectangles are added whole.
+  const char* rows[] = {
+      "..##....", "..##....", "..##.#..", "........", "########",
+  };
+  const int w = 8, h = 5;
+  const ui::Rgb key = 0x00FFFF;
+  ui::Pixels p;
+  p.width = w;
+  p.height = h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      // Alpha does not matter, only RGB against the key.
+      p.argb.push_back(rows[y][x] == '.' ? 0x7F00FFFFu : 0xFF102030u);
+  const ui::TRect extra = ui::Bounds(6, 0, 2, 2);
+  ui::gtk::CairoRegionPtr region = ui::gtk::ShapeFromPixels(p, key, {extra});
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool want = rows[y][x] == '#' || extra.Contains({x, y});
+      Expect(bool(cairo_region_contains_point(region.get(), x, y)) == want,
+             "shape pixel " + std::to_string(x) + "," + std::to_string(y));
+    }
+  Expect(!cairo_region_contains_point(region.get(), w, 0), "shape ends at the surface");
+}
+
+void Captions() {
+  const char* cases[][2] = {
+      {"&Push", "_Push"}, {"R&&D", "R&D"}, {"a_b", "a__b"}, {"测试走起", "测试走起"}};
+  for (const auto& c : cases)
+    Expect(ui::gtk::MnemonicFromCaption(c[0]) == c[1], std::string("caption ") + c[0]);
+}
+
+}  // namespace
+
+int main() {
+  Codec();
+  Keys();
+  Shape();
+  Captions();
+  std::printf("units: %s\n", failures ? "FAILED" : "ok");
+  return failures ? 1 : 0;
+}
