@@ -16,6 +16,22 @@ std::shared_ptr<AutomationObject> OleVariant::Object() const {
   return o ? *o : nullptr;
 }
 
+std::optional<bool> OleVariant::AsBool() const {
+  if (const auto* b = std::get_if<bool>(&value_)) return *b;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> OleVariant::AsInt() const {
+  if (const auto* i = std::get_if<std::int64_t>(&value_)) return *i;
+  return std::nullopt;
+}
+
+std::optional<double> OleVariant::AsDouble() const {
+  if (const auto* d = std::get_if<double>(&value_)) return *d;
+  if (const auto* i = std::get_if<std::int64_t>(&value_)) return double(*i);
+  return std::nullopt;
+}
+
 String OleVariant::ToString() const {
   struct Visitor {
     String operator()(std::monostate) const { return {}; }

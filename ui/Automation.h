@@ -2,6 +2,7 @@
 // Late-bound automation: tagged values and objects reached by property name.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -44,6 +45,11 @@ class OleVariant {
 
   std::shared_ptr<AutomationObject> Object() const;
   const OleBytes* Bytes() const { return std::get_if<OleBytes>(&value_); }
+  // Typed reads: nullopt when the variant holds another type.
+  std::optional<bool> AsBool() const;
+  std::optional<std::int64_t> AsInt() const;
+  // Whole numbers too, converted.
+  std::optional<double> AsDouble() const;
   // Text form: strings as they are, numbers and booleans printed, empty and null as "".
   // An object has no text form and raises EOleError.
   String ToString() const;

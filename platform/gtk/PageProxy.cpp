@@ -212,9 +212,8 @@ class PageObject : public AutomationObject {
       return "[\"o\"," + std::to_string(page->id_) + "]";
     }
     if (v.IsNothing()) return "[\"n\",null]";
-    if (v == OleVariant(true)) return "[\"b\",true]";
-    if (v == OleVariant(false)) return "[\"b\",false]";
-    const double d = std::strtod(v.ToString().c_str(), nullptr);
+    if (const auto b = v.AsBool()) return *b ? "[\"b\",true]" : "[\"b\",false]";
+    const double d = v.AsDouble().value_or(0.0);
     if (!std::isfinite(d)) return "[\"n\",null]";
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", d);

@@ -138,28 +138,20 @@ void ToVariant(const OleVariant& value, VARIANT& out) {
     if (dispatch) dispatch->AddRef();
     out.vt = VT_DISPATCH;
     out.pdispVal = dispatch;
-  } else if (value == OleVariant(true) || value == OleVariant(false)) {
+  } else if (const auto b = value.AsBool()) {
     out.vt = VT_BOOL;
-    out.boolVal = value == OleVariant(true) ? VARIANT_TRUE : VARIANT_FALSE;
-  } else {
-    // OleVariant offers no typed getter for numbers: what is left is an int64 or a double,
-    // told apart by printing and comparing.
-    const String text = value.ToString();
-    errno = 0;
-    char* end = nullptr;
-    const long long n = std::strtoll(text.c_str(), &end, 10);
-    if (errno == 0 && end && *end == '\0' && value == OleVariant(std::int64_t(n))) {
-      if (n >= std::numeric_limits<LONG>::min() && n <= std::numeric_limits<LONG>::max()) {
-        out.vt = VT_I4;
-        out.lVal = LONG(n);
-      } else {
-        out.vt = VT_I8;
-        out.llVal = n;
-      }
+    out.boolVal = *b ? VARIANT_TRUE : VARIANT_FALSE;
+  } else if (const auto n = value.AsInt()) {
+    if (*n >= std::numeric_limits<LONG>::min() && *n <= std::numeric_limits<LONG>::max()) {
+      out.vt = VT_I4;
+      out.lVal = LONG(*n);
     } else {
-      out.vt = VT_R8;
-      out.dblVal = std::strtod(text.c_str(), nullptr);
+      out.vt = VT_I8;
+      out.llVal = *n;
     }
+  } else {
+    out.vt = VT_R8;
+    out.dblVal = value.AsDouble().value_or(0.0);
   }
 }
 
