@@ -31,8 +31,6 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   }
 }
 
-void TForm::BoundsChanged() {}
-
 void TForm::SetVisible(bool visible) {
   if (visible && !shownOnce_) {
     shownOnce_ = true;

@@ -47,7 +47,6 @@ class TForm : public TWinControl {
  protected:
   NativeStyle CreateParams() override;
   void InitNative() override;
-  void BoundsChanged() override;
 
  private:
   void ApplyMinSize(int& width, int& height) const;

@@ -27,7 +27,11 @@ void HeadlessWindow::SetText(const String& text) { text_ = text; }
 void HeadlessWindow::SetFocus() { focused = this; }
 bool HeadlessWindow::Focused() const { return focused == this; }
 
-void HeadlessWindow::BringToFront() { platform_.Unregister(this), platform_.Register(this); }
+void HeadlessWindow::BringToFront() {
+  // The newest registered window is the front-most.
+  platform_.Unregister(this);
+  platform_.Register(this);
+}
 
 bool HeadlessWindow::IsShowing() const {
   for (const HeadlessWindow* w = this; w; w = w->parent_)
@@ -52,13 +56,10 @@ void HeadlessWindow::DefaultHandler(TMessage& m) {
 void HeadlessWindow::BeginSystemDrag(int hitTest) { platform_.RecordDrag(this, hitTest); }
 
 void HeadlessWindow::RunModal() {
+  // The nested loop handles what tests posted before showing the dialog, then returns: a
+  // headless loop never waits for input that cannot come.
   modal_ = true;
-  // Tests close the dialog from inside the loop by posting messages before showing it.
-  while (modal_) {
-    const std::size_t before = platform_.Windows().size();
-    platform_.ProcessMessages();
-    if (modal_ && platform_.Windows().size() == before) break;
-  }
+  platform_.ProcessMessages();
   modal_ = false;
 }
 
