@@ -69,7 +69,9 @@ void TForm1::FormCreate(TObject*) {
   }
 }
 
-void TForm1::Button1Click(TObject*) { WebBrowser1->Navigate(Edit1->Text()); }
+void TForm1::Button1Click(TObject*) {
+  WebBrowser1->Navigate(Edit1->Text());
+}
 
 void TForm1::Image1Click(TObject*) {}
 
@@ -78,9 +80,15 @@ void TForm1::LauncherExit() {
   Application->Destroying();
 }
 
-void TForm1::GraphicControl11Click(TObject*) { LauncherExit(); }
-void TForm1::SpeedButton1Click(TObject*) { LauncherExit(); }
-void TForm1::BitBtn1Click(TObject*) { LauncherExit(); }
+void TForm1::GraphicControl11Click(TObject*) {
+  LauncherExit();
+}
+void TForm1::SpeedButton1Click(TObject*) {
+  LauncherExit();
+}
+void TForm1::BitBtn1Click(TObject*) {
+  LauncherExit();
+}
 
 void TForm1::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleVariant&) {
   if (WebBrowser1->Busy()) return;
@@ -112,8 +120,8 @@ void TForm1::WndProc(TMessage& Message) {
 
 void TForm1::AEMessage(TMsg& Msg, bool& Handled) {
   const bool keyDown = Msg.message == WM_KEYDOWN;
-  if (keyDown && (Msg.lParam & (std::intptr_t(1) << 31)) == 0 &&
-      GetKeyState(VK_CONTROL) < 0 && Msg.wParam == 78)
+  if (keyDown && (Msg.lParam & (std::intptr_t(1) << 31)) == 0 && GetKeyState(VK_CONTROL) < 0 &&
+      Msg.wParam == 78)
     Handled = true;
   switch (Msg.message) {
     case WM_CONTEXTMENU:
@@ -123,6 +131,7 @@ void TForm1::AEMessage(TMsg& Msg, bool& Handled) {
     case WM_RBUTTONDBLCLK:
       if (IsChild(WebBrowser1->Handle(), Msg.hwnd)) Handled = true;
       break;
-    default: break;
+    default:
+      break;
   }
 }

@@ -28,11 +28,15 @@ void TForm1::RunPageScript(const String& script) {
   window.Object()->Call("execScript", {OleVariant(script), OleVariant("JavaScript")});
 }
 
-void TForm1::GraphicControl1Click(TObject*) { OpenPortal(*this, &shell::ChannelEntry::siteUrl); }
+void TForm1::GraphicControl1Click(TObject*) {
+  OpenPortal(*this, &shell::ChannelEntry::siteUrl);
+}
 void TForm1::GraphicControl13Click(TObject*) {
   OpenPortal(*this, &shell::ChannelEntry::rechargeUrl);
 }
 void TForm1::GraphicControl14Click(TObject*) {
   OpenPortal(*this, &shell::ChannelEntry::supportUrl);
 }
-void TForm1::GraphicControl15Click(TObject*) { OpenPortal(*this, &shell::ChannelEntry::forumUrl); }
+void TForm1::GraphicControl15Click(TObject*) {
+  OpenPortal(*this, &shell::ChannelEntry::forumUrl);
+}

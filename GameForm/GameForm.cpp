@@ -28,7 +28,9 @@ void TForm2::FormCreate(TObject*) {
   WebBrowser1->Navigate("about:blank");
 }
 
-void TForm2::RefreshGame() { WebBrowser1->Navigate(WebBrowser1->LocationURL()); }
+void TForm2::RefreshGame() {
+  WebBrowser1->Navigate(WebBrowser1->LocationURL());
+}
 
 void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
   if (Msg.message != WM_KEYDOWN) return;
@@ -45,6 +47,12 @@ void TForm2::GameExit() {
   ExitProcess(0);
 }
 
-void TForm2::GraphicControl11Click(TObject*) { GameExit(); }
-void TForm2::N5Click(TObject*) { GameExit(); }
-void TForm2::N6Click(TObject*) { GameExit(); }
+void TForm2::GraphicControl11Click(TObject*) {
+  GameExit();
+}
+void TForm2::N5Click(TObject*) {
+  GameExit();
+}
+void TForm2::N6Click(TObject*) {
+  GameExit();
+}

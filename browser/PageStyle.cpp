@@ -20,8 +20,7 @@ void HideScrollbars(TWebBrowser& browser) {
   const OleVariant document = browser.OleObject().Get("document");
   if (document.IsNothing()) return;
   const String mode = document.Get("compatMode").ToString();
-  const OleVariant element =
-      document.Get(IsStandardsMode(mode) ? "documentElement" : "body");
+  const OleVariant element = document.Get(IsStandardsMode(mode) ? "documentElement" : "body");
   if (element.IsNothing()) return;
   const OleVariant style = element.Get("style");
   if (style.IsNothing()) return;

@@ -31,21 +31,35 @@ void TGraphicControl1::Store(std::unique_ptr<TBitmap>& field, const TBitmap* bit
   field->Assign(*bitmap);
 }
 
-void TGraphicControl1::SetSkinNormal(const TBitmap* bitmap) { Store(skinNormal_, bitmap); }
-void TGraphicControl1::SetSkinOver(const TBitmap* bitmap) { Store(skinOver_, bitmap); }
-void TGraphicControl1::SetSkinDown(const TBitmap* bitmap) { Store(skinDown_, bitmap); }
+void TGraphicControl1::SetSkinNormal(const TBitmap* bitmap) {
+  Store(skinNormal_, bitmap);
+}
+void TGraphicControl1::SetSkinOver(const TBitmap* bitmap) {
+  Store(skinOver_, bitmap);
+}
+void TGraphicControl1::SetSkinDown(const TBitmap* bitmap) {
+  Store(skinDown_, bitmap);
+}
 
-void TGraphicControl1::GlyphChanged(TObject*) { Invalidate(); }
+void TGraphicControl1::GlyphChanged(TObject*) {
+  Invalidate();
+}
 
 void TGraphicControl1::drawBmp(const TBitmap& bitmap) {
   DrawNow([&](TCanvas& canvas) { canvas.Draw(0, 0, bitmap); });
 }
 
-void TGraphicControl1::Paint() { drawBmp(*skinNormal_); }
+void TGraphicControl1::Paint() {
+  drawBmp(*skinNormal_);
+}
 
-void TGraphicControl1::Button1MouseEnter(TObject*) { drawBmp(*skinOver_); }
+void TGraphicControl1::Button1MouseEnter(TObject*) {
+  drawBmp(*skinOver_);
+}
 
-void TGraphicControl1::Button1MouseLeave(TObject*) { drawBmp(*skinNormal_); }
+void TGraphicControl1::Button1MouseLeave(TObject*) {
+  drawBmp(*skinNormal_);
+}
 
 void TGraphicControl1::Button1MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
   if (Button == TMouseButton::mbLeft) drawBmp(*skinDown_);
@@ -68,10 +82,14 @@ void TGraphicControl1::CalcGlyphLayout(TRect& rect) const {
 
 bool TGraphicControl1::SetDesignProperty(const String& name, const DesignValue& v) {
   void (TGraphicControl1::*setter)(const TBitmap*) = nullptr;
-  if (name == "SkinNormal") setter = &TGraphicControl1::SetSkinNormal;
-  else if (name == "SkinOver") setter = &TGraphicControl1::SetSkinOver;
-  else if (name == "SkinDown") setter = &TGraphicControl1::SetSkinDown;
-  else return TGraphicControl::SetDesignProperty(name, v);
+  if (name == "SkinNormal")
+    setter = &TGraphicControl1::SetSkinNormal;
+  else if (name == "SkinOver")
+    setter = &TGraphicControl1::SetSkinOver;
+  else if (name == "SkinDown")
+    setter = &TGraphicControl1::SetSkinDown;
+  else
+    return TGraphicControl::SetDesignProperty(name, v);
   TBitmap picture;
   picture.LoadFromResourceName(v.AsString());
   (this->*setter)(&picture);

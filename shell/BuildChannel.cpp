@@ -6,6 +6,8 @@
 
 namespace shell {
 
-int BuildChannel() { return CLIENT_CHANNEL; }
+int BuildChannel() {
+  return CLIENT_CHANNEL;
+}
 
 }  // namespace shell

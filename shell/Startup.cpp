@@ -9,7 +9,9 @@
 
 namespace shell {
 
-void RegisterControls() { ui::RegisterControlClass<controls::TGraphicControl1>("TGraphicControl1"); }
+void RegisterControls() {
+  ui::RegisterControlClass<controls::TGraphicControl1>("TGraphicControl1");
+}
 
 int RunClient() {
   ui::TApplication application;

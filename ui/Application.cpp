@@ -6,7 +6,9 @@ namespace ui {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr) { Application = this; }
+TApplication::TApplication() : TComponent(nullptr) {
+  Application = this;
+}
 
 TApplication::~TApplication() {
   // Forms go before the pointer does: their destructors may still ask for it.
@@ -14,7 +16,9 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
 }
 
-void TApplication::Initialize() { CurrentPlatform(); }
+void TApplication::Initialize() {
+  CurrentPlatform();
+}
 
 bool TApplication::FilterMessage(TMsg& msg) {
   bool handled = false;
@@ -39,12 +43,13 @@ void TApplication::Terminate() {
   CurrentPlatform().Quit();
 }
 
-void TApplication::ProcessMessages() { CurrentPlatform().ProcessMessages(); }
+void TApplication::ProcessMessages() {
+  CurrentPlatform().ProcessMessages();
+}
 
 void TApplication::ShowException(const std::exception& e) {
   String text = e.what();
-  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?')
-    text += '.';
+  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
   CurrentPlatform().ShowMessageBox(Title.empty() && mainForm_ ? mainForm_->Caption() : Title, text,
                                    MessageKind::Error);
 }

@@ -28,7 +28,9 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data, const String& na
   SetPixels(std::move(*decoded));
 }
 
-void TBitmap::LoadFromResourceName(const String& name) { LoadFromBytes(FindResource(name), name); }
+void TBitmap::LoadFromResourceName(const String& name) {
+  LoadFromBytes(FindResource(name), name);
+}
 
 void TBitmap::Changed() {
   if (OnChange) OnChange(this);

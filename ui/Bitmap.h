@@ -1,8 +1,8 @@
 #pragma once
 #include <span>
 
-#include "ui/Events.h"
 #include "ui/Component.h"
+#include "ui/Events.h"
 #include "ui/graphics/Pixels.h"
 
 namespace ui {

@@ -36,7 +36,9 @@ void TCanvas::TextOut(int x, int y, const String& text) {
                  ColorToRgb(Brush.Color));
 }
 
-TSize TCanvas::TextExtent(const String& text) { return impl_->TextExtent(text, Font); }
+TSize TCanvas::TextExtent(const String& text) {
+  return impl_->TextExtent(text, Font);
+}
 
 TCanvas TCanvas::Sub(const TRect& bounds) const {
   TCanvas c = *this;

@@ -3,8 +3,12 @@
 
 namespace ui {
 
-constexpr TColor RGBColor(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
-constexpr TColor SystemColor(int index) { return TColor(0x80000000u | unsigned(index)); }
+constexpr TColor RGBColor(int r, int g, int b) {
+  return TColor(r | (g << 8) | (b << 16));
+}
+constexpr TColor SystemColor(int index) {
+  return TColor(0x80000000u | unsigned(index));
+}
 
 constexpr TColor clBlack = RGBColor(0, 0, 0);
 constexpr TColor clMaroon = RGBColor(0x80, 0, 0);

@@ -10,20 +10,27 @@ TMouseButton ButtonOfMessage(std::uint32_t msg) {
   switch (msg) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK: return TMouseButton::mbRight;
+    case WM_RBUTTONDBLCLK:
+      return TMouseButton::mbRight;
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP: return TMouseButton::mbMiddle;
-    default: return TMouseButton::mbLeft;
+    case WM_MBUTTONUP:
+      return TMouseButton::mbMiddle;
+    default:
+      return TMouseButton::mbLeft;
   }
 }
 
-TCanvas MakeCanvas(CanvasImpl& impl, const TRect& clip) { return TCanvas(impl, {0, 0}, clip); }
+TCanvas MakeCanvas(CanvasImpl& impl, const TRect& clip) {
+  return TCanvas(impl, {0, 0}, clip);
+}
 
 // ---- TControl ----
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
-TControl::~TControl() { SetParent(nullptr); }
+TControl::~TControl() {
+  SetParent(nullptr);
+}
 
 void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
@@ -62,7 +69,9 @@ bool TControl::Showing() const {
   return true;
 }
 
-void TControl::SetEnabled(bool enabled) { enabled_ = enabled; }
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+}
 
 void TControl::SetColor(TColor color) {
   color_ = color;
@@ -89,7 +98,8 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  const bool click = button == TMouseButton::mbLeft && pressedLeft_ && ClientRect().Contains({x, y});
+  const bool click =
+      button == TMouseButton::mbLeft && pressedLeft_ && ClientRect().Contains({x, y});
   if (button == TMouseButton::mbLeft) pressedLeft_ = false;
   if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
   if (click) Click();
@@ -116,19 +126,40 @@ void TControl::Click() {
 }
 
 bool TControl::SetDesignProperty(const String& name, const DesignValue& v) {
-  if (name == "Left") SetLeft(v.AsInt());
-  else if (name == "Top") SetTop(v.AsInt());
-  else if (name == "Width") SetWidth(v.AsInt());
-  else if (name == "Height") SetHeight(v.AsInt());
-  else if (name == "Visible") SetVisible(v.AsBool());
-  else if (name == "Enabled") SetEnabled(v.AsBool());
-  else if (name == "Color") SetColor(v.AsColor());
-  else if (name == "Caption" || name == "Text") SetCaption(v.AsString());
-  else if (name == "Font.Name") { TFont f = font_; f.Name = v.AsString(); SetFont(f); }
-  else if (name == "Font.Height") { TFont f = font_; f.Height = v.AsInt(); SetFont(f); }
-  else if (name == "Font.Color") { TFont f = font_; f.Color = v.AsColor(); SetFont(f); }
-  else if (name == "Font.Bold") { TFont f = font_; f.Bold = v.AsBool(); SetFont(f); }
-  else return false;
+  if (name == "Left")
+    SetLeft(v.AsInt());
+  else if (name == "Top")
+    SetTop(v.AsInt());
+  else if (name == "Width")
+    SetWidth(v.AsInt());
+  else if (name == "Height")
+    SetHeight(v.AsInt());
+  else if (name == "Visible")
+    SetVisible(v.AsBool());
+  else if (name == "Enabled")
+    SetEnabled(v.AsBool());
+  else if (name == "Color")
+    SetColor(v.AsColor());
+  else if (name == "Caption" || name == "Text")
+    SetCaption(v.AsString());
+  else if (name == "Font.Name") {
+    TFont f = font_;
+    f.Name = v.AsString();
+    SetFont(f);
+  } else if (name == "Font.Height") {
+    TFont f = font_;
+    f.Height = v.AsInt();
+    SetFont(f);
+  } else if (name == "Font.Color") {
+    TFont f = font_;
+    f.Color = v.AsColor();
+    SetFont(f);
+  } else if (name == "Font.Bold") {
+    TFont f = font_;
+    f.Bold = v.AsBool();
+    SetFont(f);
+  } else
+    return false;
   return true;
 }
 
@@ -218,7 +249,9 @@ std::vector<TWinControl*> TWinControl::TabList() const {
   return list;
 }
 
-NativeStyle TWinControl::CreateParams() { return NativeStyle{NativeKind::Panel}; }
+NativeStyle TWinControl::CreateParams() {
+  return NativeStyle{NativeKind::Panel};
+}
 
 std::unique_ptr<NativeWindow> TWinControl::CreateNative(NativeWindow* parent) {
   return CurrentPlatform().CreateNativeWindow(*this, parent, CreateParams());
@@ -287,10 +320,11 @@ void TWinControl::SetFocus() {
   if (native_) native_->SetFocus();
 }
 
-bool TWinControl::Focused() const { return native_ && native_->Focused(); }
+bool TWinControl::Focused() const {
+  return native_ && native_->Focused();
+}
 
-std::intptr_t TWinControl::Perform(std::uint32_t msg, std::uintptr_t wParam,
-                                   std::intptr_t lParam) {
+std::intptr_t TWinControl::Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   TMessage m{msg, wParam, lParam, 0};
   WndProc(m);
   return m.Result;
@@ -361,7 +395,9 @@ void TWinControl::MouseMessage(TMessage& m) {
   const TPoint local = target == this ? p : TPoint{p.X - target->Left(), p.Y - target->Top()};
   const TMouseButton button = ButtonOfMessage(m.Msg);
   switch (m.Msg) {
-    case WM_MOUSEMOVE: target->MouseMove(shift, local.X, local.Y); break;
+    case WM_MOUSEMOVE:
+      target->MouseMove(shift, local.X, local.Y);
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

@@ -4,17 +4,25 @@
 
 namespace ui {
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) { visible_ = false; }
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  visible_ = false;
+}
 
-int TForm::Left() const { return BoundsRect().Left; }
-int TForm::Top() const { return BoundsRect().Top; }
+int TForm::Left() const {
+  return BoundsRect().Left;
+}
+int TForm::Top() const {
+  return BoundsRect().Top;
+}
 
 TRect TForm::BoundsRect() const {
   // The user may have moved or resized the window behind our back.
   return Native() ? Native()->GetBounds() : bounds_;
 }
 
-void TForm::SetClientSize(int width, int height) { SetBounds(Left(), Top(), width, height); }
+void TForm::SetClientSize(int width, int height) {
+  SetBounds(Left(), Top(), width, height);
+}
 
 void TForm::ApplyMinSize(int& width, int& height) const {
   if (minSize_.cx > 0 && width < minSize_.cx) width = minSize_.cx;
@@ -44,7 +52,9 @@ void TForm::SetVisible(bool visible) {
   if (visible && Native()) Native()->BringToFront();
 }
 
-void TForm::Show() { SetVisible(true); }
+void TForm::Show() {
+  SetVisible(true);
+}
 
 void TForm::Close() {
   if (modal_ && Native()) {
@@ -96,7 +106,9 @@ void TForm::InitNative() {
 
 void TForm::WndProc(TMessage& message) {
   switch (message.Msg) {
-    case WM_CLOSE: Close(); return;
+    case WM_CLOSE:
+      Close();
+      return;
     case WM_SIZE: {
       const TRect before = bounds_;
       TWinControl::WndProc(message);
@@ -104,22 +116,30 @@ void TForm::WndProc(TMessage& message) {
         if (OnResize) OnResize(this);
       return;
     }
-    default: TWinControl::WndProc(message);
+    default:
+      TWinControl::WndProc(message);
   }
 }
 
 bool TForm::SetDesignProperty(const String& name, const DesignValue& v) {
   if (name == "BorderStyle") {
     const String& s = v.AsIdent();
-    if (s == "bsNone") borderStyle_ = TFormBorderStyle::bsNone;
-    else if (s == "bsDialog") borderStyle_ = TFormBorderStyle::bsDialog;
-    else if (s == "bsSizeable") borderStyle_ = TFormBorderStyle::bsSizeable;
-    else throw EResourceError("unknown border style '" + s + "'");
+    if (s == "bsNone")
+      borderStyle_ = TFormBorderStyle::bsNone;
+    else if (s == "bsDialog")
+      borderStyle_ = TFormBorderStyle::bsDialog;
+    else if (s == "bsSizeable")
+      borderStyle_ = TFormBorderStyle::bsSizeable;
+    else
+      throw EResourceError("unknown border style '" + s + "'");
   } else if (name == "Position") {
     const String& s = v.AsIdent();
-    if (s == "poScreenCenter") position_ = TPosition::poScreenCenter;
-    else if (s == "poDesigned") position_ = TPosition::poDesigned;
-    else throw EResourceError("unknown position '" + s + "'");
+    if (s == "poScreenCenter")
+      position_ = TPosition::poScreenCenter;
+    else if (s == "poDesigned")
+      position_ = TPosition::poDesigned;
+    else
+      throw EResourceError("unknown position '" + s + "'");
   } else if (name == "ClientWidth") {
     SetWidth(v.AsInt());
   } else if (name == "ClientHeight") {

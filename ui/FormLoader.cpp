@@ -200,10 +200,14 @@ class Reader {
         return;
       }
       std::optional<DesignValue> value;
-      if (v.kind == Tok::Number) value.emplace(v.number);
-      else if (v.kind == Tok::Text) value.emplace(v.text);
-      else if (v.kind == Tok::Ident) value.emplace(DesignIdent{v.text});
-      else lex_.Fail(v.line, "expected a value for " + name.text);
+      if (v.kind == Tok::Number)
+        value.emplace(v.number);
+      else if (v.kind == Tok::Text)
+        value.emplace(v.text);
+      else if (v.kind == Tok::Ident)
+        value.emplace(DesignIdent{v.text});
+      else
+        lex_.Fail(v.line, "expected a value for " + name.text);
       if (!control.SetDesignProperty(name.text, *value))
         lex_.Fail(name.line, control.Name + " has no property " + name.text);
     } catch (const LocatedError&) {
@@ -225,8 +229,8 @@ void RegisterControlClass(const String& className, ControlFactory factory) {
   Registry()[className] = std::move(factory);
 }
 
-void LoadFormText(TForm& form, const String& formClass, const String& text,
-                  const String& fileName, const std::function<void(Publisher&)>& publish) {
+void LoadFormText(TForm& form, const String& formClass, const String& text, const String& fileName,
+                  const std::function<void(Publisher&)>& publish) {
   Publisher pub(&form);
   publish(pub);
   Reader(text, fileName, form, pub).ReadRoot(formClass);

@@ -27,8 +27,12 @@ struct TMsg {
 constexpr std::intptr_t MakeLParam(int lo, int hi) {
   return std::intptr_t(std::uint32_t(std::uint16_t(lo)) | (std::uint32_t(std::uint16_t(hi)) << 16));
 }
-constexpr int LoSigned(std::intptr_t lp) { return std::int16_t(std::uint16_t(lp & 0xFFFF)); }
-constexpr int HiSigned(std::intptr_t lp) { return std::int16_t(std::uint16_t((lp >> 16) & 0xFFFF)); }
+constexpr int LoSigned(std::intptr_t lp) {
+  return std::int16_t(std::uint16_t(lp & 0xFFFF));
+}
+constexpr int HiSigned(std::intptr_t lp) {
+  return std::int16_t(std::uint16_t((lp >> 16) & 0xFFFF));
+}
 
 enum : std::uint32_t {
   WM_MOVE = 0x0003,
@@ -64,7 +68,13 @@ enum : std::uint32_t { BN_CLICKED = 0, EN_CHANGE = 0x0300, LBN_SELCHANGE = 1 };
 
 enum : std::uint32_t { SC_MOVE = 0xF010, SC_SIZE = 0xF000, SC_MINIMIZE = 0xF020 };
 
-enum : std::uintptr_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 16 };
+enum : std::uintptr_t {
+  MK_LBUTTON = 1,
+  MK_RBUTTON = 2,
+  MK_SHIFT = 4,
+  MK_CONTROL = 8,
+  MK_MBUTTON = 16
+};
 
 enum : int {
   HTTRANSPARENT = -1,

@@ -15,6 +15,8 @@ Platform& CurrentPlatform() {
   return *Slot();
 }
 
-void SetCurrentPlatform(std::unique_ptr<Platform> platform) { Slot() = std::move(platform); }
+void SetCurrentPlatform(std::unique_ptr<Platform> platform) {
+  Slot() = std::move(platform);
+}
 
 }  // namespace ui

@@ -64,9 +64,13 @@ bool TImage::SetDesignProperty(const String& name, const DesignValue& v) {
   return TGraphicControl::SetDesignProperty(name, v);
 }
 
-TEdit::TEdit(TComponent* owner) : TWinControl(owner) { color_ = clWindow; }
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  color_ = clWindow;
+}
 
-String TEdit::Text() const { return Native() ? Native()->GetText() : Caption(); }
+String TEdit::Text() const {
+  return Native() ? Native()->GetText() : Caption();
+}
 
 void TEdit::WndProc(TMessage& m) {
   if (m.Msg == WM_COMMAND && (m.WParam >> 16) == EN_CHANGE) {
@@ -96,7 +100,9 @@ void TButton::WndProc(TMessage& m) {
 
 TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {}
 
-bool TCheckBox::Checked() const { return Native() ? Native()->GetChecked() : checked_; }
+bool TCheckBox::Checked() const {
+  return Native() ? Native()->GetChecked() : checked_;
+}
 
 void TCheckBox::SetChecked(bool checked) {
   checked_ = checked;
@@ -125,7 +131,9 @@ bool TCheckBox::SetDesignProperty(const String& name, const DesignValue& v) {
   return TWinControl::SetDesignProperty(name, v);
 }
 
-TListBox::TListBox(TComponent* owner) : TWinControl(owner) { color_ = clWindow; }
+TListBox::TListBox(TComponent* owner) : TWinControl(owner) {
+  color_ = clWindow;
+}
 
 void TListBox::AddItem(const String& item) {
   items_.push_back(item);

@@ -6,15 +6,29 @@
 
 namespace ui {
 
-std::int16_t GetKeyState(int virtualKey) { return CurrentPlatform().KeyState(virtualKey); }
+std::int16_t GetKeyState(int virtualKey) {
+  return CurrentPlatform().KeyState(virtualKey);
+}
 bool IsChild(NativeHandle parent, NativeHandle child) {
   return CurrentPlatform().IsChild(parent, child);
 }
-std::uint32_t GetTickCount() { return CurrentPlatform().TickCount(); }
-TRect WorkArea() { return CurrentPlatform().WorkArea(); }
-std::string ToAnsi(const String& text) { return CurrentPlatform().ToAnsi(text); }
-String FromAnsi(const std::string& bytes) { return CurrentPlatform().FromAnsi(bytes); }
-String AnsiLowerCase(const String& text) { return CurrentPlatform().LowerCase(text); }
-void ExitProcess(int code) { std::exit(code); }
+std::uint32_t GetTickCount() {
+  return CurrentPlatform().TickCount();
+}
+TRect WorkArea() {
+  return CurrentPlatform().WorkArea();
+}
+std::string ToAnsi(const String& text) {
+  return CurrentPlatform().ToAnsi(text);
+}
+String FromAnsi(const std::string& bytes) {
+  return CurrentPlatform().FromAnsi(bytes);
+}
+String AnsiLowerCase(const String& text) {
+  return CurrentPlatform().LowerCase(text);
+}
+void ExitProcess(int code) {
+  std::exit(code);
+}
 
 }  // namespace ui

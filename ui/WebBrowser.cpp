@@ -30,7 +30,9 @@ NativeBrowser& TWebBrowser::Browser() {
   return *browser_;
 }
 
-void TWebBrowser::Navigate(const String& url) { Browser().Navigate(url); }
+void TWebBrowser::Navigate(const String& url) {
+  Browser().Navigate(url);
+}
 
 void TWebBrowser::Navigate(const String& url, const OleVariant& flags,
                            const OleVariant& targetFrameName, const OleVariant& postData,
@@ -38,13 +40,27 @@ void TWebBrowser::Navigate(const String& url, const OleVariant& flags,
   Browser().Navigate(url, flags, targetFrameName, postData, headers);
 }
 
-void TWebBrowser::Stop() { Browser().Stop(); }
-bool TWebBrowser::Busy() { return Browser().Busy(); }
-void TWebBrowser::SetBrowserVisible(bool visible) { Browser().SetControlVisible(visible); }
-OleVariant TWebBrowser::Document() { return Browser().Document(); }
-OleVariant TWebBrowser::ControlApplication() { return Browser().Application(); }
-String TWebBrowser::LocationURL() { return Browser().LocationURL(); }
-OleVariant TWebBrowser::OleObject() { return Browser().OleObject(); }
+void TWebBrowser::Stop() {
+  Browser().Stop();
+}
+bool TWebBrowser::Busy() {
+  return Browser().Busy();
+}
+void TWebBrowser::SetBrowserVisible(bool visible) {
+  Browser().SetControlVisible(visible);
+}
+OleVariant TWebBrowser::Document() {
+  return Browser().Document();
+}
+OleVariant TWebBrowser::ControlApplication() {
+  return Browser().Application();
+}
+String TWebBrowser::LocationURL() {
+  return Browser().LocationURL();
+}
+OleVariant TWebBrowser::OleObject() {
+  return Browser().OleObject();
+}
 
 void TWebBrowser::BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
                                   OleVariant& targetFrameName, OleVariant& postData,
@@ -72,14 +88,18 @@ void TWebBrowser::TitleChange(const String& text) {
 }
 
 bool TWebBrowser::SetDesignEvent(const String& name, const std::any& h) {
-  if (name == "OnBeforeNavigate2") OnBeforeNavigate2 = std::any_cast<TBeforeNavigate2Event>(h);
+  if (name == "OnBeforeNavigate2")
+    OnBeforeNavigate2 = std::any_cast<TBeforeNavigate2Event>(h);
   else if (name == "OnNavigateComplete2")
     OnNavigateComplete2 = std::any_cast<TNavigateComplete2Event>(h);
   else if (name == "OnDocumentComplete")
     OnDocumentComplete = std::any_cast<TDocumentCompleteEvent>(h);
-  else if (name == "OnDownloadComplete") OnDownloadComplete = std::any_cast<TNotifyEvent>(h);
-  else if (name == "OnTitleChange") OnTitleChange = std::any_cast<TTitleChangeEvent>(h);
-  else return TWinControl::SetDesignEvent(name, h);
+  else if (name == "OnDownloadComplete")
+    OnDownloadComplete = std::any_cast<TNotifyEvent>(h);
+  else if (name == "OnTitleChange")
+    OnTitleChange = std::any_cast<TTitleChangeEvent>(h);
+  else
+    return TWinControl::SetDesignEvent(name, h);
   return true;
 }
 

@@ -34,15 +34,17 @@ bool HeadlessObject::Supports(OleInterface which) const {
   return std::find(Interfaces.begin(), Interfaces.end(), which) != Interfaces.end();
 }
 
-HeadlessBrowser::HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host,
-                                 BrowserHost& events, HeadlessWindow* parent)
+HeadlessBrowser::HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host, BrowserHost& events,
+                                 HeadlessWindow* parent)
     : HeadlessWindow(platform, host, parent, NativeStyle{NativeKind::Browser}),
       events_(events),
       self_(std::make_shared<HeadlessObject>(&platform)) {
   self_->Interfaces = {OleInterface::InPlaceActiveObject};
 }
 
-void HeadlessBrowser::Navigate(const String& url) { Start({url, {}, {}, {}, {}}); }
+void HeadlessBrowser::Navigate(const String& url) {
+  Start({url, {}, {}, {}, {}});
+}
 
 void HeadlessBrowser::Navigate(const String& url, const OleVariant& flags,
                                const OleVariant& targetFrameName, const OleVariant& postData,
@@ -114,7 +116,9 @@ OleVariant HeadlessBrowser::Document() {
                    : OleVariant();
 }
 
-OleVariant HeadlessBrowser::Application() { return OleVariant(self_); }
+OleVariant HeadlessBrowser::Application() {
+  return OleVariant(self_);
+}
 
 OleVariant HeadlessBrowser::OleObject() {
   self_->Properties["document"] = Document();

@@ -40,7 +40,9 @@ std::string Convert(const std::string& in, const String& from, const String& to)
 }
 }  // namespace
 
-HeadlessPlatform::HeadlessPlatform() { current = this; }
+HeadlessPlatform::HeadlessPlatform() {
+  current = this;
+}
 
 HeadlessPlatform::~HeadlessPlatform() {
   if (current == this) current = nullptr;
@@ -66,7 +68,9 @@ std::unique_ptr<NativeBrowser> HeadlessPlatform::CreateNativeBrowser(NativeHost&
                                            dynamic_cast<HeadlessWindow*>(&parent));
 }
 
-void HeadlessPlatform::Unregister(HeadlessWindow* w) { std::erase(windows_, w); }
+void HeadlessPlatform::Unregister(HeadlessWindow* w) {
+  std::erase(windows_, w);
+}
 
 HeadlessWindow* HeadlessPlatform::Find(NativeHandle h) const {
   for (HeadlessWindow* w : windows_)
@@ -89,8 +93,8 @@ void HeadlessPlatform::Dispatch(TMsg& msg) {
   if (press && (w->Kind() == NativeKind::Form || w->Kind() == NativeKind::Panel)) {
     // As on a desktop: the window decides first what a press on its own surface means.
     const TPoint o = w->ScreenOrigin();
-    TMessage hit{WM_NCHITTEST, 0, MakeLParam(o.X + LoSigned(msg.lParam), o.Y + HiSigned(msg.lParam)),
-                 0};
+    TMessage hit{WM_NCHITTEST, 0,
+                 MakeLParam(o.X + LoSigned(msg.lParam), o.Y + HiSigned(msg.lParam)), 0};
     w->Host().NativeMessage(hit);
     if (hit.Result != HTCLIENT && hit.Result != HTNOWHERE && hit.Result != HTTRANSPARENT) {
       RecordDrag(w, int(hit.Result));
@@ -114,14 +118,18 @@ void HeadlessPlatform::RunMessageLoop(const MessageFilter& filter) {
   Drain(&filter_);
 }
 
-void HeadlessPlatform::ProcessMessages() { Drain(&filter_); }
+void HeadlessPlatform::ProcessMessages() {
+  Drain(&filter_);
+}
 
 std::int16_t HeadlessPlatform::KeyState(int virtualKey) {
   const auto it = keys_.find(virtualKey);
   return it != keys_.end() && it->second ? std::int16_t(-128) : std::int16_t(0);
 }
 
-std::string HeadlessPlatform::ToAnsi(const String& text) { return Convert(text, "UTF-8", codePage_); }
+std::string HeadlessPlatform::ToAnsi(const String& text) {
+  return Convert(text, "UTF-8", codePage_);
+}
 
 String HeadlessPlatform::FromAnsi(const std::string& bytes) {
   return Convert(bytes, codePage_, "UTF-8");

@@ -11,8 +11,8 @@ namespace {
 HeadlessWindow* focused = nullptr;
 }
 
-HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, NativeHost& host,
-                               HeadlessWindow* parent, const NativeStyle& style)
+HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, NativeHost& host, HeadlessWindow* parent,
+                               const NativeStyle& style)
     : platform_(platform), host_(host), parent_(parent), style_(style) {
   platform_.Register(this);
 }
@@ -22,10 +22,16 @@ HeadlessWindow::~HeadlessWindow() {
   platform_.Unregister(this);
 }
 
-void HeadlessWindow::SetText(const String& text) { text_ = text; }
+void HeadlessWindow::SetText(const String& text) {
+  text_ = text;
+}
 
-void HeadlessWindow::SetFocus() { focused = this; }
-bool HeadlessWindow::Focused() const { return focused == this; }
+void HeadlessWindow::SetFocus() {
+  focused = this;
+}
+bool HeadlessWindow::Focused() const {
+  return focused == this;
+}
 
 void HeadlessWindow::BringToFront() {
   // The newest registered window is the front-most.
@@ -53,7 +59,9 @@ void HeadlessWindow::DefaultHandler(TMessage& m) {
   if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_MOVE) BeginSystemDrag(HTCAPTION);
 }
 
-void HeadlessWindow::BeginSystemDrag(int hitTest) { platform_.RecordDrag(this, hitTest); }
+void HeadlessWindow::BeginSystemDrag(int hitTest) {
+  platform_.RecordDrag(this, hitTest);
+}
 
 void HeadlessWindow::RunModal() {
   // The nested loop handles what tests posted before showing the dialog, then returns: a

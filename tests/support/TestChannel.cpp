@@ -7,9 +7,13 @@ int channel = 15;
 }
 
 namespace testing_support {
-void SetBuildChannel(int c) { channel = c; }
+void SetBuildChannel(int c) {
+  channel = c;
+}
 }  // namespace testing_support
 
 namespace shell {
-int BuildChannel() { return channel; }
+int BuildChannel() {
+  return channel;
+}
 }  // namespace shell

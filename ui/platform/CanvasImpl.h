@@ -19,8 +19,8 @@ class CanvasImpl {
   // Fills r with copies of tile laid from origin (a pattern brush).
   virtual void FillPattern(const TRect& r, const Pixels& tile, TPoint origin) = 0;
   // Draws text with its top-left at x, y; with opaque, the text's box is filled with bk first.
-  virtual void TextOut(int x, int y, const String& text, const TFont& font, Rgb color,
-                       bool opaque, Rgb bk) = 0;
+  virtual void TextOut(int x, int y, const String& text, const TFont& font, Rgb color, bool opaque,
+                       Rgb bk) = 0;
   virtual TSize TextExtent(const String& text, const TFont& font) = 0;
 };
 

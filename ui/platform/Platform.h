@@ -142,8 +142,7 @@ class Platform {
   virtual ~Platform() = default;
   virtual std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
                                                            const NativeStyle& style) = 0;
-  virtual std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host,
-                                                             BrowserHost& events,
+  virtual std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
                                                              NativeWindow& parent) = 0;
   // Runs the message loop until Quit, passing every queued input message through filter.
   virtual void RunMessageLoop(const MessageFilter& filter) = 0;
