@@ -20,13 +20,13 @@ bool IsOwnClass(NativeKind kind) {
   return kind == NativeKind::Form || kind == NativeKind::Panel || kind == NativeKind::Browser;
 }
 
-struct CreateSpec {
+struct WindowStyles {
   const wchar_t* className;
   DWORD style;
   DWORD exStyle;
 };
 
-CreateSpec SpecFor(const NativeStyle& s) {
+WindowStyles StylesFor(const NativeStyle& s) {
   constexpr DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   switch (s.kind) {
     case NativeKind::Form: {
@@ -89,13 +89,13 @@ Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND p
                                      const NativeStyle& style, bool connectHost)
     : pump_(pump), host_(host), style_(style) {
   static UINT_PTR nextId = 100;
-  const CreateSpec spec = SpecFor(style);
+  const WindowStyles styles = StylesFor(style);
   const bool isChild = style.kind != NativeKind::Form;
   const HWND parentOrOwner = isChild ? parent : static_cast<HWND>(style.owner);
   const HMENU id = isChild ? reinterpret_cast<HMENU>(nextId++) : nullptr;
-  const HWND created =
-      CreateWindowExW(spec.exStyle, spec.className, L"", spec.style, 0, 0, 0, 0, parentOrOwner, id,
-                      GetModuleHandleW(nullptr), IsOwnClass(style.kind) ? this : nullptr);
+  const HWND created = CreateWindowExW(styles.exStyle, styles.className, L"", styles.style, 0, 0, 0,
+                                       0, parentOrOwner, id, GetModuleHandleW(nullptr),
+                                       IsOwnClass(style.kind) ? this : nullptr);
   if (!created)
     throw Exception("Could not create a window: " +
                     HResultText(HRESULT_FROM_WIN32(GetLastError())));
