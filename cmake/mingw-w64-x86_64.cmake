@@ -19,8 +19,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# find_package(ZLIB) would otherwise pick the import library and tie us to zlib1.dll.
-set(ZLIB_USE_STATIC_LIBS ON)
 
 # Test programs run through Wine when one is installed (tests set WINEPREFIX themselves).
 find_program(MINGW_WINE wine)

@@ -1,9 +1,9 @@
 # Installs what building and testing need on a fresh Debian 12 machine, and nothing twice.
 # Sourced by ./run and ./test.
 talvor_packages=(
-  cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev clang-format git
+  cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev libstb-dev clang-format git
   libgtk-3-dev libwebkit2gtk-4.1-dev
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  g++-mingw-w64-x86-64-posix
   wine wine64 xvfb xdotool x11-utils imagemagick
   python3 fonts-noto-cjk fonts-dejavu-core
 )
