@@ -2,8 +2,8 @@
 // The GTK 3 / WebKitGTK platform.
 #include <memory>
 
-#include "platform/gtk/AnsiCodec.h"
 #include "platform/gtk/Runtime.h"
+#include "platform/posix/AnsiCodec.h"
 #include "ui/platform/Platform.h"
 
 namespace ui::gtk {

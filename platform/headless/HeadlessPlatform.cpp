@@ -1,10 +1,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/posix/AnsiCodec.h"
 #include "ui/Exception.h"
 
 namespace headless {
@@ -12,31 +11,11 @@ namespace headless {
 namespace {
 HeadlessPlatform* current = nullptr;
 
-std::string Convert(const std::string& in, const String& from, const String& to) {
-  iconv_t cd = iconv_open(to.c_str(), from.c_str());
-  if (cd == iconv_t(-1)) throw Exception("Unknown code page " + from + " or " + to);
-  std::string out;
-  char* src = const_cast<char*>(in.data());
-  std::size_t left = in.size();
-  char buf[256];
-  while (left > 0) {
-    char* dst = buf;
-    std::size_t room = sizeof buf;
-    if (iconv(cd, &src, &left, &dst, &room) == std::size_t(-1) && errno != E2BIG) {
-      out.append(buf, std::size_t(dst - buf));
-      // Unmappable or broken input: one replacement character for one source character.
-      std::size_t skip = 1;
-      if (from == "UTF-8")
-        while (skip < left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
-      src += skip;
-      left -= skip;
-      out += '?';
-      continue;
-    }
-    out.append(buf, std::size_t(dst - buf));
-  }
-  iconv_close(cd);
-  return out;
+// The codec falls back to ASCII for names iconv does not know; a test naming a wrong code
+// page should hear of it instead.
+AnsiCodec Codec(const String& name) {
+  if (!AnsiCodec::Supports(name)) throw Exception("Unknown code page " + name);
+  return AnsiCodec(name);
 }
 }  // namespace
 
@@ -128,16 +107,17 @@ std::int16_t HeadlessPlatform::KeyState(int virtualKey) {
 }
 
 std::string HeadlessPlatform::ToAnsi(const String& text) {
-  return Convert(text, "UTF-8", codePage_);
+  return Codec(codePage_).ToAnsi(text);
 }
 
 String HeadlessPlatform::FromAnsi(const std::string& bytes) {
-  return Convert(bytes, codePage_, "UTF-8");
+  return Codec(codePage_).FromAnsi(bytes);
 }
 
 String HeadlessPlatform::LowerCase(const String& text) {
   std::u32string wide;
-  const std::string utf32 = Convert(text, "UTF-8", "UTF-32LE");
+  const AnsiCodec utf32Codec("UTF-32LE");
+  const std::string utf32 = utf32Codec.ToAnsi(text);
   for (std::size_t i = 0; i + 3 < utf32.size(); i += 4) {
     char32_t c = 0;
     for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<unsigned char>(utf32[i + b]);
@@ -146,7 +126,7 @@ String HeadlessPlatform::LowerCase(const String& text) {
   std::string bytes;
   for (char32_t c : wide)
     for (int b = 0; b < 4; ++b) bytes += char((c >> (8 * b)) & 0xFF);
-  return Convert(bytes, "UTF-32LE", "UTF-8");
+  return utf32Codec.FromAnsi(bytes);
 }
 
 void HeadlessPlatform::ShowMessageBox(const String& title, const String& text, MessageKind kind) {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/gtk/AnsiCodec.h"
 #include "platform/gtk/ColorKeyShape.h"
 #include "platform/gtk/ControlWindows.h"
 #include "platform/gtk/KeyMap.h"
+#include "platform/posix/AnsiCodec.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void Codec() {
       {"GBK", "client://loadgame|http://h/p?a=1", "client://loadgame|http://h/p?a=1"},
   };
   for (const Case& c : toAnsi) {
-    const std::string got = ui::gtk::AnsiCodec(c.charset).ToAnsi(c.utf8);
+    const std::string got = ui::AnsiCodec(c.charset).ToAnsi(c.utf8);
     Expect(got == c.ansi, std::string("ToAnsi ") + c.charset + " " + c.utf8 + " -> " + Hex(got));
   }
   const Case fromAnsi[] = {
@@ -62,7 +62,7 @@ void Codec() {
       {"ANSI_X3.4-1968", "caf?", "caf\xE9"},
   };
   for (const Case& c : fromAnsi) {
-    const std::string got = ui::gtk::AnsiCodec(c.charset).FromAnsi(c.ansi);
+    const std::string got = ui::AnsiCodec(c.charset).FromAnsi(c.ansi);
     Expect(got == c.utf8, std::string("FromAnsi ") + c.charset + " " + Hex(c.ansi) + " -> " + got);
   }
 }

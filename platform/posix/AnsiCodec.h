@@ -1,8 +1,9 @@
 #pragma once
-// The "ANSI code page" of this system: the charset of the user's locale.
+// The "ANSI code page" over iconv, for the backends that have it: the GTK one takes the
+// charset of the user's locale, the headless one a code page a test sets.
 #include <string>
 
-namespace ui::gtk {
+namespace ui {
 
 class AnsiCodec {
  public:
@@ -10,6 +11,8 @@ class AnsiCodec {
   explicit AnsiCodec(std::string charset);
   // The charset of LC_CTYPE after the locale has been taken from the environment.
   static std::string LocaleCharset();
+  // Whether iconv knows the charset both ways.
+  static bool Supports(const std::string& charset);
 
   // UTF-8 to the charset; characters it cannot hold (and malformed input) become '?'.
   std::string ToAnsi(const std::string& utf8) const;
@@ -21,4 +24,4 @@ class AnsiCodec {
   bool ascii_ = false;
 };
 
-}  // namespace ui::gtk
+}  // namespace ui

@@ -1,7 +1,7 @@
 // iconv does the work; on a failure it stops at the offending input, so each call loops:
 // convert as much as possible, put '?' for one character, go on. The C locale reports
 // "ANSI_X3.4-1968", which is plain ASCII and handled without iconv.
-#include "platform/gtk/AnsiCodec.h"
+#include "platform/posix/AnsiCodec.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -11,7 +11,7 @@
 #include <clocale>
 #include <memory>
 
-namespace ui::gtk {
+namespace ui {
 
 namespace {
 
@@ -77,6 +77,10 @@ std::string AnsiCodec::LocaleCharset() {
   return cs ? cs : "";
 }
 
+bool AnsiCodec::Supports(const std::string& charset) {
+  return IsAsciiName(charset) || (OpenIconv(charset, "UTF-8") && OpenIconv("UTF-8", charset));
+}
+
 std::string AnsiCodec::ToAnsi(const std::string& utf8) const {
   if (!ascii_) {
     if (IconvPtr cd = OpenIconv(charset_, "UTF-8"))
@@ -108,4 +112,4 @@ std::string AnsiCodec::FromAnsi(const std::string& bytes) const {
   return out;
 }
 
-}  // namespace ui::gtk
+}  // namespace ui
