@@ -107,8 +107,9 @@ void HeadlessWindow::RunModal() {
   // The nested loop handles what tests posted before showing the dialog, then returns: a
   // headless loop never waits for input that cannot come.
   modal_ = true;
+  const auto life = life_.Watch();
   platform_.ProcessMessages();
-  modal_ = false;
+  if (!life.expired()) modal_ = false;
 }
 
 std::unique_ptr<CanvasImpl> HeadlessWindow::CreateCanvas() {

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/platform/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 namespace headless {
@@ -98,6 +99,7 @@ class HeadlessWindow : public NativeForm {
   bool checked_ = false;
   std::vector<String> items_;
   Pixels surface_;
+  LifeToken life_;
 };
 
 }  // namespace headless

@@ -204,7 +204,8 @@ int main() {
     c.host.handle = [w, kind = c.kind](TMessage& m) {
       if (m.Msg == WM_COMMAND)
         std::printf("EVENT command %d code %d checked=%d text='%s'\n", int(kind),
-                    int(m.WParam >> 16), int(w->GetChecked()), w->GetText().c_str());
+                    int(m.WParam >> 16), int(kind == NativeKind::CheckBox && w->GetChecked()),
+                    w->GetText().c_str());
       if (m.Msg == WM_SETFOCUS) std::printf("EVENT focus to %d\n", int(kind));
       return false;
     };
