@@ -13,15 +13,19 @@ void RegisterControls() {
   ui::RegisterControlClass<controls::TGraphicControl1>("TGraphicControl1");
 }
 
+void StartClient() {
+  Application->Initialize();
+  Application->MainFormOnTaskBar = true;
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form2);
+}
+
 int RunClient() {
   ui::TApplication application;
   RegisterControls();
   try {
-    Application->Initialize();
-    Application->MainFormOnTaskBar = true;
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form3);
-    Application->CreateForm(Form2);
+    StartClient();
     Application->Run();
   } catch (const std::exception& e) {
     Application->ShowException(e);

@@ -253,7 +253,7 @@ NativeStyle TWinControl::CreateParams() {
   return NativeStyle{NativeKind::Panel};
 }
 
-std::unique_ptr<NativeWindow> TWinControl::CreateNative(NativeWindow* parent) {
+std::shared_ptr<NativeWindow> TWinControl::CreateNative(NativeWindow* parent) {
   return CurrentPlatform().CreateNativeWindow(*this, parent, CreateParams());
 }
 

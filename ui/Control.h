@@ -160,7 +160,10 @@ class TWinControl : public TControl, public NativeHost {
   friend class TControl;
   // The native window's kind and style (CreateParams in spirit).
   virtual NativeStyle CreateParams();
-  virtual std::unique_ptr<NativeWindow> CreateNative(NativeWindow* parent);
+  // Makes the native window. The pointer owns what has to go for the window to go: the
+  // window itself, or the native object built around it (a browser owns its window), hence
+  // shared_ptr's aliasing form rather than shared ownership.
+  virtual std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent);
   // Paints this control's own surface: background, then windowless children.
   virtual void PaintWindow(TCanvas& canvas);
   virtual bool PaintsBackground() const { return true; }
@@ -172,7 +175,7 @@ class TWinControl : public TControl, public NativeHost {
  private:
   void MouseMessage(TMessage& message);
   TGraphicControl* GraphicChildAt(TPoint p) const;
-  std::unique_ptr<NativeWindow> native_;
+  std::shared_ptr<NativeWindow> native_;
   std::vector<TControl*> controls_;
   int tabOrder_ = -1;
   TControl* mouseControl_ = nullptr;    // the windowless child under the pointer

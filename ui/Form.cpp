@@ -57,8 +57,8 @@ void TForm::Show() {
 }
 
 void TForm::Close() {
-  if (modal_ && Native()) {
-    Native()->EndModal();
+  if (modal_ && NativeFormOf()) {
+    NativeFormOf()->EndModal();
     return;
   }
   if (Application && Application->MainForm() == this)
@@ -70,14 +70,47 @@ void TForm::Close() {
 int TForm::ShowModal() {
   Show();
   modal_ = true;
-  if (Native()) Native()->RunModal();
+  if (NativeForm* form = NativeFormOf()) {
+    const auto life = life_.Watch();
+    form->RunModal();
+    if (life.expired()) return 0;  // destroyed by a handler of the modal loop
+  }
   modal_ = false;
   Hide();
   return 0;
 }
 
 void TForm::SetWindowState(TWindowState state) {
-  if (state == TWindowState::wsMinimized && Native()) Native()->Minimize();
+  windowState_ = state;
+  if (NativeForm* form = NativeFormOf()) form->SetWindowState(state);
+}
+
+TWindowState TForm::WindowState() const {
+  // The user may have minimised or restored the window through the system.
+  const NativeForm* form = NativeFormOf();
+  return form ? form->WindowState() : windowState_;
+}
+
+void TForm::SetOwnTaskBarButton(bool own) {
+  if (own == ownTaskBarButton_) return;
+  ownTaskBarButton_ = own;
+  if (NativeForm* form = NativeFormOf()) form->SetOwner(OwnerHandle(), own);
+}
+
+NativeHandle TForm::OwnerHandle() const {
+  if (ownTaskBarButton_ || !Application || !Application->MainForm() ||
+      Application->MainForm() == this)
+    return nullptr;
+  return Application->MainForm()->Handle();
+}
+
+NativeForm* TForm::NativeFormOf() const {
+  // CreateNative made it as a form.
+  return static_cast<NativeForm*>(Native());
+}
+
+std::shared_ptr<NativeWindow> TForm::CreateNative(NativeWindow*) {
+  return CurrentPlatform().CreateNativeForm(*this, CreateParams());
 }
 
 void TForm::SetFocusedControl(TWinControl* control) {
@@ -94,14 +127,15 @@ NativeStyle TForm::CreateParams() {
   s.borderless = borderStyle_ == TFormBorderStyle::bsNone;
   s.dialogFrame = borderStyle_ == TFormBorderStyle::bsDialog;
   s.minSize = minSize_;
-  if (Application && Application->MainForm() && Application->MainForm() != this)
-    s.owner = Application->MainForm()->Handle();
+  s.owner = OwnerHandle();
+  s.appWindow = ownTaskBarButton_;
   return s;
 }
 
 void TForm::InitNative() {
   TWinControl::InitNative();
-  if (transparentColor_) Native()->SetColorKey(ColorToRgb(transparentColorValue_));
+  if (transparentColor_) NativeFormOf()->SetColorKey(ColorToRgb(transparentColorValue_));
+  if (windowState_ != TWindowState::wsNormal) NativeFormOf()->SetWindowState(windowState_);
 }
 
 void TForm::WndProc(TMessage& message) {
@@ -152,6 +186,8 @@ bool TForm::SetDesignProperty(const String& name, const DesignValue& v) {
     minSize_.cx = v.AsInt();
   } else if (name == "Constraints.MinHeight") {
     minSize_.cy = v.AsInt();
+  } else if (name == "OwnTaskBarButton") {
+    SetOwnTaskBarButton(v.AsBool());
   } else if (name == "Scaled") {
     v.AsBool();  // designed at 96 dpi; no scaling either way
   } else {

@@ -1,11 +1,11 @@
 #pragma once
 #include "ui/Control.h"
+#include "ui/platform/LifeToken.h"
 
 namespace ui {
 
 enum class TFormBorderStyle { bsNone, bsSizeable, bsDialog };
 enum class TPosition { poDesigned, poScreenCenter };
-enum class TWindowState { wsNormal, wsMinimized };
 
 // A top-level window. Its designed form is loaded by the derived class's constructor.
 class TForm : public TWinControl {
@@ -23,6 +23,12 @@ class TForm : public TWinControl {
   void Close();
   int ShowModal();
   void SetWindowState(TWindowState state);
+  TWindowState WindowState() const;
+  // False (the default): owned by the main form, so no taskbar button of its own, and it is
+  // minimised with the main form. True: a taskbar button of its own and no owner, so it stays
+  // when the main form is minimised or hidden. The main form is never owned.
+  bool OwnTaskBarButton() const { return ownTaskBarButton_; }
+  void SetOwnTaskBarButton(bool own);
   void SetFocusedControl(TWinControl* control);
   TWinControl* ActiveControl() const { return activeControl_; }
 
@@ -46,10 +52,14 @@ class TForm : public TWinControl {
 
  protected:
   NativeStyle CreateParams() override;
+  std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;
   void InitNative() override;
+  // The form's own native operations, while its window exists.
+  NativeForm* NativeFormOf() const;
 
  private:
   void ApplyMinSize(int& width, int& height) const;
+  NativeHandle OwnerHandle() const;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TPosition position_ = TPosition::poDesigned;
   bool transparentColor_ = false;
@@ -57,7 +67,10 @@ class TForm : public TWinControl {
   TSize minSize_;
   bool shownOnce_ = false;
   bool modal_ = false;
+  bool ownTaskBarButton_ = false;
+  TWindowState windowState_ = TWindowState::wsNormal;
   TWinControl* activeControl_ = nullptr;
+  LifeToken life_;
 };
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #include "ui/System.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include "ui/platform/Platform.h"
 
@@ -28,7 +30,10 @@ String AnsiLowerCase(const String& text) {
   return CurrentPlatform().LowerCase(text);
 }
 void ExitProcess(int code) {
-  std::exit(code);
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 }  // namespace ui

@@ -15,7 +15,9 @@ TRect WorkArea();
 std::string ToAnsi(const String& text);
 String FromAnsi(const std::string& bytes);
 String AnsiLowerCase(const String& text);
-// Ends the process at once with this exit code; the runtime's exit handlers run.
+// Ends the process at once with this exit code. Standard streams are flushed; no destructor of
+// a static object and no exit handler runs, since forms, browsers and the platform are still
+// alive and the platform's own teardown (OLE, the display) must not run under them.
 [[noreturn]] void ExitProcess(int code);
 
 }  // namespace ui

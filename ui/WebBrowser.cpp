@@ -19,10 +19,12 @@ void Dispatch(F&& f) {
 
 TWebBrowser::TWebBrowser(TComponent* owner) : TWinControl(owner) {}
 
-std::unique_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
-  auto native = CurrentPlatform().CreateNativeBrowser(*this, *this, *parent);
-  browser_ = native.get();
-  return native;
+std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
+  if (!parent) throw Exception("The web browser control needs a parent window");
+  std::shared_ptr<NativeBrowser> browser =
+      CurrentPlatform().CreateNativeBrowser(*this, *this, *parent);
+  browser_ = browser.get();
+  return std::shared_ptr<NativeWindow>(browser, &browser->Window());
 }
 
 NativeBrowser& TWebBrowser::Browser() {

@@ -39,12 +39,12 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   void TitleChange(const String& text) override;
 
  protected:
-  std::unique_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;
+  std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;
   bool PaintsBackground() const override { return false; }
 
  private:
   NativeBrowser& Browser();
-  NativeBrowser* browser_ = nullptr;  // the native window, viewed as a browser
+  NativeBrowser* browser_ = nullptr;  // owner of the native window, while that exists
 };
 
 }  // namespace ui

@@ -20,12 +20,6 @@ FormWindow::FormWindow(NativeHost& host, const NativeStyle& style) : SurfaceWind
     gtk_window_set_resizable(w, FALSE);
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
   }
-  if (auto* owner = static_cast<GtkWidget*>(style.owner); owner && GTK_IS_WINDOW(owner))
-    gtk_window_set_transient_for(w, GTK_WINDOW(owner));
-  // Win32: an owned window has no taskbar button unless it asks for one.
-  const bool skip = style.owner != nullptr && !style.appWindow;
-  gtk_window_set_skip_taskbar_hint(w, skip);
-  gtk_window_set_skip_pager_hint(w, skip);
   if (style.minSize.cx > 0 || style.minSize.cy > 0) {
     GdkGeometry hints{};
     hints.min_width = style.minSize.cx;
@@ -40,9 +34,11 @@ FormWindow::FormWindow(NativeHost& host, const NativeStyle& style) : SurfaceWind
   ConnectSurface();
   core_.Connect(window, "configure-event", OnConfigure, this);
   core_.Connect(window, "delete-event", OnDelete, this);
+  core_.Connect(window, "window-state-event", OnWindowState, this);
   core_.Connect(surface_, "size-allocate", OnSurfaceAllocated, this);
   core_.ConnectFocus(window);
   core_.layoutChanged = [this] { ShapeChanged(); };
+  SetOwner(style.owner, style.appWindow);
 }
 
 FormWindow::~FormWindow() {
@@ -88,8 +84,33 @@ void FormWindow::SetColorKey(std::optional<Rgb> key) {
   ShapeChanged();
 }
 
-void FormWindow::Minimize() {
-  gtk_window_iconify(Window());
+void FormWindow::SetWindowState(TWindowState state) {
+  if (state == TWindowState::wsMinimized) {
+    iconified_ = true;  // the window manager confirms later, if there is one
+    gtk_window_iconify(Window());
+  } else if (iconified_) {
+    iconified_ = false;
+    gtk_window_deiconify(Window());
+  }
+}
+
+TWindowState FormWindow::WindowState() const {
+  return iconified_ ? TWindowState::wsMinimized : TWindowState::wsNormal;
+}
+
+void FormWindow::SetOwner(NativeHandle owner, bool appWindow) {
+  auto* o = static_cast<GtkWidget*>(owner);
+  gtk_window_set_transient_for(Window(), o && GTK_IS_WINDOW(o) ? GTK_WINDOW(o) : nullptr);
+  // Win32: an owned window has no taskbar button unless it asks for one.
+  const bool skip = owner != nullptr && !appWindow;
+  gtk_window_set_skip_taskbar_hint(Window(), skip);
+  gtk_window_set_skip_pager_hint(Window(), skip);
+}
+
+gboolean FormWindow::OnWindowState(GtkWidget*, GdkEventWindowState* e, gpointer p) {
+  if (e->changed_mask & GDK_WINDOW_STATE_ICONIFIED)
+    static_cast<FormWindow*>(p)->iconified_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED);
+  return FALSE;
 }
 
 void FormWindow::RunModal() {

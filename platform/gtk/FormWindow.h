@@ -6,7 +6,7 @@
 
 namespace ui::gtk {
 
-class FormWindow : public SurfaceWindow {
+class FormWindow : public SurfaceWindow<NativeForm> {
  public:
   FormWindow(NativeHost& host, const NativeStyle& style);
   ~FormWindow() override;
@@ -16,7 +16,10 @@ class FormWindow : public SurfaceWindow {
   void SetText(const String& text) override;
   String GetText() const override;
   void SetColorKey(std::optional<Rgb> key) override;
-  void Minimize() override;
+  void SetWindowState(TWindowState state) override;
+  TWindowState WindowState() const override;
+  void SetOwner(NativeHandle owner, bool appWindow) override;
+  void BeginSystemDrag(int hitTest) override { core_.BeginSystemDrag(hitTest); }
   void RunModal() override;
   void EndModal() override;
 
@@ -26,6 +29,7 @@ class FormWindow : public SurfaceWindow {
  private:
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* e, gpointer self);
+  static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* e, gpointer self);
   static void OnSurfaceAllocated(GtkWidget* widget, GdkRectangle* a, gpointer self);
   static gboolean OnShapeIdle(gpointer self);
 
@@ -37,6 +41,7 @@ class FormWindow : public SurfaceWindow {
   std::optional<Rgb> key_;
   TSize shapeSize_;
   guint shapeIdle_ = 0;
+  bool iconified_ = false;
   bool modal_ = false;
   bool endModal_ = false;
 };

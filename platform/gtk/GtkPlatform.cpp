@@ -1,3 +1,11 @@
+// The GTK 3 / WebKitGTK backend.
+// Supports: borderless and framed forms, colour-key holes as an X shape (bounding and input),
+// minimise/restore, owner and taskbar hint, system move/resize, modal loops; panels, edit,
+// button, check box, list box; the browser (WebKitWebView, 5-argument Navigate with post data
+// and headers, page objects by name through script proxies); work area with its origin; key
+// state, tick count, ANSI conversion through iconv in the locale's charset; message boxes.
+// Lacks: colours of the standard controls (they keep the theme's); captions of panels and of
+// the web view (nothing shows them). Tray icon, popup menus and the URL cache are not there yet.
 #include "platform/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>
@@ -47,10 +55,8 @@ std::unique_ptr<NativeWindow> GtkPlatform::CreateNativeWindow(NativeHost& host,
                                                               NativeWindow* parent,
                                                               const NativeStyle& style) {
   switch (style.kind) {
-    case NativeKind::Form:
-      return std::make_unique<FormWindow>(host, style);
     case NativeKind::Panel:
-      return std::make_unique<SurfaceWindow>(host, SurfaceOf(parent));
+      return std::make_unique<PanelWindow>(host, SurfaceOf(parent));
     case NativeKind::Edit:
       return NewEditWindow(host, SurfaceOf(parent));
     case NativeKind::Button:
@@ -59,10 +65,16 @@ std::unique_ptr<NativeWindow> GtkPlatform::CreateNativeWindow(NativeHost& host,
       return NewCheckBoxWindow(host, SurfaceOf(parent));
     case NativeKind::ListBox:
       return NewListBoxWindow(host, SurfaceOf(parent));
+    case NativeKind::Form:
     case NativeKind::Browser:
       break;
   }
-  throw Exception("A browser is made with CreateNativeBrowser.");
+  throw Exception("Forms and browsers are made with CreateNativeForm and CreateNativeBrowser.");
+}
+
+std::unique_ptr<NativeForm> GtkPlatform::CreateNativeForm(NativeHost& host,
+                                                          const NativeStyle& style) {
+  return std::make_unique<FormWindow>(host, style);
 }
 
 std::unique_ptr<NativeBrowser> GtkPlatform::CreateNativeBrowser(NativeHost& host,

@@ -16,6 +16,7 @@ class GtkPlatform : public Platform {
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
                                                    const NativeStyle& style) override;
+  std::unique_ptr<NativeForm> CreateNativeForm(NativeHost& host, const NativeStyle& style) override;
   std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
                                                      NativeWindow& parent) override;
   void RunMessageLoop(const MessageFilter& filter) override;

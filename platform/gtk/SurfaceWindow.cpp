@@ -72,43 +72,51 @@ GdkCursorType CursorOf(int hitTest) {
 
 }  // namespace
 
-SurfaceWindow::SurfaceWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+template <class I>
+SurfaceWindow<I>::SurfaceWindow(NativeHost& host, WidgetCore& parent)
+    : WidgetWindow<I>(host, &parent) {
   surface_ = NewSurfaceContainer();
-  core_.Attach(surface_, surface_);
+  this->core_.Attach(surface_, surface_);
   ConnectSurface();
 }
 
-SurfaceWindow::SurfaceWindow(NativeHost& host) : WidgetWindow(host, nullptr) {
+template <class I>
+SurfaceWindow<I>::SurfaceWindow(NativeHost& host) : WidgetWindow<I>(host, nullptr) {
   surface_ = NewSurfaceContainer();
 }
 
-SurfaceWindow::~SurfaceWindow() {
-  core_.Detach();
+template <class I>
+SurfaceWindow<I>::~SurfaceWindow() {
+  this->core_.Detach();
 }
 
-void SurfaceWindow::ConnectSurface() {
-  core_.container = surface_;
-  core_.Connect(surface_, "draw", OnDraw, this);
-  core_.Connect(surface_, "button-press-event", OnPress, this);
-  core_.Connect(surface_, "button-release-event", OnRelease, this);
-  core_.Connect(surface_, "motion-notify-event", OnMotion, this);
-  core_.Connect(surface_, "leave-notify-event", OnLeave, this);
-  core_.ConnectFocus(surface_);
+template <class I>
+void SurfaceWindow<I>::ConnectSurface() {
+  this->core_.container = surface_;
+  this->core_.Connect(surface_, "draw", OnDraw, this);
+  this->core_.Connect(surface_, "button-press-event", OnPress, this);
+  this->core_.Connect(surface_, "button-release-event", OnRelease, this);
+  this->core_.Connect(surface_, "motion-notify-event", OnMotion, this);
+  this->core_.Connect(surface_, "leave-notify-event", OnLeave, this);
+  this->core_.ConnectFocus(surface_);
 }
 
-TSize SurfaceWindow::SurfaceSize() const {
+template <class I>
+TSize SurfaceWindow<I>::SurfaceSize() const {
   if (gtk_widget_get_realized(surface_))
     return {gtk_widget_get_allocated_width(surface_), gtk_widget_get_allocated_height(surface_)};
-  return {core_.Bounds().Width(), core_.Bounds().Height()};
+  return {this->core_.Bounds().Width(), this->core_.Bounds().Height()};
 }
 
-void SurfaceWindow::Invalidate() {
+template <class I>
+void SurfaceWindow<I>::Invalidate() {
   overlay_.reset();
-  core_.Invalidate();
+  this->core_.Invalidate();
   Invalidated();
 }
 
-std::unique_ptr<CanvasImpl> SurfaceWindow::CreateCanvas() {
+template <class I>
+std::unique_ptr<CanvasImpl> SurfaceWindow<I>::CreateCanvas() {
   const TSize size = SurfaceSize();
   const int w = std::max(size.cx, 1), h = std::max(size.cy, 1);
   if (!overlay_ || cairo_image_surface_get_width(overlay_.get()) != w ||
@@ -123,12 +131,13 @@ std::unique_ptr<CanvasImpl> SurfaceWindow::CreateCanvas() {
   }
   gtk_widget_queue_draw(surface_);
   return std::make_unique<CairoCanvas>(CairoPtr(cairo_create(overlay_.get())),
-                                       [this, life = core_.Life()] {
+                                       [this, life = this->core_.Life()] {
                                          if (!life.expired()) gtk_widget_queue_draw(surface_);
                                        });
 }
 
-gboolean SurfaceWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer p) {
+template <class I>
+gboolean SurfaceWindow<I>::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   GdkRectangle clip;
   TRect dirty = {0, 0, gtk_widget_get_allocated_width(widget),
@@ -148,18 +157,21 @@ gboolean SurfaceWindow::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer p) {
   return FALSE;  // children paint on top
 }
 
-int SurfaceWindow::HitTest(double rootX, double rootY) {
+template <class I>
+int SurfaceWindow<I>::HitTest(double rootX, double rootY) {
   TMessage m{WM_NCHITTEST, 0, MakeLParam(int(rootX), int(rootY)), 0};
-  core_.Send(m);
+  this->core_.Send(m);
   return int(m.Result);
 }
 
-void SurfaceWindow::Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+template <class I>
+void SurfaceWindow<I>::Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   TMessage m{msg, wParam, lParam, 0};
-  core_.Send(m);
+  this->core_.Send(m);
 }
 
-void SurfaceWindow::SetCursorFor(int hitTest) {
+template <class I>
+void SurfaceWindow<I>::SetCursorFor(int hitTest) {
   const GdkCursorType type = CursorOf(hitTest);
   if (CursorOf(cursorHitTest_) == type) return;
   cursorHitTest_ = hitTest;
@@ -172,7 +184,8 @@ void SurfaceWindow::SetCursorFor(int hitTest) {
   gdk_window_set_cursor(window, cursor.get());
 }
 
-gboolean SurfaceWindow::OnPress(GtkWidget*, GdkEventButton* e, gpointer p) {
+template <class I>
+gboolean SurfaceWindow<I>::OnPress(GtkWidget*, GdkEventButton* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window) || e->type == GDK_3BUTTON_PRESS) return FALSE;
   ButtonMessages bm;
@@ -195,7 +208,8 @@ gboolean SurfaceWindow::OnPress(GtkWidget*, GdkEventButton* e, gpointer p) {
   return TRUE;
 }
 
-gboolean SurfaceWindow::OnRelease(GtkWidget*, GdkEventButton* e, gpointer p) {
+template <class I>
+gboolean SurfaceWindow<I>::OnRelease(GtkWidget*, GdkEventButton* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window)) return FALSE;
   ButtonMessages bm;
@@ -211,7 +225,8 @@ gboolean SurfaceWindow::OnRelease(GtkWidget*, GdkEventButton* e, gpointer p) {
   return TRUE;
 }
 
-gboolean SurfaceWindow::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
+template <class I>
+gboolean SurfaceWindow<I>::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window)) return FALSE;
   const std::intptr_t point = MakeLParam(int(e->x), int(e->y));
@@ -237,7 +252,8 @@ gboolean SurfaceWindow::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
   return TRUE;
 }
 
-gboolean SurfaceWindow::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer p) {
+template <class I>
+gboolean SurfaceWindow<I>::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window) || e->mode != GDK_CROSSING_NORMAL) return FALSE;
   if (self->core_.Captured() || self->clientButtons_ || !self->inClient_) return FALSE;
@@ -245,5 +261,9 @@ gboolean SurfaceWindow::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer p) {
   self->Deliver(WM_MOUSELEAVE, 0, 0);
   return FALSE;
 }
+
+// Panels and the client area of forms.
+template class SurfaceWindow<NativeWindow>;
+template class SurfaceWindow<NativeForm>;
 
 }  // namespace ui::gtk

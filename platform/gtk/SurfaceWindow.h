@@ -1,11 +1,13 @@
 #pragma once
 // A window with a surface of its own that the library paints: a panel, and the client area
-// of a form. Presses on the surface are hit-tested by the host before they become clicks.
+// of a form (Interface NativeWindow or NativeForm; both are instantiated in the .cpp). Presses
+// on the surface are hit-tested by the host before they become clicks.
 #include "platform/gtk/WidgetWindow.h"
 
 namespace ui::gtk {
 
-class SurfaceWindow : public WidgetWindow<NativeWindow> {
+template <class Interface>
+class SurfaceWindow : public WidgetWindow<Interface> {
  public:
   // A panel inside parent's surface.
   SurfaceWindow(NativeHost& host, WidgetCore& parent);
@@ -41,5 +43,7 @@ class SurfaceWindow : public WidgetWindow<NativeWindow> {
   bool inClient_ = false;
   int cursorHitTest_ = HTCLIENT;
 };
+
+using PanelWindow = SurfaceWindow<NativeWindow>;
 
 }  // namespace ui::gtk

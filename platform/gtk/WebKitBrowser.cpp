@@ -54,7 +54,7 @@ void AddHeaders(WebKitURIRequest* request, const String& headers) {
 }  // namespace
 
 WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent)
-    : WidgetWindow(host, &parent), events_(events) {
+    : window_(host, &parent), events_(events) {
   Runtime& rt = TheRuntime();
   GtkWidget* view = rt.Web().NewView();
   core_.Attach(view, view);

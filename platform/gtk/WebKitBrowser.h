@@ -10,11 +10,12 @@
 
 namespace ui::gtk {
 
-class WebKitBrowser : public WidgetWindow<NativeBrowser> {
+class WebKitBrowser : public NativeBrowser {
  public:
   WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent);
   ~WebKitBrowser() override;
 
+  NativeWindow& Window() override { return window_; }
   void Navigate(const String& url) override;
   void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
                 const OleVariant& postData, const OleVariant& headers) override;
@@ -40,6 +41,9 @@ class WebKitBrowser : public WidgetWindow<NativeBrowser> {
   static void OnTitle(GObject* view, GParamSpec* property, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
 
+  // The web view's window; every signal of the view is connected through its core.
+  WidgetWindow<NativeWindow> window_;
+  WidgetCore& core_ = window_.Core();
   BrowserHost& events_;
   std::shared_ptr<ViewLink> link_ = std::make_shared<ViewLink>();
   std::shared_ptr<AutomationObject> control_;

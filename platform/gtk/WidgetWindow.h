@@ -1,6 +1,7 @@
 #pragma once
-// NativeWindow (or NativeBrowser) operations forwarded to a WidgetCore; the form-only,
-// check-box and list-box operations do nothing unless a subclass takes them over.
+// NativeWindow (or NativeForm) operations forwarded to a WidgetCore. Text and colour are
+// ignored unless a subclass takes them over (panels and the web view show neither; standard
+// controls keep the theme's colours); the check-box and list-box values raise.
 #include "platform/gtk/CairoCanvas.h"
 #include "platform/gtk/WidgetCore.h"
 
@@ -31,14 +32,11 @@ class WidgetWindow : public Interface {
   void SetCapture(bool capture) override { core_.SetCapture(capture); }
   void BringToFront() override { core_.BringToFront(); }
   void DefaultHandler(TMessage& message) override { core_.DefaultHandler(message); }
-  void SetColorKey(std::optional<Rgb>) override {}
-  void Minimize() override {}
-  void BeginSystemDrag(int hitTest) override { core_.BeginSystemDrag(hitTest); }
-  void RunModal() override {}
-  void EndModal() override {}
-  void SetChecked(bool) override {}
-  bool GetChecked() const override { return false; }
-  void SetItems(const std::vector<String>&) override {}
+  void SetChecked(bool) override { throw NotSupported("GTK", "SetChecked on this window"); }
+  bool GetChecked() const override { throw NotSupported("GTK", "GetChecked on this window"); }
+  void SetItems(const std::vector<String>&) override {
+    throw NotSupported("GTK", "SetItems on this window");
+  }
 
   WidgetCore& Core() { return core_; }
 

@@ -36,10 +36,16 @@ bool HeadlessObject::Supports(OleInterface which) const {
 
 HeadlessBrowser::HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host, BrowserHost& events,
                                  HeadlessWindow* parent)
-    : HeadlessWindow(platform, host, parent, NativeStyle{NativeKind::Browser}),
+    : platform_(platform),
+      window_(platform, host, parent, NativeStyle{NativeKind::Browser}),
       events_(events),
       self_(std::make_shared<HeadlessObject>(&platform)) {
   self_->Interfaces = {OleInterface::InPlaceActiveObject};
+  platform_.RegisterBrowser(this);
+}
+
+HeadlessBrowser::~HeadlessBrowser() {
+  platform_.UnregisterBrowser(this);
 }
 
 void HeadlessBrowser::Navigate(const String& url) {

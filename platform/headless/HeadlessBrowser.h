@@ -35,11 +35,14 @@ class HeadlessObject : public AutomationObject {
   HeadlessPlatform* platform_;
 };
 
-class HeadlessBrowser : public HeadlessWindow, public NativeBrowser {
+// A scripted browser in a child window of its own.
+class HeadlessBrowser : public NativeBrowser {
  public:
   HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host, BrowserHost& events,
                   HeadlessWindow* parent);
+  ~HeadlessBrowser() override;
 
+  HeadlessWindow& Window() override { return window_; }
   void Navigate(const String& url) override;
   void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
                 const OleVariant& postData, const OleVariant& headers) override;
@@ -75,6 +78,8 @@ class HeadlessBrowser : public HeadlessWindow, public NativeBrowser {
  private:
   void Start(const Request& request);
   std::shared_ptr<HeadlessObject> BuildDocument(const String& url) const;
+  HeadlessPlatform& platform_;
+  HeadlessWindow window_;
   BrowserHost& events_;
   std::vector<Request> requests_;
   std::optional<String> pending_;

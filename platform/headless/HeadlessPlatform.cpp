@@ -39,6 +39,11 @@ std::unique_ptr<NativeWindow> HeadlessPlatform::CreateNativeWindow(NativeHost& h
                                           style);
 }
 
+std::unique_ptr<NativeForm> HeadlessPlatform::CreateNativeForm(NativeHost& host,
+                                                               const NativeStyle& style) {
+  return std::make_unique<HeadlessWindow>(*this, host, nullptr, style);
+}
+
 std::unique_ptr<NativeBrowser> HeadlessPlatform::CreateNativeBrowser(NativeHost& host,
                                                                      BrowserHost& events,
                                                                      NativeWindow& parent) {
@@ -57,11 +62,10 @@ HeadlessWindow* HeadlessPlatform::Find(NativeHandle h) const {
   return nullptr;
 }
 
-std::vector<HeadlessBrowser*> HeadlessPlatform::Browsers() const {
-  std::vector<HeadlessBrowser*> list;
-  for (HeadlessWindow* w : windows_)
-    if (auto* b = dynamic_cast<HeadlessBrowser*>(w)) list.push_back(b);
-  return list;
+HeadlessBrowser* HeadlessPlatform::FindBrowser(NativeHandle h) const {
+  for (HeadlessBrowser* b : browsers_)
+    if (b->Window().Handle() == h) return b;
+  return nullptr;
 }
 
 void HeadlessPlatform::Dispatch(TMsg& msg) {

@@ -2,6 +2,13 @@
 // An in-memory platform for tests: a fixed screen, windows that remember what they were told,
 // a message queue that tests post into, scripted pages and recorded calls. It is a real backend:
 // the form library runs on it unchanged.
+//
+// Supports: forms (colour key as a hit-test hole, window state, owner and taskbar button,
+// recorded system drags, a modal loop that drains the queue), panels and the standard
+// controls, scripted browsers (5-argument Navigate recorded), a settable work area with its
+// origin, tick count, key state and ANSI code page, recorded message boxes.
+// Lacks: no real input or painting on a screen (tests post messages and render into memory);
+// the modal loop never waits.
 #include <deque>
 #include <map>
 #include <optional>
@@ -37,6 +44,7 @@ class HeadlessPlatform : public Platform {
   // Platform
   std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
                                                    const NativeStyle& style) override;
+  std::unique_ptr<NativeForm> CreateNativeForm(NativeHost& host, const NativeStyle& style) override;
   std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
                                                      NativeWindow& parent) override;
   void RunMessageLoop(const MessageFilter& filter) override;
@@ -79,7 +87,9 @@ class HeadlessPlatform : public Platform {
   // Every window alive, oldest first.
   const std::vector<HeadlessWindow*>& Windows() const { return windows_; }
   HeadlessWindow* Find(NativeHandle h) const;
-  std::vector<HeadlessBrowser*> Browsers() const;
+  // The browser whose window has this handle.
+  HeadlessBrowser* FindBrowser(NativeHandle h) const;
+  const std::vector<HeadlessBrowser*>& Browsers() const { return browsers_; }
 
   // Pages the scripted browsers load, by address; other addresses load a plain page.
   std::map<String, PageSpec> Pages;
@@ -92,12 +102,15 @@ class HeadlessPlatform : public Platform {
   void Register(HeadlessWindow* w) { windows_.push_back(w); }
   void Unregister(HeadlessWindow* w);
   void RecordDrag(HeadlessWindow* w, int hitTest) { drags_.push_back({w, hitTest}); }
+  void RegisterBrowser(HeadlessBrowser* b) { browsers_.push_back(b); }
+  void UnregisterBrowser(HeadlessBrowser* b) { std::erase(browsers_, b); }
 
  private:
   void Dispatch(TMsg& msg);
   void Drain(const MessageFilter* filter);
   std::deque<TMsg> queue_;
   std::vector<HeadlessWindow*> windows_;
+  std::vector<HeadlessBrowser*> browsers_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<DragRecord> drags_;
   std::map<int, bool> keys_;

@@ -59,6 +59,46 @@ void HeadlessWindow::DefaultHandler(TMessage& m) {
   if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_MOVE) BeginSystemDrag(HTCAPTION);
 }
 
+void HeadlessWindow::SetChecked(bool checked) {
+  if (style_.kind != NativeKind::CheckBox) throw NotSupported("headless", "SetChecked");
+  checked_ = checked;
+}
+
+bool HeadlessWindow::GetChecked() const {
+  if (style_.kind != NativeKind::CheckBox) throw NotSupported("headless", "GetChecked");
+  return checked_;
+}
+
+void HeadlessWindow::SetItems(const std::vector<String>& items) {
+  if (style_.kind != NativeKind::ListBox) throw NotSupported("headless", "SetItems");
+  items_ = items;
+}
+
+void HeadlessWindow::SetWindowState(TWindowState state) {
+  const bool restored = state_ == TWindowState::wsMinimized && state == TWindowState::wsNormal;
+  state_ = state;
+  if (restored && visible_) BringToFront();
+}
+
+void HeadlessWindow::SetOwner(NativeHandle owner, bool appWindow) {
+  style_.owner = owner;
+  style_.appWindow = appWindow;
+}
+
+HeadlessWindow* HeadlessWindow::Owner() const {
+  return style_.owner ? platform_.Find(style_.owner) : nullptr;
+}
+
+bool HeadlessWindow::IsMinimized() const {
+  for (const HeadlessWindow* w = this; w; w = w->Owner())
+    if (w->state_ == TWindowState::wsMinimized) return true;
+  return false;
+}
+
+bool HeadlessWindow::HasTaskbarButton() const {
+  return style_.kind == NativeKind::Form && (!style_.owner || style_.appWindow);
+}
+
 void HeadlessWindow::BeginSystemDrag(int hitTest) {
   platform_.RecordDrag(this, hitTest);
 }
@@ -67,8 +107,9 @@ void HeadlessWindow::RunModal() {
   // The nested loop handles what tests posted before showing the dialog, then returns: a
   // headless loop never waits for input that cannot come.
   modal_ = true;
+  const auto life = life_.Watch();
   platform_.ProcessMessages();
-  modal_ = false;
+  if (!life.expired()) modal_ = false;
 }
 
 std::unique_ptr<CanvasImpl> HeadlessWindow::CreateCanvas() {

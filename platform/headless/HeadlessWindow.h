@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/platform/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 namespace headless {
@@ -10,8 +11,9 @@ using namespace ui;
 
 class HeadlessPlatform;
 
-// A window that remembers what it was told and paints into memory on request.
-class HeadlessWindow : public virtual NativeWindow {
+// A window that remembers what it was told and paints into memory on request. Forms and child
+// windows are of this one class; ui reaches the form operations only on forms.
+class HeadlessWindow : public NativeForm {
  public:
   HeadlessWindow(HeadlessPlatform& platform, NativeHost& host, HeadlessWindow* parent,
                  const NativeStyle& style);
@@ -34,14 +36,17 @@ class HeadlessWindow : public virtual NativeWindow {
   void SetCapture(bool capture) override { captured_ = capture; }
   void BringToFront() override;
   void DefaultHandler(TMessage& message) override;
+  void SetChecked(bool checked) override;
+  bool GetChecked() const override;
+  void SetItems(const std::vector<String>& items) override;
+  // NativeForm
   void SetColorKey(std::optional<Rgb> key) override { colorKey_ = key; }
-  void Minimize() override { minimized_ = true; }
+  void SetWindowState(TWindowState state) override;
+  TWindowState WindowState() const override { return state_; }
+  void SetOwner(NativeHandle owner, bool appWindow) override;
   void BeginSystemDrag(int hitTest) override;
   void RunModal() override;
   void EndModal() override { modal_ = false; }
-  void SetChecked(bool checked) override { checked_ = checked; }
-  bool GetChecked() const override { return checked_; }
-  void SetItems(const std::vector<String>& items) override { items_ = items; }
 
   // ---- for tests ----
   NativeHost& Host() const { return host_; }
@@ -52,7 +57,11 @@ class HeadlessWindow : public virtual NativeWindow {
   // Visible itself and all its parents.
   bool IsShowing() const;
   bool IsEnabled() const { return enabled_; }
-  bool IsMinimized() const { return minimized_; }
+  // Minimised itself, or owned by a minimised form (owned windows go with their owner).
+  bool IsMinimized() const;
+  HeadlessWindow* Owner() const;
+  // What the taskbar shows: forms without an owner, and owned ones that asked for a button.
+  bool HasTaskbarButton() const;
   bool IsCaptured() const { return captured_; }
   std::optional<Rgb> ColorKey() const { return colorKey_; }
   const std::vector<String>& Items() const { return items_; }
@@ -85,11 +94,12 @@ class HeadlessWindow : public virtual NativeWindow {
   int invalidations_ = 0;
   bool captured_ = false;
   std::optional<Rgb> colorKey_;
-  bool minimized_ = false;
+  TWindowState state_ = TWindowState::wsNormal;
   bool modal_ = false;
   bool checked_ = false;
   std::vector<String> items_;
   Pixels surface_;
+  LifeToken life_;
 };
 
 }  // namespace headless

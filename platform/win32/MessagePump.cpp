@@ -78,8 +78,8 @@ void MessagePump::ProcessMessages() {
   }
 }
 
-void MessagePump::RunUntil(const bool& done) {
-  while (!done) {
+void MessagePump::RunUntil(std::shared_ptr<const bool> done) {
+  while (!*done) {
     // A quit taken here belongs to the outer loop: put it back and leave.
     if (!PumpOne(true)) {
       PostQuitMessage(0);

@@ -2,6 +2,7 @@
 // The thread's message loops: the application's, modal loops nested in it, and the
 // pending-only pump. Each queued message passes the application's filter first.
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "ui/platform/Platform.h"
@@ -13,9 +14,9 @@ class MessagePump {
   void Run(const MessageFilter& filter);
   void Quit();
   void ProcessMessages();
-  // Runs until done becomes true; a quit request ends it early and stays pending for the
-  // outer loop.
-  void RunUntil(const bool& done);
+  // Runs until *done becomes true; a quit request ends it early and stays pending for the
+  // outer loop. The flag is shared: whoever sets it may be gone by the time the loop looks.
+  void RunUntil(std::shared_ptr<const bool> done);
 
  private:
   // False once the quit message has been taken from the queue.

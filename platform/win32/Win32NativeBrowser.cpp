@@ -68,11 +68,15 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
                         static_cast<IOleClientSite*>(site_.Get()), 0, window_->Hwnd(), &rc),
         "DoVerb");
   window_->OnResized([this](int width, int height) { Place(RECT{0, 0, width, height}); });
+  window_->OnSetFocus([this] { Activate(); });
   window_->ConnectHost();
 }
 
 void Win32NativeBrowser::Teardown() {
-  if (window_) window_->OnResized(nullptr);
+  if (window_) {
+    window_->OnResized(nullptr);
+    window_->OnSetFocus(nullptr);
+  }
   if (events_) {
     events_->Disconnect();
     events_.Reset();
@@ -103,7 +107,7 @@ void Win32NativeBrowser::Place(const RECT& r) {
     inPlace->SetObjectRects(&r, &r);
 }
 
-void Win32NativeBrowser::SetFocus() {
+void Win32NativeBrowser::Activate() {
   RECT rc = ClientRect();
   const HWND hwnd = window_->Hwnd();
   if (object_)
@@ -111,11 +115,6 @@ void Win32NativeBrowser::SetFocus() {
                     hwnd, &rc);
   const HWND focus = GetFocus();
   if (focus != hwnd && !IsChild(hwnd, focus)) ::SetFocus(hwnd);
-}
-
-bool Win32NativeBrowser::Focused() const {
-  const HWND focus = GetFocus();
-  return focus && (focus == window_->Hwnd() || IsChild(window_->Hwnd(), focus));
 }
 
 void Win32NativeBrowser::Navigate(const String& url) {

@@ -112,7 +112,7 @@ Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND p
 
 Win32NativeWindow::~Win32NativeWindow() {
   if (GetCapture() == hwnd_ && hwnd_) ReleaseCapture();
-  modalDone_ = true;
+  EndModal();
   if (const HWND h = hwnd_) {
     Detach();
     DestroyWindow(h);

@@ -4,8 +4,10 @@
 // message goes to the NativeHost first, which hands back what it does not handle through
 // DefaultHandler (DefWindowProc, or the control's own procedure).
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "ui/platform/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/GdiObjects.h"
@@ -13,7 +15,9 @@
 
 namespace ui::win32 {
 
-class Win32NativeWindow : public NativeWindow {
+// One class for every kind of window; ui reaches the form operations only on forms (the
+// platform hands out other kinds as NativeWindow).
+class Win32NativeWindow : public NativeForm {
  public:
   // With connectHost false, messages get the default handling until ConnectHost: for a window
   // whose owner still has work to do before the host may see it (the browser's).
@@ -40,19 +44,25 @@ class Win32NativeWindow : public NativeWindow {
   void SetCapture(bool capture) override;
   void BringToFront() override;
   void DefaultHandler(TMessage& message) override;
-  void SetColorKey(std::optional<Rgb> key) override;
-  void Minimize() override;
-  void BeginSystemDrag(int hitTest) override;
-  void RunModal() override;
-  void EndModal() override;
   void SetChecked(bool checked) override;
   bool GetChecked() const override;
   void SetItems(const std::vector<String>& items) override;
+  // NativeForm
+  void SetColorKey(std::optional<Rgb> key) override;
+  void SetWindowState(TWindowState state) override;
+  TWindowState WindowState() const override;
+  void SetOwner(NativeHandle owner, bool appWindow) override;
+  void BeginSystemDrag(int hitTest) override;
+  void RunModal() override;
+  void EndModal() override;
 
   HWND Hwnd() const { return hwnd_; }
   void ConnectHost() { ready_ = hwnd_ != nullptr; }
   // Called after the host has seen a WM_SIZE (the browser fits its control to the window).
   void OnResized(std::function<void(int width, int height)> hook) { onResized_ = std::move(hook); }
+  // Replaces SetFocus (the browser activates its control instead); Focused then also counts
+  // the focus being in a window inside this one.
+  void OnSetFocus(std::function<void()> hook) { onSetFocus_ = std::move(hook); }
 
   static void RegisterClasses();
   static LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -80,12 +90,16 @@ class Win32NativeWindow : public NativeWindow {
   bool reflecting_ = false;
   bool paintedByDefault_ = false;
   bool trackingLeave_ = false;
-  bool modalDone_ = true;
+  // Set when the modal loop must end; shared with the loop, which outlives a window destroyed
+  // by one of the loop's handlers.
+  std::shared_ptr<bool> modalDone_;
   std::optional<Rgb> color_;
   std::optional<TFont> fontRecord_;
   Brush colorBrush_;
   Font font_;
   std::function<void(int, int)> onResized_;
+  std::function<void()> onSetFocus_;
+  LifeToken life_;
 };
 
 }  // namespace ui::win32

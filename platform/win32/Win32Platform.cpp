@@ -1,5 +1,12 @@
-// The Win32 platform: OLE is initialised for the UI thread for the platform's whole life
-// (the browser control needs a single-threaded apartment with OLE, not just COM).
+// The Win32 backend (the Windows product).
+// Supports: borderless, sizeable and dialog-framed forms, colour-key holes (layered windows),
+// minimise/restore, owner and own taskbar button (WS_EX_APPWINDOW), system move/size, modal
+// loops; panels and the system's edit, button, check box and list box; the WebBrowser control
+// in place (5-argument Navigate, page objects through IDispatch); work area with its origin,
+// key state, tick count, CP_ACP conversion, IsDialogMessage; message boxes.
+// Lacks: tray icon, popup menus and the URL cache are not there yet.
+// OLE is initialised for the UI thread for the platform's whole life (the browser control
+// needs a single-threaded apartment with OLE, not just COM).
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
@@ -41,7 +48,14 @@ class Win32Platform final : public Platform {
 
   std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
                                                    const NativeStyle& style) override {
+    if (style.kind == NativeKind::Form || style.kind == NativeKind::Browser)
+      throw Exception("Forms and browsers are made with CreateNativeForm and CreateNativeBrowser.");
     return std::make_unique<Win32NativeWindow>(pump_, host, HwndOf(parent), style);
+  }
+
+  std::unique_ptr<NativeForm> CreateNativeForm(NativeHost& host,
+                                               const NativeStyle& style) override {
+    return std::make_unique<Win32NativeWindow>(pump_, host, nullptr, style);
   }
 
   std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,

@@ -1,6 +1,6 @@
 // What the library asks of a window outside of message handling: placement, state, the
-// standard controls' values, and the operations of forms (colour key, system move/size,
-// modal loop).
+// standard controls' values, and the operations of forms (colour key, window state, owner,
+// system move/size, modal loop).
 #include "platform/win32/Win32NativeWindow.h"
 
 #include "platform/win32/GdiCanvas.h"
@@ -84,11 +84,16 @@ std::unique_ptr<CanvasImpl> Win32NativeWindow::CreateCanvas() {
 }
 
 void Win32NativeWindow::SetFocus() {
-  ::SetFocus(hwnd_);
+  if (onSetFocus_)
+    onSetFocus_();
+  else
+    ::SetFocus(hwnd_);
 }
 
 bool Win32NativeWindow::Focused() const {
-  return hwnd_ && GetFocus() == hwnd_;
+  if (!hwnd_) return false;
+  const HWND focus = GetFocus();
+  return focus == hwnd_ || (onSetFocus_ && focus && ::IsChild(hwnd_, focus));
 }
 
 void Win32NativeWindow::SetCapture(bool capture) {
@@ -114,8 +119,28 @@ void Win32NativeWindow::SetColorKey(std::optional<Rgb> key) {
   }
 }
 
-void Win32NativeWindow::Minimize() {
-  ShowWindow(hwnd_, SW_MINIMIZE);
+void Win32NativeWindow::SetWindowState(TWindowState state) {
+  if (state == TWindowState::wsMinimized)
+    ShowWindow(hwnd_, SW_MINIMIZE);
+  else if (IsIconic(hwnd_))
+    ShowWindow(hwnd_, SW_RESTORE);
+}
+
+TWindowState Win32NativeWindow::WindowState() const {
+  return IsIconic(hwnd_) ? TWindowState::wsMinimized : TWindowState::wsNormal;
+}
+
+void Win32NativeWindow::SetOwner(NativeHandle owner, bool appWindow) {
+  // GWLP_HWNDPARENT of a top-level window is its owner.
+  SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  const LONG_PTR ex = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+  const LONG_PTR want = appWindow ? ex | WS_EX_APPWINDOW : ex & ~LONG_PTR(WS_EX_APPWINDOW);
+  if (want == ex) return;
+  // The taskbar reads the style when the window is shown.
+  const bool visible = IsWindowVisible(hwnd_) != FALSE;
+  if (visible) ShowWindow(hwnd_, SW_HIDE);
+  SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, want);
+  if (visible) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
 void Win32NativeWindow::BeginSystemDrag(int hitTest) {
@@ -156,26 +181,34 @@ void Win32NativeWindow::RunModal() {
       reinterpret_cast<LPARAM>(&disabled));
   if (!IsWindowVisible(hwnd_)) ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
-  modalDone_ = false;
-  pump_.RunUntil(modalDone_);
-  modalDone_ = true;
+  const auto done = std::make_shared<bool>(false);
+  modalDone_ = done;
+  const auto life = life_.Watch();
+  pump_.RunUntil(done);
+  // A handler of the loop may have destroyed this window (then the destructor ended the loop).
+  if (life.expired()) return;
+  modalDone_.reset();
 }
 
 void Win32NativeWindow::EndModal() {
-  if (modalDone_) return;
-  modalDone_ = true;
-  PostMessageW(hwnd_, WM_NULL, 0, 0);  // wakes the nested loop
+  if (!modalDone_ || *modalDone_) return;
+  *modalDone_ = true;
+  // Wakes the nested loop; the thread's queue, as the window may be on its way out.
+  PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
 void Win32NativeWindow::SetChecked(bool checked) {
+  if (style_.kind != NativeKind::CheckBox) throw NotSupported("Win32", "SetChecked on this window");
   SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 bool Win32NativeWindow::GetChecked() const {
+  if (style_.kind != NativeKind::CheckBox) throw NotSupported("Win32", "GetChecked on this window");
   return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void Win32NativeWindow::SetItems(const std::vector<String>& items) {
+  if (style_.kind != NativeKind::ListBox) throw NotSupported("Win32", "SetItems on this window");
   SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
   for (const String& item : items)
     SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));

@@ -22,11 +22,7 @@ HeadlessTest::~HeadlessTest() {
 void HeadlessTest::StartClient(int channel) {
   SetBuildChannel(channel);
   app_ = std::make_unique<ui::TApplication>();
-  app_->Initialize();
-  app_->MainFormOnTaskBar = true;
-  app_->CreateForm(Form1);
-  app_->CreateForm(Form3);
-  app_->CreateForm(Form2);
+  shell::StartClient();
 }
 
 int HeadlessTest::RunClientEntry(int channel) {
@@ -39,7 +35,7 @@ headless::HeadlessWindow& HeadlessTest::Native(ui::TWinControl& control) {
 }
 
 headless::HeadlessBrowser& HeadlessTest::Browser(ui::TWebBrowser& browser) {
-  return dynamic_cast<headless::HeadlessBrowser&>(*platform_->Find(browser.Handle()));
+  return *platform_->FindBrowser(browser.Handle());
 }
 
 void HeadlessTest::Deliver(const ui::TMsg& msg) {

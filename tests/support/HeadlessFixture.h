@@ -18,7 +18,7 @@ class HeadlessTest : public ::testing::Test {
   HeadlessTest();
   ~HeadlessTest() override;
 
-  // Creates the three windows in the product's order, as start-up does.
+  // Runs the product's start-up up to the message loop (shell::StartClient).
   void StartClient(int channel);
   // Runs start-up the way the entry point does, guard included; returns its exit code.
   int RunClientEntry(int channel);

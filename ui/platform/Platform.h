@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "ui/Automation.h"
+#include "ui/Exception.h"
 #include "ui/Messages.h"
 #include "ui/platform/CanvasImpl.h"
 
 namespace ui {
+
+// Minimised or not; a form is never maximised by the window system here.
+enum class TWindowState { wsNormal, wsMinimized };
 
 enum class NativeKind { Form, Panel, Edit, Button, CheckBox, ListBox, Browser };
 
@@ -48,6 +52,7 @@ class NativeHost {
   ~NativeHost() = default;
 };
 
+// Every native window: forms, panels, the standard controls and the browser's window.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -74,26 +79,35 @@ class NativeWindow {
   virtual void SetCapture(bool capture) = 0;
   virtual void BringToFront() = 0;
   // The system's own handling of a message the control did not handle (DefWindowProc on
-  // Win32). Elsewhere: WM_NCHITTEST answers HTCLIENT, WM_SYSCOMMAND SC_MOVE|HTxxx starts
-  // BeginSystemDrag, everything else is ignored.
+  // Win32). Elsewhere: WM_NCHITTEST answers HTCLIENT, WM_SYSCOMMAND SC_MOVE|HTxxx starts the
+  // form's system drag, everything else is ignored.
   virtual void DefaultHandler(TMessage& message) = 0;
 
-  // Forms.
+  // The values of check boxes and list boxes; any other window raises NotSupported.
+  virtual void SetChecked(bool checked) = 0;
+  virtual bool GetChecked() const = 0;
+  virtual void SetItems(const std::vector<String>& items) = 0;
+};
+
+// A top-level window.
+class NativeForm : public NativeWindow {
+ public:
   // Pixels painted exactly in this colour are invisible and let the mouse through.
   virtual void SetColorKey(std::optional<Rgb> key) = 0;
-  virtual void Minimize() = 0;
+  // wsMinimized minimises; wsNormal restores a minimised form and leaves any other alone.
+  virtual void SetWindowState(TWindowState state) = 0;
+  virtual TWindowState WindowState() const = 0;
+  // owner null: a taskbar button of its own, minimised and hidden on its own. Otherwise owned
+  // by that form: no taskbar button (unless appWindow), goes with its owner when that is
+  // minimised. The same as NativeStyle::owner/appWindow, after creation.
+  virtual void SetOwner(NativeHandle owner, bool appWindow) = 0;
   // Starts the system's interactive move or resize (hit-test code of the edge) from the
   // current pointer position, as if that part of a system frame had been pressed.
   virtual void BeginSystemDrag(int hitTest) = 0;
-  // Runs a nested loop until EndModal; disables the other forms meanwhile.
+  // Runs a nested loop until EndModal; disables the other forms meanwhile. The form may be
+  // destroyed while the loop runs: the loop then ends and touches nothing of it.
   virtual void RunModal() = 0;
   virtual void EndModal() = 0;
-
-  // Check boxes.
-  virtual void SetChecked(bool checked) = 0;
-  virtual bool GetChecked() const = 0;
-  // List boxes.
-  virtual void SetItems(const std::vector<String>& items) = 0;
 };
 
 // Events of a browser control, delivered to TWebBrowser.
@@ -112,8 +126,12 @@ class BrowserHost {
   ~BrowserHost() = default;
 };
 
-class NativeBrowser : public virtual NativeWindow {
+// The browser control. It owns the child window it lives in; destroying the browser
+// destroys that window.
+class NativeBrowser {
  public:
+  virtual ~NativeBrowser() = default;
+  virtual NativeWindow& Window() = 0;
   virtual void Navigate(const String& url) = 0;
   virtual void Navigate(const String& url, const OleVariant& flags,
                         const OleVariant& targetFrameName, const OleVariant& postData,
@@ -140,8 +158,12 @@ enum class MessageKind { Error, Information };
 class Platform {
  public:
   virtual ~Platform() = default;
+  // A child window (panel, edit, button, check box, list box) in parent's client area.
   virtual std::unique_ptr<NativeWindow> CreateNativeWindow(NativeHost& host, NativeWindow* parent,
                                                            const NativeStyle& style) = 0;
+  // A top-level window; style.kind is NativeKind::Form.
+  virtual std::unique_ptr<NativeForm> CreateNativeForm(NativeHost& host,
+                                                       const NativeStyle& style) = 0;
   virtual std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
                                                              NativeWindow& parent) = 0;
   // Runs the message loop until Quit, passing every queued input message through filter.
@@ -170,6 +192,20 @@ class Platform {
   // where the target wants it, delivered) there. Added for the application's message hook;
   // a backend without a dialog manager keeps this default.
   virtual bool DialogMessage(NativeHandle /*window*/, TMsg& /*msg*/) { return false; }
+
+  // Next to come here, each a factory of its own small interface, so that a backend that
+  // cannot provide one raises NotSupported from it and nothing else changes:
+  //   CreateTrayIcon(host)    -> NativeTrayIcon (icon, tip, show/hide, click events)
+  //   CreatePopupMenu(host)   -> NativePopupMenu (items, popup at a screen point)
+  //   UrlCache()              -> the browser's URL cache (enumerate, delete an entry)
+};
+
+// What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
+// a panel"): "The GTK backend cannot do SetItems on a panel."
+class NotSupported : public Exception {
+ public:
+  NotSupported(const String& backend, const String& operation)
+      : Exception("The " + backend + " backend cannot do " + operation + ".") {}
 };
 
 // Made by the backend linked into the executable.

@@ -177,7 +177,7 @@ int main() {
   };
   NativeStyle formStyle(NativeKind::Form);
   formStyle.borderless = true;
-  auto catcher = p.CreateNativeWindow(catcherHost, nullptr, formStyle);
+  auto catcher = p.CreateNativeForm(catcherHost, formStyle);
   catcherHost.native = catcher.get();
   catcher->SetText("Smoke catcher");
   catcher->SetBounds(Bounds(50, 50, 500, 400));
@@ -204,7 +204,8 @@ int main() {
     c.host.handle = [w, kind = c.kind](TMessage& m) {
       if (m.Msg == WM_COMMAND)
         std::printf("EVENT command %d code %d checked=%d text='%s'\n", int(kind),
-                    int(m.WParam >> 16), int(w->GetChecked()), w->GetText().c_str());
+                    int(m.WParam >> 16), int(kind == NativeKind::CheckBox && w->GetChecked()),
+                    w->GetText().c_str());
       if (m.Msg == WM_SETFOCUS) std::printf("EVENT focus to %d\n", int(kind));
       return false;
     };
@@ -216,7 +217,7 @@ int main() {
 
   Host formHost;
   int formPaints = 0;
-  auto form = p.CreateNativeWindow(formHost, nullptr, formStyle);
+  auto form = p.CreateNativeForm(formHost, formStyle);
   formHost.native = form.get();
   formHost.paint = [&](CanvasImpl& c) {
     ++formPaints;
@@ -266,6 +267,13 @@ int main() {
   };
   panel->SetBounds(kPanel);
   panel->SetVisible(true);
+  try {
+    panel->SetItems({"x"});
+    Check(false, "SetItems on a panel raises");
+  } catch (const NotSupported& e) {
+    Check(e.Message() == "The GTK backend cannot do SetItems on this window.",
+          "NotSupported names backend and operation: " + e.Message());
+  }
 
   // A title-bar panel: a press moves the form through WM_SYSCOMMAND, as a title bar does.
   Host titleHost;
@@ -287,18 +295,18 @@ int main() {
   Host browserWindowHost;
   Browser events;
   auto browser = p.CreateNativeBrowser(browserWindowHost, events, *panel);
-  browserWindowHost.native = browser.get();
+  browserWindowHost.native = &browser->Window();
   events.platform = &p;
   events.native = browser.get();
-  browser->SetBounds(Bounds(-3, -2, 366, 146));
-  browser->SetVisible(true);
+  browser->Window().SetBounds(Bounds(-3, -2, 366, 146));
+  browser->Window().SetVisible(true);
 
   // A browser that never navigated has no document.
   Host idleHost;
   Browser idleEvents;
   auto idle = p.CreateNativeBrowser(idleHost, idleEvents, *panel);
-  idleHost.native = idle.get();
-  idle->SetBounds(Bounds(-1000, -2, 100, 100));
+  idleHost.native = &idle->Window();
+  idle->Window().SetBounds(Bounds(-1000, -2, 100, 100));
   Check(idle->Document().IsEmpty(), "Document() is empty before any load");
   Check(idle->OleObject().Get("document").IsEmpty(), "OleObject().document empty before any load");
 
@@ -324,15 +332,15 @@ int main() {
     canvas->FillRect({340, 30, 370, 60}, 0x00C000);
     OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
     box.Object()->Call("focus", {});
-    browser->SetFocus();
+    browser->Window().SetFocus();
     std::printf("READY\n");
   };
 
   const MessageFilter filter = [&](TMsg& msg) {
     if (msg.message == WM_KEYDOWN) {
-      const char* target = msg.hwnd == browser->Handle() ? "browser"
-                           : msg.hwnd == form->Handle()  ? "form"
-                                                         : "other";
+      const char* target = msg.hwnd == browser->Window().Handle() ? "browser"
+                           : msg.hwnd == form->Handle()           ? "form"
+                                                                  : "other";
       std::printf("EVENT key %d on %s down=%d\n", int(msg.wParam), target,
                   int(p.KeyState(int(msg.wParam)) < 0));
       if (msg.wParam == VK_ESCAPE) p.Quit();
@@ -352,7 +360,7 @@ int main() {
         NativeStyle style(NativeKind::Form);
         style.dialogFrame = true;
         style.owner = form->Handle();
-        auto modal = p.CreateNativeWindow(modalHost, nullptr, style);
+        auto modal = p.CreateNativeForm(modalHost, style);
         modalHost.native = modal.get();
         modalHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 200, 120}, 0xA0C0FF); };
         modalHost.handle = [&](TMessage& m) {
@@ -377,18 +385,19 @@ int main() {
         OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
         std::printf("EVENT box holds '%s'\n", box.Get("value").ToString().c_str());
       }
-      if (msg.hwnd == browser->Handle() && p.DialogMessage(browser->Handle(), msg)) {
+      if (msg.hwnd == browser->Window().Handle() &&
+          p.DialogMessage(browser->Window().Handle(), msg)) {
         std::printf("EVENT dialog manager delivered %d\n", int(msg.wParam));
         return true;
       }
       return msg.wParam == VK_F5;  // handled: never reaches GTK
     }
     if (msg.message == WM_LBUTTONDOWN)
-      std::printf("EVENT hook button on %s\n", msg.hwnd == panel->Handle()     ? "panel"
-                                               : msg.hwnd == catcher->Handle() ? "catcher"
-                                               : msg.hwnd == form->Handle()    ? "form"
-                                               : msg.hwnd == browser->Handle() ? "browser"
-                                                                               : "other");
+      std::printf("EVENT hook button on %s\n", msg.hwnd == panel->Handle()              ? "panel"
+                                               : msg.hwnd == catcher->Handle()          ? "catcher"
+                                               : msg.hwnd == form->Handle()             ? "form"
+                                               : msg.hwnd == browser->Window().Handle() ? "browser"
+                                                                                        : "other");
     return false;
   };
   p.RunMessageLoop(filter);

@@ -52,7 +52,7 @@ class ChildHost : public NativeHost {
   // Instead of window: the browser, owned elsewhere.
   NativeWindow* browser = nullptr;
   // Pressing this child moves that form, as a title bar would.
-  NativeWindow* dragsForm = nullptr;
+  NativeForm* dragsForm = nullptr;
 
   void NativeMessage(TMessage& m) override {
     if (browser) {
@@ -89,7 +89,7 @@ class ChildHost : public NativeHost {
 class FormHost : public NativeHost {
  public:
   explicit FormHost(Platform& platform) : platform_(platform) {}
-  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<NativeForm> window;
 
   void NativeMessage(TMessage& m) override {
     switch (m.Msg) {
@@ -151,7 +151,7 @@ class FormHost : public NativeHost {
 
 class DialogHost : public NativeHost {
  public:
-  std::unique_ptr<NativeWindow> window;
+  std::unique_ptr<NativeForm> window;
   void NativeMessage(TMessage& m) override {
     if (m.Msg == WM_CLOSE) {
       window->EndModal();
@@ -214,7 +214,7 @@ int Run(Platform& platform) {
   NativeStyle style(NativeKind::Form);
   style.borderless = true;
   style.minSize = {200, 150};
-  form.window = platform.CreateNativeWindow(form, nullptr, style);
+  form.window = platform.CreateNativeForm(form, style);
   form.window->SetText("TalvorSmoke");
   form.window->SetColor(kAqua);
   form.window->SetBounds(Bounds(100, 100, kFormWidth, kFormHeight));
@@ -255,9 +255,9 @@ int Run(Platform& platform) {
   std::unique_ptr<NativeBrowser> browser;
   try {
     browser = platform.CreateNativeBrowser(browserHost, events, *form.window);
-    browserHost.browser = browser.get();
-    browser->SetBounds(Bounds(200, 60, 180, 130));
-    browser->SetVisible(true);
+    browserHost.browser = &browser->Window();
+    browser->Window().SetBounds(Bounds(200, 60, 180, 130));
+    browser->Window().SetVisible(true);
     Log("browser created");
     browser->Navigate("about:blank");
     browser->Navigate("about:cancel-me", OleVariant(0), OleVariant(String()),
@@ -288,7 +288,7 @@ int Run(Platform& platform) {
       NativeStyle ds(NativeKind::Form);
       ds.dialogFrame = true;
       ds.owner = form.window->Handle();
-      dialog.window = platform.CreateNativeWindow(dialog, nullptr, ds);
+      dialog.window = platform.CreateNativeForm(dialog, ds);
       dialog.window->SetText("SmokeDialog");
       dialog.window->SetBounds(Bounds(150, 150, 240, 120));
       const TRect db = dialog.window->GetBounds();
@@ -304,11 +304,11 @@ int Run(Platform& platform) {
     }
     if (!browser) return false;
     if (msg.wParam == VK_F5) {
-      browser->SetFocus();
-      Log("browser focused=" + std::to_string(browser->Focused()));
+      browser->Window().SetFocus();
+      Log("browser focused=" + std::to_string(browser->Window().Focused()));
       return true;
     }
-    if (!platform.DialogMessage(browser->Handle(), msg)) return false;
+    if (!platform.DialogMessage(browser->Window().Handle(), msg)) return false;
     const OleVariant application = browser->Application();
     const OleVariant translated = application.Object()->Call(
         "TranslateAccelerator",
