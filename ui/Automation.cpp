@@ -1,10 +1,29 @@
 #include "ui/Automation.h"
 
-#include <sstream>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
 
 #include "ui/Exception.h"
 
 namespace ui {
+namespace {
+
+// What a stream in the classic locale prints (%g), without linking the stream library into the
+// Windows executable. GTK switches to the user's locale, whose decimal point may be a comma.
+String DoubleText(double d) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%g", d);
+  String text(buffer, n > 0 ? std::size_t(n) : 0);
+  const char* point = std::localeconv()->decimal_point;
+  if (point && std::strcmp(point, ".") != 0 && *point) {
+    if (const auto at = text.find(point); at != String::npos)
+      text.replace(at, std::strlen(point), ".");
+  }
+  return text;
+}
+
+}  // namespace
 
 bool OleVariant::IsObject() const {
   const auto* o = std::get_if<std::shared_ptr<AutomationObject>>(&value_);
@@ -38,11 +57,7 @@ String OleVariant::ToString() const {
     String operator()(OleNull) const { return {}; }
     String operator()(bool b) const { return b ? "True" : "False"; }
     String operator()(std::int64_t i) const { return std::to_string(i); }
-    String operator()(double d) const {
-      std::ostringstream s;
-      s << d;
-      return s.str();
-    }
+    String operator()(double d) const { return DoubleText(d); }
     String operator()(const String& s) const { return s; }
     String operator()(const OleBytes& b) const { return String(b.begin(), b.end()); }
     String operator()(const std::shared_ptr<AutomationObject>& o) const {
