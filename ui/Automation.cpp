@@ -1,5 +1,6 @@
 #include "ui/Automation.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +15,17 @@ namespace {
 String DoubleText(double d) {
   char buffer[32];
   const int n = std::snprintf(buffer, sizeof buffer, "%g", d);
-  String text(buffer, n > 0 ? std::size_t(n) : 0);
+  const std::size_t length = n > 0 ? std::min(std::size_t(n), sizeof buffer - 1) : 0;
   const char* point = std::localeconv()->decimal_point;
-  if (point && std::strcmp(point, ".") != 0 && *point) {
-    if (const auto at = text.find(point); at != String::npos)
-      text.replace(at, std::strlen(point), ".");
+  const std::size_t pointLength = point ? std::strlen(point) : 0;
+  String text;
+  for (std::size_t i = 0; i < length;) {
+    if (pointLength && std::strncmp(buffer + i, point, pointLength) == 0) {
+      text += '.';
+      i += pointLength;
+    } else {
+      text += buffer[i++];
+    }
   }
   return text;
 }
