@@ -24,6 +24,11 @@ __attribute__((visibility("default"), used)) const char* __lsan_default_suppress
          "leak:libsoup-3.0.so\n";
 }
 
+// The list of suppressions used is noise at every exit; reports of real leaks still print.
+__attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
 __attribute__((visibility("default"), used)) const char* __asan_default_options() {
   return "detect_leaks=1";
 }
