@@ -1,11 +1,20 @@
 # Installs what building and testing need on a fresh Debian 12 machine, and nothing twice.
 # Sourced by ./run and ./test.
+# One line per need; the comments name the commands ./run, ./test and the tests call.
 talvor_packages=(
-  cmake ninja-build g++ pkg-config libgtest-dev zlib1g-dev libstb-dev clang-format git
-  libgtk-3-dev libwebkit2gtk-4.1-dev
-  g++-mingw-w64-x86-64-posix
-  wine wine64 xvfb xdotool x11-utils imagemagick
-  python3 fonts-noto-cjk fonts-dejavu-core
+  cmake ninja-build g++ pkg-config git                     # cmake, ctest, ninja, git
+  libgtest-dev zlib1g-dev libstb-dev                       # test framework, stb_image, test images
+  libgtk-3-dev libwebkit2gtk-4.1-dev                       # the GTK client
+  g++-mingw-w64-x86-64-posix                               # the Windows client
+  clang-format                                             # tests/check_format.sh
+  wine wine64                                              # wine, wineboot, wineserver, winepath
+  xvfb                                                     # Xvfb
+  xdotool                                                  # xdotool
+  x11-utils                                                # xdpyinfo, xwininfo, xprop
+  x11-xserver-utils                                        # xsetroot
+  imagemagick                                              # import, convert
+  python3                                                  # the demo operator site
+  fonts-noto-cjk fonts-dejavu-core                         # the pages' and forms' text
 )
 
 talvor_setup() {

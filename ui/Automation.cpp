@@ -1,10 +1,36 @@
 #include "ui/Automation.h"
 
-#include <sstream>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
 
 #include "ui/Exception.h"
 
 namespace ui {
+namespace {
+
+// What a stream in the classic locale prints (%g), without linking the stream library into the
+// Windows executable. GTK switches to the user's locale, whose decimal point may be a comma.
+String DoubleText(double d) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%g", d);
+  const std::size_t length = n > 0 ? std::min(std::size_t(n), sizeof buffer - 1) : 0;
+  const char* point = std::localeconv()->decimal_point;
+  const std::size_t pointLength = point ? std::strlen(point) : 0;
+  String text;
+  for (std::size_t i = 0; i < length;) {
+    if (pointLength && std::strncmp(buffer + i, point, pointLength) == 0) {
+      text += '.';
+      i += pointLength;
+    } else {
+      text += buffer[i++];
+    }
+  }
+  return text;
+}
+
+}  // namespace
 
 bool OleVariant::IsObject() const {
   const auto* o = std::get_if<std::shared_ptr<AutomationObject>>(&value_);
@@ -38,11 +64,7 @@ String OleVariant::ToString() const {
     String operator()(OleNull) const { return {}; }
     String operator()(bool b) const { return b ? "True" : "False"; }
     String operator()(std::int64_t i) const { return std::to_string(i); }
-    String operator()(double d) const {
-      std::ostringstream s;
-      s << d;
-      return s.str();
-    }
+    String operator()(double d) const { return DoubleText(d); }
     String operator()(const String& s) const { return s; }
     String operator()(const OleBytes& b) const { return String(b.begin(), b.end()); }
     String operator()(const std::shared_ptr<AutomationObject>& o) const {

@@ -182,7 +182,10 @@ class PageObject : public AutomationObject {
   }
 
   void Put(const String& name, const OleVariant& value) override {
-    Decode(link_, Run(link_, "put", token_, id_, name, "[" + Encode(value) + "]"), name);
+    std::string json = "[";
+    json += Encode(value);
+    json += ']';
+    Decode(link_, Run(link_, "put", token_, id_, name, json), name);
   }
 
   OleVariant Call(const String& name, const std::vector<OleVariant>& args) override {
@@ -192,8 +195,13 @@ class PageObject : public AutomationObject {
       return {};
     }
     std::string json = "[";
-    for (std::size_t i = 0; i < args.size(); ++i) json += (i ? "," : "") + Encode(args[i]);
-    return Decode(link_, Run(link_, "call", token_, id_, name, json + "]"), name);
+    // Appended piece by piece: "literal" + temporary trips GCC 12's -Wrestrict at -O2.
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (i) json += ',';
+      json += Encode(args[i]);
+    }
+    json += ']';
+    return Decode(link_, Run(link_, "call", token_, id_, name, json), name);
   }
 
   bool Supports(OleInterface which) const override {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Linux client as a player uses it: a real window under Xvfb against the demo operator
-# site, driven with xdotool. Screenshots land in build/e2e/ for a person to look at.
+# site, driven with xdotool. The client starts twice with the same profile: the second start
+# finds the browser's caches warm and must work as the first did. Screenshots land in build/e2e/
+# for a person to look at.
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -10,9 +12,9 @@ client=$1
 out=build/e2e
 mkdir -p "$out"
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
-export XDG_CACHE_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d)
-trap e2e_cleanup EXIT
+profile=$(mktemp -d)
+export HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
+trap 'e2e_cleanup; rm -rf "$profile"' EXIT
 
 log=$(mktemp)
 talvor_start_demo "$log" || exit 1
@@ -20,22 +22,44 @@ pids+=("$DEMO_PID")
 talvor_start_xvfb || exit 1
 pids=("$XVFB_PID" "${pids[@]}")
 
-"$client" &
-app=$!
-pids=("$app" "${pids[@]}")
+# Starts the client as start number $1 and checks that it shows its login page; sets app.
+start_client() {
+  echo "-- start $1"
+  "$client" >"$out/client-$1.log" 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  find_launcher 200 || return 1
+  geometry
+  check "the launcher is 1134 x 691" test "$WIDTH" = 1134 -a "$HEIGHT" = 691
+  check "the launcher is centred" test "$X" = $(((1920 - 1134) / 2)) -a "$Y" = $(((1080 - 691) / 2))
+  # The page asks for its probe once its load event has fired and it settled.
+  for _ in $(seq 300); do
+    (($(grep -c "GET /ch/15/probe" "$log") >= $1)) && break
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  # A warm cache may serve the page itself without asking the site; its probe always asks.
+  check "the login page loaded" test "$(grep -c "GET /ch/15/probe" "$log")" -ge "$1"
+  check "the login page shows no scroll bars" \
+    test "$(grep -c "GET /ch/15/probe?overflow=hidden" "$log")" -ge "$1"
+  check "the client is still running" kill -0 "$app"
+}
 
-find_launcher 200 || exit 1
-geometry
-check "the launcher is 1134 x 691" test "$WIDTH" = 1134 -a "$HEIGHT" = 691
-check "the launcher is centred" test "$X" = $(((1920 - 1134) / 2)) -a "$Y" = $(((1080 - 691) / 2))
+# Presses the close button of start $1 and expects exit code 0.
+close_client() {
+  check_close_button "$app"
+  pids=("${pids[@]:1}")
+  if ((failures)); then tail -n 20 "$out/client-$1.log"; fi
+}
 
-for _ in $(seq 300); do grep -q "GET /ch/15/probe" "$log" && break; sleep 0.1; done
-check "the login page loaded" grep -q "GET /ch/15/login" "$log"
-check "the login page shows no scroll bars" grep -q "GET /ch/15/probe?overflow=hidden" "$log"
+start_client 1 || { tail -n 20 "$out/client-1.log"; exit 1; }
+check "the launcher asked the site for its login page" grep -q "GET /ch/15/login" "$log"
 /usr/bin/import -window root "$out/launcher.png"
-
 check_shape_and_drag
 /usr/bin/import -window root "$out/launcher-moved.png"
-check_close_button "$app"
-pids=("${pids[@]:1}")
+close_client 1
+
+start_client 2 || { tail -n 20 "$out/client-2.log"; exit 1; }
+/usr/bin/import -window root "$out/launcher-second-start.png"
+close_client 2
 exit $((failures > 0))

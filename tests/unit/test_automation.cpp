@@ -18,6 +18,20 @@ TEST(OleVariant, TypedReadsAndText) {
   EXPECT_EQ(OleVariant().ToString(), "");
   EXPECT_EQ(OleVariant::Null().ToString(), "");
   EXPECT_EQ(OleVariant("BackCompat").ToString(), "BackCompat");
+  EXPECT_EQ(OleVariant(true).ToString(), "True");
+  EXPECT_EQ(OleVariant(-42).ToString(), "-42");
+}
+
+TEST(OleVariant, DoublesAsText) {
+  // Six significant digits, as a stream in the classic locale writes them, whatever the
+  // process's locale says about the decimal point.
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.5, "0.5"},       {-2.0, "-2"},         {1234567.0, "1.23457e+06"},
+               {1e20, "1e+20"},    {0.0001, "0.0001"},   {0.00001234, "1.234e-05"},
+               {100.25, "100.25"}, {1.0 / 3, "0.333333"}};
+  for (const auto& c : cases) EXPECT_EQ(OleVariant(c.value).ToString(), c.text) << c.text;
 }
 
 TEST(OleVariant, NothingAndObjectAccess) {
