@@ -30,8 +30,8 @@ TWinControl* captureHolder = nullptr;  // the windowed parent whose child took t
 
 std::optional<TAlign> AlignFromName(const String& s) {
   static const std::pair<const char*, TAlign> names[] = {
-      {"alNone", TAlign::alNone},   {"alTop", TAlign::alTop},       {"alBottom", TAlign::alBottom},
-      {"alLeft", TAlign::alLeft},   {"alRight", TAlign::alRight},   {"alClient", TAlign::alClient},
+      {"alNone", TAlign::alNone},    {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+      {"alLeft", TAlign::alLeft},    {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient},
       {"alCustom", TAlign::alCustom}};
   for (const auto& [name, align] : names)
     if (s == name) return align;
@@ -171,8 +171,7 @@ bool TControl::SetDesignProperty(const String& name, const DesignValue& v) {
     const auto align = AlignFromName(v.AsIdent());
     if (!align) throw EResourceError("unknown alignment '" + v.AsIdent() + "'");
     SetAlign(*align);
-  }
-  else if (name == "Enabled")
+  } else if (name == "Enabled")
     SetEnabled(v.AsBool());
   else if (name == "Color")
     SetColor(v.AsColor());
@@ -358,8 +357,8 @@ void TWinControl::AlignControls() {
     }
   };
   try {
-    for (TAlign a : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
-                     TAlign::alClient})
+    for (TAlign a :
+         {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
       place(a);
   } catch (...) {
     aligning_ = false;
@@ -580,9 +579,9 @@ bool TWinControl::SetDesignProperty(const String& name, const DesignValue& v) {
   if (name.starts_with("Padding.")) {
     TPadding p = padding_;
     const String side = name.substr(8);
-    int* field = side == "Left"    ? &p.Left
-                 : side == "Top"   ? &p.Top
-                 : side == "Right" ? &p.Right
+    int* field = side == "Left"     ? &p.Left
+                 : side == "Top"    ? &p.Top
+                 : side == "Right"  ? &p.Right
                  : side == "Bottom" ? &p.Bottom
                                     : nullptr;
     if (!field) return false;

@@ -14,8 +14,10 @@ class NoSurface : public CanvasImpl {
 };
 
 TCanvas CanvasOf(TWinControl& control) {
-  if (const auto& paint = control.PaintInProgress()) return TCanvas(*paint->impl, {0, 0}, paint->dirty);
-  if (control.Native()) return TCanvas(control.Native()->CreateCanvas(), {0, 0}, control.ClientRect());
+  if (const auto& paint = control.PaintInProgress())
+    return TCanvas(*paint->impl, {0, 0}, paint->dirty);
+  if (control.Native())
+    return TCanvas(control.Native()->CreateCanvas(), {0, 0}, control.ClientRect());
   return TCanvas(std::make_unique<NoSurface>(), {0, 0}, {});
 }
 }  // namespace
