@@ -63,6 +63,11 @@ class TForm1 : public TForm {
  private:
   void Publish(Publisher& p);
   void LauncherExit();
+  // Hides the launcher and shows the game window; on channel 1 the before-navigation hand-off
+  // shows the game window first.
+  void LeaveForGame(bool showGameFirst);
+  // One standard error message naming an address that may not reach the game window.
+  void RefuseGameAddress(const String& address);
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,7 @@
 #include "GameForm/GameForm.h"
 
+#include "GameForm/WindowMode.h"
+#include "controls/HitTest.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
@@ -8,28 +10,151 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   LoadForm(*this, "TForm2", "Form2.form", [this](Publisher& p) { Publish(p); });
+  FOldPanelWndProc = Panel1->WindowProc;
+  Panel1->WindowProc = [this](TMessage& m) { TitleBarWndProc(m); };
+  FLastTitlePaintTick = 0;
+  FGameStarted = false;
+  FGameShown = false;
 }
 
 void TForm2::Publish(Publisher& p) {
   p.Field("Panel1", Panel1);
   p.Field("Panel2", Panel2);
-  p.Field("Panel3", Panel3);
-  p.Field("GraphicControl11", GraphicControl11);
   p.Field("WebBrowser1", WebBrowser1);
+  p.Field("GraphicControl11", GraphicControl11);
+  p.Field("GraphicControl12", GraphicControl12);
+  p.Field("Panel3", Panel3);
+  p.Field("GraphicControl13", GraphicControl13);
+  p.Field("GraphicControl14", GraphicControl14);
+  p.Field("GraphicControl15", GraphicControl15);
+  p.Field("Image1", Image1);
+  p.Field("Panel4", Panel4);
+  p.Field("Label1", Label1);
+  p.Field("Image2", Image2);
   p.Handler("FormCreate", &TForm2::FormCreate);
+  p.Handler("FormResize", &TForm2::FormResize);
+  p.Handler("Panel1Enter", &TForm2::Panel1Enter);
+  p.Handler("Panel1DblClick", &TForm2::Panel1DblClick);
+  p.Handler("Panel1MouseDown", &TForm2::Panel1MouseDown);
   p.Handler("GraphicControl11Click", &TForm2::GraphicControl11Click);
+  p.Handler("GraphicControl12Click", &TForm2::GraphicControl12Click);
+  p.Handler("GraphicControl13Click", &TForm2::GraphicControl13Click);
+  p.Handler("GraphicControl14Click", &TForm2::GraphicControl14Click);
+  p.Handler("GraphicControl15Click", &TForm2::GraphicControl15Click);
   p.Handler("N5Click", &TForm2::N5Click);
   p.Handler("N6Click", &TForm2::N6Click);
+  p.Handler("WebBrowser1DocumentComplete", &TForm2::WebBrowser1DocumentComplete);
+  p.Handler("WebBrowser1DownloadComplete", &TForm2::WebBrowser1DownloadComplete);
+}
+
+NativeStyle TForm2::CreateParams() {
+  NativeStyle params = TForm::CreateParams();
+  // A taskbar button of its own and no owner: the hidden launcher must not take it along.
+  params.appWindow = true;
+  params.owner = nullptr;
+  return params;
 }
 
 void TForm2::FormCreate(TObject*) {
   Application->OnMessage = [this](TMsg& msg, bool& handled) { AEMessage(msg, handled); };
+  FMaximized = false;
+  const TRect area = WorkArea();
+  const TSize screen = CurrentPlatform().ScreenSize();
+  const gameform::WorkRect work = gameform::UsableWorkArea(
+      {area.Left, area.Top, area.Width(), area.Height()}, screen.cx, screen.cy);
+  FWorkLeft = work.Left;
+  FWorkTop = work.Top;
+  FWorkWidth = work.Width;
+  FWorkHeight = work.Height;
+  FRestoreScale = 0.8f;
+  SetWidth(gameform::RestoredExtent(FWorkWidth, FRestoreScale));
+  SetHeight(gameform::RestoredExtent(FWorkHeight, FRestoreScale));
+  GraphicControl15->Hide();
   WebBrowser1->SetBrowserVisible(false);
   WebBrowser1->Navigate("about:blank");
 }
 
-void TForm2::RefreshGame() {
-  WebBrowser1->Navigate(WebBrowser1->LocationURL());
+void TForm2::ApplyWindowMode(std::int32_t mode) {
+  switch (gameform::ActionForMode(mode, FMaximized)) {
+    case gameform::ModeAction::Restore:
+      FMaximized = false;
+      SetWidth(gameform::RestoredExtent(FWorkWidth, FRestoreScale));
+      SetHeight(gameform::RestoredExtent(FWorkHeight, FRestoreScale));
+      // Read back: the size constraints may have raised what was set.
+      SetLeft(gameform::CentredOrigin(FWorkLeft, FWorkWidth, Width()));
+      SetTop(gameform::CentredOrigin(FWorkTop, FWorkHeight, Height()));
+      break;
+    case gameform::ModeAction::Maximize:
+      FMaximized = true;
+      SetWidth(FWorkWidth);
+      SetHeight(FWorkHeight);
+      SetLeft(FWorkLeft);
+      SetTop(FWorkTop);
+      break;
+    case gameform::ModeAction::None:
+      break;
+  }
+  GraphicControl12->SetVisible(!FMaximized);
+  GraphicControl15->SetVisible(FMaximized);
+  WebBrowser1->SetHeight(Panel2->Height() + 6);
+  WebBrowser1->SetWidth(Panel2->Width() + 6);
+}
+
+void TForm2::FitBrowser() {
+  WebBrowser1->SetTop(-3);
+  WebBrowser1->SetLeft(-3);
+  WebBrowser1->SetHeight(Panel2->Height() + 6);
+  WebBrowser1->SetWidth(Panel2->Width() + 6);
+}
+
+void TForm2::FormResize(TObject*) {
+  Repaint();
+  FitBrowser();
+}
+
+void TForm2::Panel1Enter(TObject*) {
+  FitBrowser();
+}
+
+void TForm2::Panel1DblClick(TObject*) {
+  ApplyWindowMode(2);
+}
+
+void TForm2::GraphicControl12Click(TObject*) {
+  ApplyWindowMode(1);
+}
+
+void TForm2::GraphicControl15Click(TObject*) {
+  ApplyWindowMode(0);
+}
+
+void TForm2::GraphicControl13Click(TObject*) {
+  SetWindowState(TWindowState::wsMinimized);
+}
+
+void TForm2::GraphicControl14Click(TObject*) {
+  // The window menu opens here once the window has one.
+}
+
+void TForm2::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_NCHITTEST) {
+    const auto code =
+        controls::GameWindowHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
+                                    {Left(), Top(), Width(), Height()}, FMaximized);
+    if (code) {
+      Message.Result = *code;
+      return;
+    }
+  }
+  TForm::WndProc(Message);
+}
+
+void TForm2::Panel1MouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (FMaximized) return;
+  if (Button != TMouseButton::mbLeft) return;
+  ReleaseCapture();
+  // The system's move loop, as if the caption had been pressed; returns on release.
+  Perform(WM_SYSCOMMAND, std::uintptr_t(SC_MOVE) + HTCAPTION, 0);
 }
 
 void TForm2::AEMessage(TMsg& Msg, bool& Handled) {

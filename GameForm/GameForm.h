@@ -1,5 +1,8 @@
 #pragma once
-// The game window: created hidden at start-up, shown when a game is handed over.
+// The game window: borderless and resizable, created hidden at start-up and shown when the
+// launcher hands a game over.
+#include <cstdint>
+
 #include "controls/MyImage.h"
 #include "ui/Form.h"
 #include "ui/StdCtrls.h"
@@ -14,24 +17,81 @@ class TForm2 : public TForm {
  public:
   TPanel* Panel1 = nullptr;
   TPanel* Panel2 = nullptr;
-  TPanel* Panel3 = nullptr;
-  controls::TGraphicControl1* GraphicControl11 = nullptr;
   TWebBrowser* WebBrowser1 = nullptr;
+  controls::TGraphicControl1* GraphicControl11 = nullptr;
+  controls::TGraphicControl1* GraphicControl12 = nullptr;
+  TPanel* Panel3 = nullptr;
+  controls::TGraphicControl1* GraphicControl13 = nullptr;
+  controls::TGraphicControl1* GraphicControl14 = nullptr;
+  controls::TGraphicControl1* GraphicControl15 = nullptr;
+  TImage* Image1 = nullptr;
+  TPanel* Panel4 = nullptr;
+  TLabel* Label1 = nullptr;
+  TImage* Image2 = nullptr;
 
   explicit TForm2(TComponent* Owner);
 
   void FormCreate(TObject* Sender);
-  void AEMessage(TMsg& Msg, bool& Handled);
+  void FormResize(TObject* Sender);
+  void Panel1Enter(TObject* Sender);
+  void Panel1DblClick(TObject* Sender);
+  void Panel1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void GraphicControl12Click(TObject* Sender);
+  void GraphicControl13Click(TObject* Sender);
+  void GraphicControl14Click(TObject* Sender);
+  void GraphicControl15Click(TObject* Sender);
   // The close button and both "退出" menu items: the process ends here with exit code 0.
   void GraphicControl11Click(TObject* Sender);
   void N5Click(TObject* Sender);
   void N6Click(TObject* Sender);
+  void WebBrowser1DocumentComplete(TObject* Sender, const OleVariant& pDisp, const OleVariant& URL);
+  void WebBrowser1DownloadComplete(TObject* Sender);
+  void AEMessage(TMsg& Msg, bool& Handled);
+
+  // The launcher's hand-off: the game address with the intercepted navigation's request, or the
+  // address alone.
+  void OpenGame(int channel, const OleVariant& url, const OleVariant& flags,
+                const OleVariant& targetFrameName, const OleVariant& postData,
+                const OleVariant& headers);
+  void OpenGameUrl(int channel, const String& url);
   // Navigates the game browser to where it is, with the address alone.
   void RefreshGame();
+  // 0 restore (80 % of the work area, centred), 1 maximise (the work area), 2 toggle.
+  void ApplyWindowMode(std::int32_t mode);
+  // Lays the browser over its panel with 3 pixels to spare on every side.
+  void FitBrowser();
+  // Panel1's window procedure while the window lives: the panel's own, then the tiling.
+  void TitleBarWndProc(TMessage& Message);
+
+  void WndProc(TMessage& Message) override;
+
+  // Read-only views of the window's state, for its owner and tests.
+  bool GameStarted() const { return FGameStarted; }
+  bool GameShown() const { return FGameShown; }
+  bool Maximized() const { return FMaximized; }
+  int Channel() const { return FChannel; }
+
+ protected:
+  NativeStyle CreateParams() override;
 
  private:
   void Publish(Publisher& p);
   [[noreturn]] void GameExit();
+  void TileTitleBar();
+
+  TWndMethod FOldPanelWndProc;
+  std::int32_t FLastTitlePaintTick = 0;
+  bool FMaximized = false;
+  bool FGameStarted = false;
+  bool FGameShown = false;
+  std::int32_t FWorkWidth = 0;
+  std::int32_t FWorkHeight = 0;
+  // The work area's origin: the restored and maximised window stay inside the work area also
+  // when a taskbar sits at the left or top.
+  std::int32_t FWorkLeft = 0;
+  std::int32_t FWorkTop = 0;
+  float FRestoreScale = 0;
+  std::int32_t FChannel = 0;
 };
 
 extern TForm2* Form2;

@@ -1,5 +1,9 @@
 #include "browser/PageStyle.h"
 
+#include <utility>
+
+#include "ui/Exception.h"
+
 namespace browser {
 
 bool IsStandardsMode(const String& compatMode) {
@@ -25,6 +29,17 @@ void HideScrollbars(TWebBrowser& browser) {
   const OleVariant style = element.Get("style");
   if (style.IsNothing()) return;
   SetOleProperty(style, "overflow", "hidden");
+}
+
+void ApplyBorderSettings(const OleVariant& style) {
+  for (const auto& [name, value] : {std::pair<const char*, const char*>{"border", "none"},
+                                    std::pair<const char*, const char*>{"borderWidth", ""}}) {
+    try {
+      style.Put(name, OleVariant(String(value)));
+    } catch (const EOleError&) {
+      // The page keeps its own setting.
+    }
+  }
 }
 
 }  // namespace browser

@@ -13,5 +13,8 @@ void SetOleProperty(const OleVariant& target, const String& name, const String& 
 // Hides the page's own scroll bars: overflow "hidden" on the root element in standards mode,
 // on the body otherwise. A missing document, element or style changes nothing.
 void HideScrollbars(TWebBrowser& browser);
+// Takes the border off a style object: border "none", then an empty border width. Neither put
+// raises; one that fails leaves the style as the page set it.
+void ApplyBorderSettings(const OleVariant& style);
 
 }  // namespace browser

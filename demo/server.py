@@ -7,6 +7,7 @@ Standard library only, so it runs on a bare Debian python3.
 
 import argparse
 import contextlib
+import html
 import ipaddress
 import os
 import re
@@ -18,7 +19,7 @@ import time
 from http import HTTPStatus
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
-from urllib.parse import parse_qs, urlsplit
+from urllib.parse import parse_qs, quote, urlsplit
 
 DEFAULT_PORT = 8615
 CHANNELS = range(1, 16)
@@ -36,7 +37,9 @@ PORTALS = {
     "forum": "游戏论坛",
 }
 
-CHANNEL_ROUTE = re.compile(r"/ch/([1-9][0-9]*)/(login|news|site|recharge|support|forum)")
+CHANNEL_ROUTE = re.compile(
+    r"/ch/([1-9][0-9]*)/(login|login-post|news|site|recharge|support|forum)")
+MAX_BODY = 64 * 1024
 SID = re.compile(r"[0-9]{1,9}")
 LOOPBACK_NAMES = ("127.0.0.1", "localhost")
 
@@ -58,6 +61,21 @@ def parse_channel(text):
         return None
     n = int(text)
     return n if n in CHANNELS else None
+
+
+def login_variant(page, ch, base):
+    """The login form's hand-off: a link on the plain page, a form post on the variant."""
+    handoff = f"client://loadgame|{base}/game?ch={ch}"
+    if page == "login-post":
+        return {
+            "FORM": f'method="post" action="{handoff}"',
+            "ENTER": '<input type="hidden" name="sid" value="1001">'
+                     '<button id="enter" class="enter" type="submit">登录并进入</button>',
+        }
+    return {
+        "FORM": 'onsubmit="return false"',
+        "ENTER": f'<a id="enter" class="enter" href="{handoff}&amp;sid=1001">进入游戏</a>',
+    }
 
 
 class Templates:
@@ -97,10 +115,10 @@ class SiteServer(ThreadingHTTPServer):
         host, port = self.server_address[:2]
         return f"http://{host}:{port}"
 
-    def record(self, method, target, status):
+    def record(self, method, target, status, extra=""):
         if self.log_file is None:
             return
-        line = f"{int(time.time())} {method} {target} {int(status)}\n"
+        line = f"{int(time.time())} {method} {target} {int(status)}{extra}\n"
         with self.log_lock:
             self.log_file.write(line)
             self.log_file.flush()
@@ -119,9 +137,19 @@ class SiteHandler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         self._with_body = True
+        if urlsplit(self.path).path == "/game" and self._host_is_loopback():
+            length = self.headers.get("Content-Length", "0")
+            if not length.isdigit() or int(length) > MAX_BODY:
+                self.close_connection = True
+                self._reply(HTTPStatus.REQUEST_ENTITY_TOO_LARGE,
+                            self._error_page("413", "请求内容过大"), HTML)
+                return
+            self._body = self.rfile.read(int(length))
+            self._serve(with_body=True)
+            return
         self.close_connection = True  # the request body is left unread
         self._reply(HTTPStatus.METHOD_NOT_ALLOWED, self._error_page("405", "不支持的请求方法"),
-                    HTML, extra={"Allow": "GET, HEAD"})
+                    HTML, extra={"Allow": "GET, HEAD, POST to /game"})
 
     # The http.server access log goes to stderr; ours goes to --log instead.
     def log_message(self, format, *args):
@@ -130,7 +158,13 @@ class SiteHandler(BaseHTTPRequestHandler):
     def log_request(self, code="-", size="-"):
         method = getattr(self, "command", None) or "-"
         target = getattr(self, "path", None) or "-"
-        self.server.record(method, target, code)
+        # What the game received: the session it runs and the request body the client sent.
+        extra = ""
+        if urlsplit(target).path == "/game":
+            body = getattr(self, "_body", b"")
+            shown = quote(body.decode("utf-8", "replace"), safe="=&") if body else "-"
+            extra = f" session={getattr(self, '_session', '-')} body={shown}"
+        self.server.record(method, target, code, extra)
 
     def _serve(self, with_body):
         self._with_body = with_body
@@ -164,11 +198,16 @@ class SiteHandler(BaseHTTPRequestHandler):
         if path == "/nobody":
             return HTTPStatus.OK, t.render("nobody"), XHTML, CACHEABLE
         if path == "/game":
-            ch = parse_channel(query.get("ch", [None])[0])
-            sid = query.get("sid", ["1001"])[0]
+            form = parse_qs(getattr(self, "_body", b"").decode("utf-8", "replace"))
+            ch = parse_channel((query.get("ch") or form.get("ch") or [None])[0])
+            sid = (query.get("sid") or form.get("sid") or ["1001"])[0]
             if ch is None or not SID.fullmatch(sid):
                 return None
-            return HTTPStatus.OK, t.render("game", CH=ch, SID=sid), HTML, CACHEABLE
+            self._session = sid
+            account = html.escape((form.get("account") or ["-"])[0])
+            body = t.render("game", CH=ch, SID=sid, METHOD=self.command, ACCOUNT=account)
+            # A posted game page is the answer to one login, not something to cache.
+            return HTTPStatus.OK, body, HTML, CACHEABLE if self.command != "POST" else "no-store"
         m = CHANNEL_ROUTE.fullmatch(path)
         if m is None:
             return None
@@ -179,6 +218,8 @@ class SiteHandler(BaseHTTPRequestHandler):
         if page in PORTALS:
             content = t.render("portal-" + page, CH=ch)
             body = t.render("portal", CH=ch, NAME=PORTALS[page], PAGE=page, CONTENT=content)
+        elif page in ("login", "login-post"):
+            body = t.render("login", CH=ch, PORT=port, BASE=base, **login_variant(page, ch, base))
         else:
             body = t.render(page, CH=ch, PORT=port, BASE=base)
         return HTTPStatus.OK, body, HTML, CACHEABLE

@@ -86,11 +86,13 @@ class SiteTest(unittest.TestCase):
         cls.proc.communicate(timeout=10)
         cls.tmp.cleanup()
 
-    def request(self, path, method="GET", host=None):
+    def request(self, path, method="GET", host=None, body=None):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         try:
             headers = {"Host": host} if host else {}
-            conn.request(method, path, headers=headers)
+            if body is not None:
+                headers["Content-Type"] = "application/x-www-form-urlencoded"
+            conn.request(method, path, body=body, headers=headers)
             resp = conn.getresponse()
             return resp.status, resp.headers, resp.read()
         finally:
@@ -151,9 +153,50 @@ class SiteTest(unittest.TestCase):
         for field in ("account", "password"):
             self.assertTrue(page.ids[field][1].get("value"), field)
 
+    def test_login_variant_posts_to_the_handoff_address(self):
+        status, _, body = self.request("/ch/7/login-post")
+        self.assertEqual(status, 200)
+        text = body.decode("utf-8")
+        origin = f"http://127.0.0.1:{self.port}"
+        form = re.search(r'<form class="panel" method="post" action="([^"]+)"', text)
+        self.assertIsNotNone(form)
+        self.assertEqual(form.group(1), f"{HANDOFF}{origin}/game?ch=7")
+        page = Page(text)
+        self.assertEqual(page.ids["enter"][0], "button")
+        self.assertEqual(page.title, "登录 - 通道7")
+        # The plain login page still hands off through its link.
+        self.assertEqual(Page(self.request("/ch/7/login")[2].decode("utf-8")).ids["enter"][0], "a")
+
+    def test_game_reports_what_it_received(self):
+        body = "account=talvor_demo&password=demo2024&sid=2002"
+        status, headers, page_body = self.request("/game?ch=7&mark=post", method="POST",
+                                                  body=body)
+        self.assertEqual(status, 200)
+        self.assertEqual(headers["Cache-Control"], "no-store")
+        page = Page(page_body.decode("utf-8"))
+        self.assertEqual(page.title, "Talvor - 通道7")
+        arrival = page.ids["arrival"][1]
+        self.assertEqual((arrival["data-method"], arrival["data-session"], arrival["data-account"]),
+                         ("POST", "2002", "talvor_demo"))
+        self.assertEqual(self.request("/game?ch=7&sid=3003&mark=get")[0], 200)
+        self.assertEqual(self.request("/game?ch=7&sid=x&mark=bad", method="POST", body="a=1")[0],
+                         404)
+        lines = self.log.read_text(encoding="utf-8").splitlines()
+        mine = [line.split(" ", 1)[1] for line in lines if "mark=" in line]
+        self.assertEqual(mine, [
+            f"POST /game?ch=7&mark=post 200 session=2002 body={body}",
+            "GET /game?ch=7&sid=3003&mark=get 200 session=3003 body=-",
+            "POST /game?ch=7&sid=x&mark=bad 404 session=- body=a=1",
+        ])
+
+    def test_oversized_game_posts_are_refused(self):
+        status, _, _ = self.request("/game?ch=7", method="POST", body="x" * (65 * 1024))
+        self.assertEqual(status, 413)
+
     def test_pages_carry_the_elements_clients_look_for(self):
         cases = [("/ch/15/login", ["enter", "news", "account", "password"]),
-                 ("/game?ch=15&sid=1001", ["scene", "lastkey"]),
+                 ("/ch/15/login-post", ["enter", "news", "account", "password"]),
+                 ("/game?ch=15&sid=1001", ["scene", "lastkey", "score", "arrival"]),
                  ("/ch/15/site", ["heading"]), ("/ch/15/forum", ["heading"])]
         for path, ids in cases:
             with self.subTest(path=path):

@@ -399,8 +399,8 @@ game_button() {
   done
   "$IM" -size 120x120 xc:black -stroke white -fill none -strokewidth 9 "${args[@]}" \
     "$tmp/gb_glyph.png"
-  for state in normal over; do
-    local plate=(xc:none) glyph='#f0dcb0'
+  for state in normal over down; do
+    local plate=(xc:none) glyph='#f0dcb0' shift=+0+0
     if [[ $state == over ]]; then
       local top='#c0342a' bottom='#7a1010'
       [[ $name == game_close ]] && top='#f0503a' bottom='#a01810'
@@ -410,12 +410,22 @@ game_button() {
         \( -size 120x120 xc:none -stroke "$GOLD" -strokewidth 4 -fill none
            -draw 'roundrectangle 8,8 111,111 16,16' \) -compose Over -composite)
       glyph='#fffbe8'
+    elif [[ $state == down ]]; then
+      # Pressed: a sunken plate, darker at the top, and the glyph pushed down a little.
+      local top='#3c0404' bottom='#8a1a12'
+      [[ $name == game_close ]] && top='#6a0a04' bottom='#c8301c'
+      plate=(-size 120x120 gradient:"$top"-"$bottom"
+        \( -size 120x120 xc:black -fill white -draw 'roundrectangle 6,6 113,113 18,18' \)
+        -alpha off -compose CopyOpacity -composite
+        \( -size 120x120 xc:none -stroke "$GOLD_MID" -strokewidth 4 -fill none
+           -draw 'roundrectangle 8,8 111,111 16,16' \) -compose Over -composite)
+      glyph='#e8c888' shift=+0+4
     fi
     "$IM" -size 120x120 xc:"$MAROON" \
       \( "${plate[@]}" \) -compose Over -composite \
       \( "$tmp/gb_glyph.png" -morphology Dilate Disk:3 -blur 0x3 -background '#2a0000' \
          -alpha shape \) -geometry +0+3 -composite \
-      \( "$tmp/gb_glyph.png" -background "$glyph" -alpha shape \) -geometry +0+0 -composite \
+      \( "$tmp/gb_glyph.png" -background "$glyph" -alpha shape \) -geometry "$shift" -composite \
       -filter Lanczos -resize 30x30! "$tmp/${name}_$state.png"
     bmp24 "$tmp/${name}_$state.png" "$out/${name}_$state.bmp"
   done

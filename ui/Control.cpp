@@ -1,6 +1,7 @@
 #include "ui/Control.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/Exception.h"
 
@@ -22,6 +23,27 @@ TMouseButton ButtonOfMessage(std::uint32_t msg) {
 
 TCanvas MakeCanvas(CanvasImpl& impl, const TRect& clip) {
   return TCanvas(impl, {0, 0}, clip);
+}
+
+namespace {
+TWinControl* captureHolder = nullptr;  // the windowed parent whose child took the press
+
+std::optional<TAlign> AlignFromName(const String& s) {
+  static const std::pair<const char*, TAlign> names[] = {
+      {"alNone", TAlign::alNone},    {"alTop", TAlign::alTop},     {"alBottom", TAlign::alBottom},
+      {"alLeft", TAlign::alLeft},    {"alRight", TAlign::alRight}, {"alClient", TAlign::alClient},
+      {"alCustom", TAlign::alCustom}};
+  for (const auto& [name, align] : names)
+    if (s == name) return align;
+  return std::nullopt;
+}
+}  // namespace
+
+void ReleaseCapture() {
+  TWinControl* holder = std::exchange(captureHolder, nullptr);
+  if (!holder) return;
+  holder->captureControl_ = nullptr;
+  if (holder->native_) holder->native_->SetCapture(false);
 }
 
 // ---- TControl ----
@@ -60,7 +82,16 @@ void TControl::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   VisibleChanged();
-  if (parent_) parent_->Invalidate();
+  if (parent_) {
+    if (align_ != TAlign::alNone && align_ != TAlign::alCustom) parent_->AlignControls();
+    parent_->Invalidate();
+  }
+}
+
+void TControl::SetAlign(TAlign align) {
+  if (align == align_) return;
+  align_ = align;
+  if (parent_) parent_->AlignControls();
 }
 
 bool TControl::Showing() const {
@@ -136,7 +167,11 @@ bool TControl::SetDesignProperty(const String& name, const DesignValue& v) {
     SetHeight(v.AsInt());
   else if (name == "Visible")
     SetVisible(v.AsBool());
-  else if (name == "Enabled")
+  else if (name == "Align") {
+    const auto align = AlignFromName(v.AsIdent());
+    if (!align) throw EResourceError("unknown alignment '" + v.AsIdent() + "'");
+    SetAlign(*align);
+  } else if (name == "Enabled")
     SetEnabled(v.AsBool());
   else if (name == "Color")
     SetColor(v.AsColor());
@@ -217,9 +252,12 @@ void TGraphicControl::Invalidate() {
 
 // ---- TWinControl ----
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
+  WindowProc = [this](TMessage& m) { WndProc(m); };
+}
 
 TWinControl::~TWinControl() {
+  if (captureHolder == this) captureHolder = nullptr;
   // Detach children first so they do not call back into a half-destroyed parent.
   for (TControl* c : std::vector<TControl*>(controls_)) c->SetParent(nullptr);
   native_.reset();
@@ -279,6 +317,54 @@ void TWinControl::InitNative() {
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
   if (native_) native_->SetBounds(bounds_);
+  AlignControls();
+}
+
+void TWinControl::SetPadding(const TPadding& padding) {
+  padding_ = padding;
+  AlignControls();
+}
+
+void TWinControl::AlignControls() {
+  if (aligning_) return;
+  aligning_ = true;
+  TRect rest{padding_.Left, padding_.Top, ClientWidth() - padding_.Right,
+             ClientHeight() - padding_.Bottom};
+  auto place = [&](TAlign which) {
+    for (TControl* c : std::vector<TControl*>(controls_)) {
+      if (c->Align() != which || !c->Visible()) continue;
+      const int w = c->Width(), h = c->Height();
+      switch (which) {
+        case TAlign::alTop:
+          c->SetBounds(rest.Left, rest.Top, rest.Width(), h);
+          rest.Top += h;
+          break;
+        case TAlign::alBottom:
+          c->SetBounds(rest.Left, rest.Bottom - h, rest.Width(), h);
+          rest.Bottom -= h;
+          break;
+        case TAlign::alLeft:
+          c->SetBounds(rest.Left, rest.Top, w, rest.Height());
+          rest.Left += w;
+          break;
+        case TAlign::alRight:
+          c->SetBounds(rest.Right - w, rest.Top, w, rest.Height());
+          rest.Right -= w;
+          break;
+        default:
+          c->SetBounds(rest.Left, rest.Top, rest.Width(), rest.Height());
+      }
+    }
+  };
+  try {
+    for (TAlign a :
+         {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
+      place(a);
+  } catch (...) {
+    aligning_ = false;
+    throw;
+  }
+  aligning_ = false;
 }
 
 void TWinControl::SetVisible(bool visible) {
@@ -316,6 +402,11 @@ void TWinControl::Update() {
   if (native_) native_->Update();
 }
 
+void TWinControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
 void TWinControl::SetFocus() {
   if (native_) native_->SetFocus();
 }
@@ -326,7 +417,7 @@ bool TWinControl::Focused() const {
 
 std::intptr_t TWinControl::Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
   TMessage m{msg, wParam, lParam, 0};
-  WndProc(m);
+  WindowProc(m);
   return m.Result;
 }
 
@@ -354,11 +445,20 @@ void TWinControl::WndProc(TMessage& message) {
       if (native_) {
         const TRect r = native_->GetBounds();
         if (r != bounds_) {
+          const bool resized = r.Width() != bounds_.Width() || r.Height() != bounds_.Height();
           bounds_ = r;
           BoundsChanged();
+          if (resized) AlignControls();
         }
       }
       DefaultHandler(message);
+      return;
+    case WM_SETFOCUS:
+      DefaultHandler(message);
+      if (OnEnter) OnEnter(this);
+      return;
+    case WM_PAINT:
+      PaintMessage(message);
       return;
     default:
       DefaultHandler(message);
@@ -403,6 +503,7 @@ void TWinControl::MouseMessage(TMessage& m) {
     case WM_MBUTTONDOWN:
       if (target != this && !captureControl_) {
         captureControl_ = target;
+        captureHolder = this;
         if (native_) native_->SetCapture(true);
       }
       target->MouseDown(button, shift, local.X, local.Y);
@@ -415,6 +516,7 @@ void TWinControl::MouseMessage(TMessage& m) {
     default:  // button up
       if (captureControl_) {
         captureControl_ = nullptr;
+        if (captureHolder == this) captureHolder = nullptr;
         if (native_) native_->SetCapture(false);
       }
       target->MouseUp(button, shift, local.X, local.Y);
@@ -422,8 +524,40 @@ void TWinControl::MouseMessage(TMessage& m) {
 }
 
 void TWinControl::NativePaint(CanvasImpl& impl, const TRect& dirty) {
-  TCanvas canvas(impl, {0, 0}, dirty.Intersect(ClientRect()));
-  PaintWindow(canvas);
+  const TRect clip = dirty.Intersect(ClientRect());
+  if (inPaintMessage_) {
+    // WM_PAINT came through the window procedure first; this is its default handling.
+    TCanvas canvas(impl, {0, 0}, clip);
+    PaintWindow(canvas);
+    return;
+  }
+  // Backends that paint without a message: the paint still passes the window procedure, so a
+  // replaced WindowProc sees WM_PAINT on every platform.
+  paint_ = PaintContext{&impl, clip};
+  TMessage m{WM_PAINT, 0, 0, 0};
+  try {
+    WindowProc(m);
+  } catch (...) {
+    paint_.reset();
+    throw;
+  }
+  paint_.reset();
+}
+
+void TWinControl::PaintMessage(TMessage& message) {
+  if (paint_) {
+    TCanvas canvas(*paint_->impl, {0, 0}, paint_->dirty);
+    PaintWindow(canvas);
+    return;
+  }
+  inPaintMessage_ = true;
+  try {
+    DefaultHandler(message);
+  } catch (...) {
+    inPaintMessage_ = false;
+    throw;
+  }
+  inPaintMessage_ = false;
 }
 
 void TWinControl::PaintWindow(TCanvas& canvas) {
@@ -442,7 +576,28 @@ bool TWinControl::SetDesignProperty(const String& name, const DesignValue& v) {
     tabOrder_ = v.AsInt();
     return true;
   }
+  if (name.starts_with("Padding.")) {
+    TPadding p = padding_;
+    const String side = name.substr(8);
+    int* field = side == "Left"     ? &p.Left
+                 : side == "Top"    ? &p.Top
+                 : side == "Right"  ? &p.Right
+                 : side == "Bottom" ? &p.Bottom
+                                    : nullptr;
+    if (!field) return false;
+    *field = v.AsInt();
+    SetPadding(p);
+    return true;
+  }
   return TControl::SetDesignProperty(name, v);
+}
+
+bool TWinControl::SetDesignEvent(const String& name, const std::any& handler) {
+  if (name == "OnEnter") {
+    OnEnter = std::any_cast<TNotifyEvent>(handler);
+    return true;
+  }
+  return TControl::SetDesignEvent(name, handler);
 }
 
 }  // namespace ui

@@ -14,6 +14,20 @@ namespace ui {
 
 class TWinControl;
 
+// How a control is placed in its parent's client area (inside the parent's padding).
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+// The inner margin a windowed control keeps free of aligned children.
+struct TPadding {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// A window procedure that can be saved and replaced (a control's WindowProc).
+using TWndMethod = std::function<void(TMessage& message)>;
+
 class TControl : public TComponent {
  public:
   explicit TControl(TComponent* owner);
@@ -46,6 +60,9 @@ class TControl : public TComponent {
   bool Showing() const;
   bool Enabled() const { return enabled_; }
   virtual void SetEnabled(bool enabled);
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign align);
 
   TColor Color() const { return color_; }
   virtual void SetColor(TColor color);
@@ -83,6 +100,7 @@ class TControl : public TComponent {
   virtual void BoundsChanged() {}
   virtual void VisibleChanged() {}
   TRect bounds_;
+  TAlign align_ = TAlign::alNone;
   bool visible_ = true;
   bool enabled_ = true;
   TColor color_ = clBtnFace;
@@ -140,8 +158,29 @@ class TWinControl : public TControl, public NativeHost {
   void SetFont(const TFont& font) override;
   void Invalidate() override;
   void Update();
+  // Invalidates and paints at once.
+  void Repaint();
   virtual void SetFocus();
   bool Focused() const;
+
+  const TPadding& Padding() const { return padding_; }
+  void SetPadding(const TPadding& padding);
+  // Places the aligned children: top, bottom, left, right, then client, inside the padding.
+  void AlignControls();
+  void Loaded() override { AlignControls(); }
+
+  // Focus entered this control.
+  TNotifyEvent OnEnter;
+
+  // Every message of the control passes through this; by default it is WndProc. Save it and
+  // install another to watch a control's messages (the saved one is called for the rest).
+  TWndMethod WindowProc;
+  // The paint in progress on this control's surface, if any: what a control canvas draws on.
+  struct PaintContext {
+    CanvasImpl* impl;
+    TRect dirty;
+  };
+  const std::optional<PaintContext>& PaintInProgress() const { return paint_; }
 
   // Sends a message straight to this control's window procedure.
   std::intptr_t Perform(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
@@ -151,9 +190,10 @@ class TWinControl : public TControl, public NativeHost {
   void DefaultHandler(TMessage& message);
 
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
+  bool SetDesignEvent(const String& name, const std::any& handler) override;
 
   // NativeHost
-  void NativeMessage(TMessage& message) override { WndProc(message); }
+  void NativeMessage(TMessage& message) override { WindowProc(message); }
   void NativePaint(CanvasImpl& canvas, const TRect& dirty) override;
 
  protected:
@@ -173,9 +213,15 @@ class TWinControl : public TControl, public NativeHost {
   virtual void InitNative();
 
  private:
+  friend void ReleaseCapture();
   void MouseMessage(TMessage& message);
+  void PaintMessage(TMessage& message);
   TGraphicControl* GraphicChildAt(TPoint p) const;
   std::shared_ptr<NativeWindow> native_;
+  TPadding padding_;
+  std::optional<PaintContext> paint_;
+  bool inPaintMessage_ = false;  // WM_PAINT came as a message; the backend paints next
+  bool aligning_ = false;
   std::vector<TControl*> controls_;
   int tabOrder_ = -1;
   TControl* mouseControl_ = nullptr;    // the windowless child under the pointer
@@ -183,6 +229,8 @@ class TWinControl : public TControl, public NativeHost {
 };
 
 TMouseButton ButtonOfMessage(std::uint32_t msg);
+// Ends the mouse capture that a press on a windowless control took, if any.
+void ReleaseCapture();
 TCanvas MakeCanvas(CanvasImpl& impl, const TRect& clip);
 
 }  // namespace ui

@@ -240,6 +240,7 @@ void LoadFormText(TForm& form, const String& formClass, const String& text, cons
   form.CreateHandles();
   for (int i = 0; i < form.ComponentCount(); ++i)
     if (auto* c = dynamic_cast<TControl*>(form.Components(i))) c->Loaded();
+  form.Loaded();
 }
 
 void LoadForm(TForm& form, const String& formClass, const String& resourceName,

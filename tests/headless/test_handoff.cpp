@@ -1,0 +1,177 @@
+#include "shell/ChannelTable.h"
+#include "tests/support/HeadlessFixture.h"
+
+using testing_support::HeadlessTest;
+using namespace ui;
+
+class HandoffTest : public HeadlessTest {
+ protected:
+  headless::HeadlessBrowser& Launcher() { return Browser(*Form1->WebBrowser1); }
+  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
+  bool InGame() { return !Native(*Form1).IsVisible() && Native(*Form2).IsVisible(); }
+  // The launcher's browser reports a navigation with a request of its own.
+  void BeforeNavigate(const String& url, bool& cancel, const OleVariant& pDisp = OleVariant()) {
+    OleVariant u(url), flags(4), frame(String("main")), post(OleBytes{'s', '=', '1'}),
+        headers(String("Content-Type: application/x-www-form-urlencoded\r\n"));
+    Launcher().Events().BeforeNavigate2(pDisp, u, flags, frame, post, headers, cancel);
+  }
+};
+
+TEST_F(HandoffTest, EachHandlerHandsOverPerChannel) {
+  struct Case {
+    int channel;
+    String address;
+    String game;
+    bool blanksLauncher;
+  };
+  const Case cases[] = {
+      {15, "client://loadgame|http://s12.game.example/play?sid=12",
+       "http://s12.game.example/play?sid=12", true},
+      {1, "http://s1.tlvr.game.example/enter?sid=1", "http://s1.tlvr.game.example/enter?sid=1",
+       false},
+      {16, "client://loadgame|https://game.example/", "https://game.example/", true},
+  };
+  for (const Case& c : cases) {
+    for (bool beforeNavigation : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.channel) + (beforeNavigation ? " before" : " complete"));
+      StartClient(c.channel);
+      platform().ClearMessageBoxes();
+      const std::size_t launcherRequests = Launcher().Requests().size();
+      bool cancel = false;
+      if (beforeNavigation)
+        BeforeNavigate(c.address, cancel);
+      else
+        Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(c.address));
+      EXPECT_FALSE(cancel);
+      EXPECT_TRUE(InGame());
+      EXPECT_TRUE(Form2->GameStarted());
+      EXPECT_EQ(Form2->Channel(), c.channel);
+      const auto& request = Game().Requests().back();
+      EXPECT_EQ(request.url, c.game);
+      if (beforeNavigation) {
+        // The intercepted navigation's request goes along unchanged.
+        EXPECT_EQ(request.flags, OleVariant(4));
+        EXPECT_EQ(request.targetFrameName, OleVariant(String("main")));
+        EXPECT_EQ(request.postData, OleVariant(OleBytes{'s', '=', '1'}));
+        EXPECT_EQ(request.headers.ToString(),
+                  "Content-Type: application/x-www-form-urlencoded\r\n");
+      } else {
+        EXPECT_TRUE(request.flags.IsEmpty() && request.postData.IsEmpty());
+      }
+      // With the marker the hidden launcher is left on an empty page; channel 1 only stops.
+      EXPECT_EQ(Launcher().Requests().size(), launcherRequests + (c.blanksLauncher ? 1 : 0));
+      if (c.blanksLauncher) {
+        EXPECT_EQ(Launcher().Requests().back().url, "about:blank");
+      }
+      EXPECT_TRUE(platform().MessageBoxes().empty());
+    }
+  }
+}
+
+TEST_F(HandoffTest, TestBoxHandsOverInTestMode) {
+  StartClient(0);
+  Native(*Form1->Edit1).Type("client://loadgame|http://game.example/");
+  Native(*Form1->Button1).Press();
+  EXPECT_TRUE(InGame());
+  EXPECT_EQ(Game().Requests().back().url, "http://game.example/");
+  EXPECT_EQ(Form2->Channel(), 0);
+}
+
+TEST_F(HandoffTest, ChannelSixMaximisesAndHidesTheTitleAtOnce) {
+  for (bool beforeNavigation : {true, false}) {
+    StartClient(6);
+    const String address = "client://loadgame|http://game.example/six";
+    bool cancel = false;
+    if (beforeNavigation)
+      BeforeNavigate(address, cancel);
+    else
+      Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(address));
+    EXPECT_FALSE(Form2->Label1->Visible());
+    EXPECT_TRUE(Form2->Maximized());
+    EXPECT_EQ(Form2->BoundsRect(), (TRect{0, 0, 1920, 1040}));
+    EXPECT_FALSE(Form2->GraphicControl12->Visible());
+    EXPECT_TRUE(Form2->GraphicControl15->Visible());
+  }
+}
+
+TEST_F(HandoffTest, RepeatedAndFrameHandoffsNavigateAgain) {
+  StartClient(15);
+  bool cancel = false;
+  BeforeNavigate("client://loadgame|http://game.example/1", cancel);
+  // The launcher's browser reports the completion of the hand-off address after all.
+  Launcher().Events().NavigateComplete2(OleVariant(),
+                                        OleVariant("client://loadgame|http://game.example/1"));
+  // A frame of the login page hands over too.
+  auto frame = std::make_shared<headless::HeadlessObject>();
+  BeforeNavigate("client://loadgame|http://game.example/2", cancel, OleVariant(frame));
+  std::vector<String> urls;
+  for (const auto& r : Game().Requests()) urls.push_back(r.url);
+  EXPECT_EQ(urls, (std::vector<String>{"about:blank", "http://game.example/1",
+                                       "http://game.example/1", "http://game.example/2"}));
+  EXPECT_TRUE(InGame());
+}
+
+TEST_F(HandoffTest, OrdinaryNavigationsChangeNothing) {
+  for (const char* address :
+       {"about:blank", "http://s1.tlvr.game.example/", "CLIENT://LOADGAME|http://game.example/"}) {
+    SCOPED_TRACE(address);
+    StartClient(15);
+    bool cancel = false;
+    BeforeNavigate(address, cancel);
+    Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(String(address)));
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(Native(*Form1).IsVisible());
+    EXPECT_FALSE(Native(*Form2).IsVisible());
+    EXPECT_EQ(Game().Requests().size(), 1u);
+  }
+}
+
+TEST_F(HandoffTest, AddressesThatAreNoWebAddressesAreRefused) {
+  const String longScript = "client://loadgame|javascript:" + String(200, 'x');
+  struct Case {
+    String address;
+    String named;  // what the message quotes
+  };
+  const Case cases[] = {
+      {"client://loadgame|javascript:alert(1)", "\"javascript:alert(1)\""},
+      {"client://loadgame|file:///etc/passwd", "\"file:///etc/passwd\""},
+      {"client://loadgame|data:text/html,hi", "\"data:text/html,hi\""},
+      {"client://loadgame|", "\"\""},
+      {"http://login.example/done?go=client://loadgame|http://game.example/",
+       "\"le/done?go=client://loadgame|http://game.example/\""},
+      {longScript, "\"javascript:" + String(66, 'x') + "...\""},
+  };
+  for (const Case& c : cases) {
+    for (bool beforeNavigation : {true, false}) {
+      SCOPED_TRACE(c.address + (beforeNavigation ? " before" : " complete"));
+      StartClient(15);
+      platform().ClearMessageBoxes();
+      const String login = shell::FindChannel(15)->loginUrl;
+      if (beforeNavigation) {
+        Launcher().PageNavigates(c.address);
+        // Cancelled: the login page keeps loading as before.
+        EXPECT_EQ(Launcher().Pending(), std::optional<String>(login));
+      } else {
+        Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(c.address));
+      }
+      EXPECT_TRUE(Native(*Form1).IsVisible());
+      EXPECT_FALSE(Native(*Form2).IsVisible());
+      EXPECT_FALSE(Form2->GameStarted());
+      EXPECT_EQ(Game().Requests().size(), 1u);
+      EXPECT_EQ(Launcher().Requests().back().url, login);
+      ASSERT_EQ(platform().MessageBoxes().size(), 1u);
+      EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
+      EXPECT_NE(platform().MessageBoxes()[0].text.find(c.named), String::npos)
+          << platform().MessageBoxes()[0].text;
+    }
+  }
+}
+
+TEST_F(HandoffTest, ChannelOneRefusesWhatIsNoWebAddress) {
+  StartClient(1);
+  bool cancel = false;
+  BeforeNavigate("javascript:location='tlvr'", cancel);
+  EXPECT_TRUE(cancel);
+  EXPECT_TRUE(Native(*Form1).IsVisible());
+  EXPECT_EQ(platform().MessageBoxes().size(), 1u);
+}
