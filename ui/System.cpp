@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "ui/platform/Platform.h"
 
@@ -30,8 +29,8 @@ String AnsiLowerCase(const String& text) {
   return CurrentPlatform().LowerCase(text);
 }
 void ExitProcess(int code) {
-  std::cout.flush();
-  std::cerr.flush();
+  // No static destructor may run while forms and browsers are alive; only buffered output is
+  // kept. The client writes through stdio only, so iostreams stay out of the executable.
   std::fflush(nullptr);
   std::_Exit(code);
 }
