@@ -129,11 +129,13 @@ void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRec
   const double fx = double(srcRect.Width()) / dst.Width();
   const double fy = double(srcRect.Height()) / dst.Height();
   const bool smooth = !blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1);
-  // The source pixels under the clip, with a margin for the filter's neighbours.
-  const int x0 = std::max(0, int(std::floor((shown.Left - dst.Left) * fx)) - 2);
-  const int y0 = std::max(0, int(std::floor((shown.Top - dst.Top) * fy)) - 2);
-  const int x1 = std::min(srcRect.Width(), int(std::ceil((shown.Right - dst.Left) * fx)) + 2);
-  const int y1 = std::min(srcRect.Height(), int(std::ceil((shown.Bottom - dst.Top) * fy)) + 2);
+  // The source pixels under the clip, with a margin for the filter's neighbours (a shrinking
+  // filter reaches about one scale factor further).
+  const int mx = 2 + int(std::ceil(fx)), my = 2 + int(std::ceil(fy));
+  const int x0 = std::max(0, int(std::floor((shown.Left - dst.Left) * fx)) - mx);
+  const int y0 = std::max(0, int(std::floor((shown.Top - dst.Top) * fy)) - my);
+  const int x1 = std::min(srcRect.Width(), int(std::ceil((shown.Right - dst.Left) * fx)) + mx);
+  const int y1 = std::min(srcRect.Height(), int(std::ceil((shown.Bottom - dst.Top) * fy)) + my);
   if (x1 <= x0 || y1 <= y0) return;
   CairoSurfacePtr s = SurfaceFrom(
       src, {srcRect.Left + x0, srcRect.Top + y0, srcRect.Left + x1, srcRect.Top + y1}, blend);
