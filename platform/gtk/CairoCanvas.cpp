@@ -1,5 +1,6 @@
-// Pictures are copied into cairo image surfaces (premultiplied) for each call: the library's
-// pictures are small and painted rarely, so caching them is not worth the bookkeeping.
+// Pictures are copied into cairo image surfaces (premultiplied) for each call, only the part
+// inside the paint's clip: a page animating in a browser child makes GTK repaint the form
+// under it every frame, and the form's backdrop is large.
 // Scaling samples the nearest pixel unless an opaque picture is stretched by a fractional
 // factor: a filtered edge of a blended picture would mix in the form's colour key and leave a
 // fringe that the X shape (computed with nearest samples) would not cut away.
@@ -9,6 +10,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui::gtk {
@@ -50,6 +52,14 @@ CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
   }
   cairo_surface_mark_dirty(s.get());
   return s;
+}
+
+// The clip of the paint in device pixels, rounded outwards.
+TRect ClipOf(cairo_t* cr) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  auto px = [](double v) { return int(std::clamp(v, -1e9, 1e9)); };
+  return {px(std::floor(x1)), px(std::floor(y1)), px(std::ceil(x2)), px(std::ceil(y2))};
 }
 
 bool Integral(double f) {
@@ -114,14 +124,26 @@ void CairoCanvas::FillRect(const TRect& r, Rgb color) {
 void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRect& dst,
                              bool blend) {
   if (src.Empty() || srcRect.IsEmpty() || dst.IsEmpty()) return;
-  CairoSurfacePtr s = SurfaceFrom(src, srcRect, blend);
-  if (!s) return;
+  const TRect shown = dst.Intersect(ClipOf(cr_));
+  if (shown.IsEmpty()) return;
   const double fx = double(srcRect.Width()) / dst.Width();
   const double fy = double(srcRect.Height()) / dst.Height();
   const bool smooth = !blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1);
+  // The source pixels under the clip, with a margin for the filter's neighbours (a shrinking
+  // filter reaches about one scale factor further).
+  const int mx = 2 + int(std::ceil(fx)), my = 2 + int(std::ceil(fy));
+  const int x0 = std::max(0, int(std::floor((shown.Left - dst.Left) * fx)) - mx);
+  const int y0 = std::max(0, int(std::floor((shown.Top - dst.Top) * fy)) - my);
+  const int x1 = std::min(srcRect.Width(), int(std::ceil((shown.Right - dst.Left) * fx)) + mx);
+  const int y1 = std::min(srcRect.Height(), int(std::ceil((shown.Bottom - dst.Top) * fy)) + my);
+  if (x1 <= x0 || y1 <= y0) return;
+  CairoSurfacePtr s = SurfaceFrom(
+      src, {srcRect.Left + x0, srcRect.Top + y0, srcRect.Left + x1, srcRect.Top + y1}, blend);
+  if (!s) return;
   CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
   cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, fx, fy);
+  cairo_matrix_init_translate(&m, -x0, -y0);
+  cairo_matrix_scale(&m, fx, fy);
   cairo_matrix_translate(&m, -dst.Left, -dst.Top);
   cairo_pattern_set_matrix(pat.get(), &m);
   cairo_pattern_set_filter(pat.get(), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
@@ -134,7 +156,7 @@ void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRec
 }
 
 void CairoCanvas::FillPattern(const TRect& r, const Pixels& tile, TPoint origin) {
-  if (tile.Empty() || r.IsEmpty()) return;
+  if (tile.Empty() || r.IsEmpty() || r.Intersect(ClipOf(cr_)).IsEmpty()) return;
   CairoSurfacePtr s = SurfaceFrom(tile, {0, 0, tile.width, tile.height}, false);
   if (!s) return;
   CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));

@@ -13,6 +13,7 @@
 
 #include "platform/gtk/KeyMap.h"
 #include "platform/gtk/Runtime.h"
+#include "platform/gtk/StartupTrace.h"
 #include "platform/gtk/WidgetCore.h"
 
 namespace ui::gtk {
@@ -203,6 +204,7 @@ void Dispatch(GdkEvent* e) {
 }
 
 void OnEvent(GdkEvent* e, gpointer) {
+  if (e->type == GDK_MAP) TraceStartup("window-mapped");
   Runtime& rt = TheRuntime();
   if (IsInput(e->type) && rt.gate.Queuing()) {
     std::shared_ptr<GdkEvent> copy(gdk_event_copy(e), gdk_event_free);

@@ -8,6 +8,7 @@
 
 #include "platform/gtk/ColorKeyShape.h"
 #include "platform/gtk/Runtime.h"
+#include "platform/gtk/StartupTrace.h"
 #include "ui/graphics/PixelCanvas.h"
 
 namespace ui::gtk {
@@ -39,6 +40,7 @@ FormWindow::FormWindow(NativeHost& host, const NativeStyle& style) : SurfaceWind
   core_.ConnectFocus(window);
   core_.layoutChanged = [this] { ShapeChanged(); };
   SetOwner(style.owner, style.appWindow);
+  TraceStartup("form-created");
 }
 
 FormWindow::~FormWindow() {
@@ -63,6 +65,7 @@ void FormWindow::SetVisible(bool visible) {
     gtk_window_move(Window(), r.Left, r.Top);
   }
   core_.SetVisible(visible);
+  if (visible) TraceStartup("form-shown", GetText().c_str());
 }
 
 void FormWindow::SetText(const String& text) {

@@ -14,6 +14,7 @@
 #include "platform/gtk/EventLoop.h"
 #include "platform/gtk/FormWindow.h"
 #include "platform/gtk/MessageBox.h"
+#include "platform/gtk/StartupTrace.h"
 #include "platform/gtk/WebKitBrowser.h"
 #include "ui/Exception.h"
 
@@ -41,9 +42,11 @@ GdkMonitor* PrimaryMonitor() {
 }  // namespace
 
 GtkPlatform::GtkPlatform() : codec_(AnsiCodec::LocaleCharset()) {
+  TraceStartup("backend");
   if (!gtk_init_check(nullptr, nullptr)) throw Exception("无法连接到图形显示。");
   runtime_ = std::make_unique<Runtime>();
   InstallEventHandler();
+  TraceStartup("gtk-ready");
 }
 
 GtkPlatform::~GtkPlatform() {
@@ -85,6 +88,7 @@ std::unique_ptr<NativeBrowser> GtkPlatform::CreateNativeBrowser(NativeHost& host
 
 void GtkPlatform::RunMessageLoop(const MessageFilter& filter) {
   runtime_->filter = &filter;
+  TraceStartup("message-loop");
   while (!runtime_->quitRequested) gtk_main();
   runtime_->filter = nullptr;
   runtime_->quitRequested = false;

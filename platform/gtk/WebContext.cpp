@@ -2,6 +2,10 @@
 
 #include <glib/gstdio.h>
 
+#include <memory>
+
+#include "platform/gtk/StartupTrace.h"
+
 namespace ui::gtk {
 
 namespace {
@@ -9,6 +13,17 @@ namespace {
 std::string Under(const char* base, const char* leaf) {
   GCharPtr path(g_build_filename(base, "talvor", leaf, nullptr));
   return path.get();
+}
+
+// Without a GPU render node, GL is a software rasteriser: compositing through it costs more
+// CPU and start-up than WebKit's own painting, and keeps waking up while a page animates.
+bool HaveRenderNode() {
+  std::unique_ptr<GDir, decltype(&g_dir_close)> dir(g_dir_open("/dev/dri", 0, nullptr),
+                                                    g_dir_close);
+  if (!dir) return false;
+  while (const char* name = g_dir_read_name(dir.get()))
+    if (g_str_has_prefix(name, "renderD")) return true;
+  return false;
 }
 
 }  // namespace
@@ -27,6 +42,7 @@ WebContext::WebContext() {
       webkit_website_data_manager_get_cookie_manager(data_.get()), cookies.c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   g_weak_ref_init(&related_, nullptr);
+  TraceStartup("web-context");
 }
 
 WebContext::~WebContext() {
@@ -55,6 +71,10 @@ bool IsLoadableUri(const std::string& uri) {
 void ApplyViewSettings(WebKitWebView* view) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  static const bool gpu = HaveRenderNode();
+  if (!gpu)
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace ui::gtk

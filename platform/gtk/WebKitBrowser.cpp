@@ -15,6 +15,7 @@
 
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
+#include "platform/gtk/StartupTrace.h"
 #include "platform/gtk/WebContext.h"
 
 namespace ui::gtk {
@@ -56,7 +57,9 @@ void AddHeaders(WebKitURIRequest* request, const String& headers) {
 WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent)
     : window_(host, &parent), events_(events) {
   Runtime& rt = TheRuntime();
+  TraceStartup("view-new");
   GtkWidget* view = rt.Web().NewView();
+  TraceStartup("view-made");
   core_.Attach(view, view);
   link_->view = WEBKIT_WEB_VIEW(view);
   control_ = NewBrowserObject(link_);
@@ -83,6 +86,7 @@ void WebKitBrowser::Navigate(const String& url) {
   ++requests_;
   stopped_ = false;
   link_->pending = true;
+  TraceStartup("navigate", url.c_str());
   webkit_web_view_load_uri(View(), url.c_str());
   issued_.push_back(Text(webkit_web_view_get_uri(View())));  // the pending address
 }
@@ -204,6 +208,9 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
 void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
   const String uri = Text(webkit_web_view_get_uri(view));
+  static const char* const kEvents[] = {"load-started", "load-redirected", "load-committed",
+                                        "load-finished"};
+  TraceStartup(kEvents[event], uri.c_str());
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       // Requests older than the load that starts now will not be asked about any more.

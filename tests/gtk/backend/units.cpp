@@ -1,10 +1,12 @@
 // Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
-// shape and button captions. Needs no display.
+// shape, button captions and pictures painted under a clip. Needs no display.
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/gtk/CairoCanvas.h"
 #include "platform/gtk/ColorKeyShape.h"
 #include "platform/gtk/ControlWindows.h"
 #include "platform/gtk/KeyMap.h"
@@ -125,11 +127,73 @@ void Captions() {
 
 }  // namespace
 
+// A picture painted under a clip must give, inside the clip, exactly the pixels of the same
+// picture painted whole: only the part under the clip is converted, the filter's neighbours
+// included.
+void ClippedPictures() {
+  ui::Pixels pic;
+  pic.width = 57;
+  pic.height = 41;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const std::uint32_t v = std::uint32_t(x * 73 + y * 151 + x * y * 7);
+      pic.argb.push_back(((v * 2654435761u) & 0xFFFFFFu) | (std::uint32_t(x * 4 + y) % 256) << 24);
+    }
+  struct Case {
+    const char* name;
+    ui::TRect src, dst;
+    bool blend;
+  };
+  const Case cases[] = {
+      {"unscaled", {0, 0, 57, 41}, {3, 2, 60, 43}, false},
+      {"stretched a little", {0, 0, 57, 41}, {0, 0, 58, 42}, false},
+      {"stretched twice", {4, 3, 50, 40}, {1, 1, 93, 75}, false},
+      {"shrunk", {0, 0, 57, 41}, {5, 5, 24, 18}, false},
+      // Odd source sizes: no sample falls exactly between two source pixels, where cairo picks
+      // the nearest one differently depending on the area painted.
+      {"blended, stretched", {2, 2, 41, 31}, {0, 0, 90, 70}, true},
+      {"blended, shrunk", {1, 0, 56, 41}, {3, 4, 33, 24}, true},
+      {"source beyond the picture", {-5, -5, 60, 45}, {0, 0, 65, 50}, true},
+  };
+  const ui::TRect clips[] = {{0, 0, 100, 80}, {10, 7, 31, 19}, {40, 30, 41, 31}, {0, 20, 100, 26}};
+  auto paint = [&](const Case& c, const ui::TRect* clip) {
+    ui::gtk::CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 80));
+    {
+      ui::gtk::CairoCanvas canvas(ui::gtk::CairoPtr(cairo_create(s.get())), nullptr);
+      canvas.FillRect({0, 0, 100, 80}, 0x336699);
+      if (clip) canvas.SetClip(*clip);
+      canvas.DrawPixels(pic, c.src, c.dst, c.blend);
+    }
+    cairo_surface_flush(s.get());
+    const unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 100; ++x)
+        out.push_back(reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x]);
+    return out;
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint32_t> whole = paint(c, nullptr);
+    for (const ui::TRect& clip : clips) {
+      const std::vector<std::uint32_t> part = paint(c, &clip);
+      int wrong = 0;
+      for (int y = clip.Top; y < clip.Bottom; ++y)
+        for (int x = clip.Left; x < clip.Right; ++x)
+          if (part[std::size_t(y) * 100 + x] != whole[std::size_t(y) * 100 + x]) ++wrong;
+      Expect(wrong == 0, std::string("clipped picture, ") + c.name + ": " + std::to_string(wrong) +
+                             " pixels differ in clip " + std::to_string(clip.Left) + "," +
+                             std::to_string(clip.Top));
+    }
+  }
+}
+
 int main() {
   Codec();
   Keys();
   Shape();
   Captions();
+  ClippedPictures();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }
