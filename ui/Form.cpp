@@ -143,6 +143,9 @@ void TForm::WndProc(TMessage& message) {
     case WM_CLOSE:
       Close();
       return;
+    // A drag of the left or top edge arrives as a move and then a size; the move already
+    // brings the new size, so either message may be the one that reports the resize.
+    case WM_MOVE:
     case WM_SIZE: {
       const TRect before = bounds_;
       TWinControl::WndProc(message);

@@ -166,6 +166,10 @@ LRESULT Win32NativeWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     return proc ? CallWindowProcW(proc, h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
   }
   if (!ready_ || msg == WM_DESTROY) return Default(msg, wp, lp);
+  // A system control reports what its mouse buttons did through its notification (BN_CLICKED
+  // and the like), as on the other backends; passing the presses on as well would make the
+  // host see one click twice.
+  if (controlProc_ && msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) return Default(msg, wp, lp);
 
   LRESULT routed = 0;
   if (RouteToChild(msg, wp, lp, routed)) return routed;

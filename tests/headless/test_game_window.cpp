@@ -209,6 +209,31 @@ TEST_F(GameWindowTest, EdgeRuleThroughTheWindowProcedure) {
   EXPECT_EQ(platform().Drags()[1].hitTest, HTBOTTOMRIGHT);
 }
 
+TEST_F(GameWindowTest, AUserResizeRefitsTheBrowserWhateverTheMessageOrder) {
+  StartGame();
+  // The window system reports a left or top edge drag as a move and then a size change
+  // (Win32's DefWindowProc and GTK's configure handling both do); a right or bottom edge
+  // drag as a size change alone.
+  const struct {
+    TRect bounds;
+    bool moved;
+  } drags[] = {
+      {Bounds(132, 104, 1596, 832), true},
+      {Bounds(132, 104, 1400, 700), false},
+      {Bounds(172, 134, 1360, 670), true},
+  };
+  for (const auto& drag : drags) {
+    Native(*Form2).SetBounds(drag.bounds);
+    if (drag.moved)
+      platform().Post({Form2->Handle(), WM_MOVE, 0, MakeLParam(drag.bounds.Left, drag.bounds.Top)});
+    platform().Post(
+        {Form2->Handle(), WM_SIZE, 0, MakeLParam(drag.bounds.Width(), drag.bounds.Height())});
+    platform().ProcessMessages();
+    EXPECT_EQ(Form2->Panel2->Width(), drag.bounds.Width() - 4);
+    EXPECT_EQ(BrowserBounds(), FittedBrowser()) << drag.bounds.Width();
+  }
+}
+
 TEST_F(GameWindowTest, CompletionsBeforeTheStartChangeNothing) {
   StartClient(15);
   Game().FinishLoad();
