@@ -79,8 +79,13 @@ find_game() {
 launcher_shown() { [ -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)" ]; }
 game_geometry() { eval "$(xdotool getwindowgeometry --shell "$game")"; }
 bounds_are() {  # "x y w h" of the game window, as X has it; says what it is otherwise
-  game_geometry
-  [ "$X $Y $WIDTH $HEIGHT" = "$1" ] && return 0
+  local i
+  # Wine hands a move to X a moment after the resize; give it a few seconds to settle.
+  for i in $(seq 1 15); do
+    game_geometry
+    [ "$X $Y $WIDTH $HEIGHT" = "$1" ] && return 0
+    sleep 0.2
+  done
   echo "game window at $X $Y $WIDTH $HEIGHT; the window system says: $(window_row Talvor-V2.0 | cut -f6)"
   return 1
 }
