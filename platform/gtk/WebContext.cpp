@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include "platform/gtk/FormCapture.h"
+#include "platform/gtk/OpenShim.h"
 
 namespace ui::gtk {
 
@@ -30,6 +31,7 @@ WebContext::WebContext() {
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   content_ = GRef<WebKitUserContentManager>(webkit_user_content_manager_new());
   forms_ = std::make_unique<FormCapture>(content_.get());
+  AddOpenShim(content_.get());
   g_weak_ref_init(&related_, nullptr);
 }
 
