@@ -109,7 +109,10 @@ std::optional<FormPost> FormCapture::Take(const std::string& uri) {
 }
 
 std::string PostHeaders(const std::string& contentType) {
-  return "Content-Type: " + contentType + "\r\n";
+  std::string headers = "Content-Type: ";
+  headers += contentType;
+  headers += "\r\n";
+  return headers;
 }
 
 std::string ContentTypeOf(const std::string& headers) {

@@ -59,16 +59,20 @@ std::string Base64(const void* data, std::size_t size) {
   return text.get();
 }
 
-std::string Quoted(const std::string& s) {
-  return "'" + Base64(s.data(), s.size()) + "'";
-}
-
 }  // namespace
 
 std::string ReplayPage(const std::string& action, const std::string& contentType,
                        const OleBytes& body) {
-  return kHead + Quoted(action) + ", " + Quoted(contentType) + ", '" +
-         Base64(body.data(), body.size()) + "'" + kTail;
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on literal + temporary.
+  std::string page = kHead;
+  for (const std::string& value : {action, contentType, std::string(body.begin(), body.end())}) {
+    if (page.back() != '[') page += ", ";
+    page += '\'';
+    page += Base64(value.data(), value.size());
+    page += '\'';
+  }
+  page += kTail;
+  return page;
 }
 
 }  // namespace ui::gtk
