@@ -103,9 +103,10 @@ class Templates:
 class SiteServer(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, host, port, templates, log_file=None):
+    def __init__(self, host, port, templates, log_file=None, post_login=False):
         check_loopback(host)
         self.templates = templates
+        self.post_login = post_login
         self.log_file = log_file
         self.log_lock = threading.Lock()
         super().__init__((host, port), SiteHandler)
@@ -219,6 +220,8 @@ class SiteHandler(BaseHTTPRequestHandler):
             content = t.render("portal-" + page, CH=ch)
             body = t.render("portal", CH=ch, NAME=PORTALS[page], PAGE=page, CONTENT=content)
         elif page in ("login", "login-post"):
+            if self.server.post_login:
+                page = "login-post"
             body = t.render("login", CH=ch, PORT=port, BASE=base, **login_variant(page, ch, base))
         else:
             body = t.render(page, CH=ch, PORT=port, BASE=base)
@@ -260,6 +263,8 @@ def parse_args(argv):
     p.add_argument("--log", metavar="FILE", help="append one line per request to FILE")
     p.add_argument("--ready-file", metavar="FILE",
                    help="write the listening port to FILE once the server accepts connections")
+    p.add_argument("--post-login", action="store_true",
+                   help="serve the form-post login variant at /ch/N/login too")
     args = p.parse_args(argv)
     try:
         check_loopback(args.host)
@@ -279,7 +284,7 @@ def main(argv=None):
         return 1
     try:
         try:
-            server = SiteServer(args.host, args.port, Templates(), log_file)
+            server = SiteServer(args.host, args.port, Templates(), log_file, args.post_login)
         except OSError as e:
             print(f"server.py: cannot listen on {args.host}:{args.port}: {e.strerror}",
                   file=sys.stderr)

@@ -167,6 +167,20 @@ class SiteTest(unittest.TestCase):
         # The plain login page still hands off through its link.
         self.assertEqual(Page(self.request("/ch/7/login")[2].decode("utf-8")).ids["enter"][0], "a")
 
+    def test_post_login_option_serves_the_variant_at_the_login_address(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            proc, port, _ = start_server(Path(tmp), "--post-login")
+            try:
+                conn = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+                conn.request("GET", "/ch/15/login")
+                text = conn.getresponse().read().decode("utf-8")
+                conn.close()
+            finally:
+                proc.terminate()
+                proc.wait(timeout=10)
+        self.assertIn(f'method="post" action="{HANDOFF}http://127.0.0.1:{port}/game?ch=15"', text)
+        self.assertEqual(Page(text).ids["enter"][0], "button")
+
     def test_game_reports_what_it_received(self):
         body = "account=talvor_demo&password=demo2024&sid=2002"
         status, headers, page_body = self.request("/game?ch=7&mark=post", method="POST",

@@ -47,11 +47,13 @@ talvor_start_xvfb() {
   export DISPLAY=":$n"
 }
 
-# Starts the demo operator site on its fixed port; sets DEMO_PID. $1: request log file.
+# Starts the demo operator site on its fixed port; sets DEMO_PID. $1: request log file; any
+# further arguments go to the server (--post-login).
 talvor_start_demo() {
-  local ready
+  local ready log=$1
+  shift
   ready=$(mktemp -u)
-  /usr/bin/python3 demo/server.py --port 8615 --log "$1" --ready-file "$ready" &
+  /usr/bin/python3 demo/server.py --port 8615 --log "$log" --ready-file "$ready" "$@" &
   DEMO_PID=$!
   local i
   for i in $(seq 100); do

@@ -42,10 +42,16 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::SetVisible(bool visible) {
   if (visible && !shownOnce_) {
     shownOnce_ = true;
-    if (position_ == TPosition::poScreenCenter) {
-      const TSize screen = CurrentPlatform().ScreenSize();
+    const TSize screen = CurrentPlatform().ScreenSize();
+    TRect area{0, 0, screen.cx, screen.cy};
+    if (position_ == TPosition::poWorkAreaCenter) {
+      const TRect work = CurrentPlatform().WorkArea();
+      if (!work.IsEmpty()) area = work;
+    }
+    if (position_ != TPosition::poDesigned) {
       const TRect r = BoundsRect();
-      SetBounds((screen.cx - r.Width()) / 2, (screen.cy - r.Height()) / 2, r.Width(), r.Height());
+      SetBounds(area.Left + (area.Width() - r.Width()) / 2,
+                area.Top + (area.Height() - r.Height()) / 2, r.Width(), r.Height());
     }
   }
   TWinControl::SetVisible(visible);
@@ -173,6 +179,8 @@ bool TForm::SetDesignProperty(const String& name, const DesignValue& v) {
     const String& s = v.AsIdent();
     if (s == "poScreenCenter")
       position_ = TPosition::poScreenCenter;
+    else if (s == "poWorkAreaCenter")
+      position_ = TPosition::poWorkAreaCenter;
     else if (s == "poDesigned")
       position_ = TPosition::poDesigned;
     else

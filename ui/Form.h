@@ -5,7 +5,9 @@
 namespace ui {
 
 enum class TFormBorderStyle { bsNone, bsSizeable, bsDialog };
-enum class TPosition { poDesigned, poScreenCenter };
+// poWorkAreaCenter: centred in the desktop work area, its origin included, so that a taskbar
+// at the left or top is not covered.
+enum class TPosition { poDesigned, poScreenCenter, poWorkAreaCenter };
 
 // A top-level window. Its designed form is loaded by the derived class's constructor.
 class TForm : public TWinControl {

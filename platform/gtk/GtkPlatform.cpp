@@ -1,11 +1,19 @@
 // The GTK 3 / WebKitGTK backend.
 // Supports: borderless and framed forms, colour-key holes as an X shape (bounding and input),
 // minimise/restore, owner and taskbar hint, system move/resize, modal loops; panels, edit,
-// button, check box, list box; the browser (WebKitWebView, 5-argument Navigate with post data
-// and headers, page objects by name through script proxies); work area with its origin; key
-// state, tick count, ANSI conversion through iconv in the locale's charset; message boxes.
-// Lacks: colours of the standard controls (they keep the theme's); captions of panels and of
-// the web view (nothing shows them). Tray icon, popup menus and the URL cache are not there yet.
+// button, check box, list box; the browser (WebKitWebView; all views share one web process;
+// a form's POST body and Content-Type reach BeforeNavigate2; the 5-argument Navigate sends
+// post data as the same POST through a self-submitting form; page objects by name through
+// script proxies); hand-off addresses such as "client://x|http://..." reach BeforeNavigate2
+// from links, forms (submitted by the user or by script), meta refresh, frames, and
+// window.open(address, '_self' or a frame name); work area with its origin; key state, tick
+// count, ANSI conversion through iconv in the locale's charset; message boxes.
+// Lacks: location.href/assign/replace (and window.location) to an address WebKit's URL parser
+// rejects (the page gets a SyntaxError and the host is never asked); request headers other
+// than Content-Type on a post, and any extra header on a form's own submission; post bodies
+// in the page's charset (they are UTF-8) and file contents in posted forms; colours of the
+// standard controls (they keep the theme's); captions of panels and of the web view (nothing
+// shows them). Tray icon, popup menus and the URL cache are not there yet.
 #include "platform/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>

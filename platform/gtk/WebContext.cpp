@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/gtk/FormCapture.h"
+#include "platform/gtk/OpenShim.h"
 #include "platform/gtk/StartupTrace.h"
 
 namespace ui::gtk {
@@ -41,12 +43,16 @@ WebContext::WebContext() {
   webkit_cookie_manager_set_persistent_storage(
       webkit_website_data_manager_get_cookie_manager(data_.get()), cookies.c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  content_ = GRef<WebKitUserContentManager>(webkit_user_content_manager_new());
+  forms_ = std::make_unique<FormCapture>(content_.get());
+  AddOpenShim(content_.get());
   g_weak_ref_init(&related_, nullptr);
   TraceStartup("web-context");
 }
 
 WebContext::~WebContext() {
   g_weak_ref_clear(&related_);
+  forms_.reset();
 }
 
 GtkWidget* WebContext::NewView() {
@@ -54,7 +60,8 @@ GtkWidget* WebContext::NewView() {
     GRef<GObject> keep(related);
     return webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
   }
-  GtkWidget* view = webkit_web_view_new_with_context(context_.get());
+  auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                       "user-content-manager", content_.get(), nullptr));
   ApplyViewSettings(WEBKIT_WEB_VIEW(view));
   g_weak_ref_set(&related_, view);
   return view;

@@ -3,11 +3,14 @@
 // made from it.
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/gtk/GObjectPtr.h"
 
 namespace ui::gtk {
+
+class FormCapture;
 
 class WebContext {
  public:
@@ -21,10 +24,15 @@ class WebContext {
   GtkWidget* NewView();
   WebKitWebContext* Context() const { return context_.get(); }
   WebKitWebsiteDataManager* Data() const { return data_.get(); }
+  // The post data of form submissions in any of our views.
+  FormCapture& Forms() { return *forms_; }
 
  private:
   GRef<WebKitWebsiteDataManager> data_;
   GRef<WebKitWebContext> context_;
+  // One for all views: a related view takes its relative's anyway.
+  GRef<WebKitUserContentManager> content_;
+  std::unique_ptr<FormCapture> forms_;
   GWeakRef related_;
 };
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include "platform/gtk/FormCapture.h"
+#include "platform/gtk/FormReplay.h"
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/StartupTrace.h"
@@ -84,6 +86,7 @@ void WebKitBrowser::Fire(std::function<void()> handler) {
 
 void WebKitBrowser::Navigate(const String& url) {
   ++requests_;
+  replay_ = Replay::None;
   stopped_ = false;
   link_->pending = true;
   TraceStartup("navigate", url.c_str());
@@ -93,21 +96,32 @@ void WebKitBrowser::Navigate(const String& url) {
 
 void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVariant&,
                              const OleVariant& postData, const OleVariant& headers) {
-  // WebKitGTK cannot attach a body to a request from this side: post data is dropped and the
-  // request goes out as GET with the extra headers. Flags and target frame have no WebKit
-  // equivalent; the address loads in this view.
-  (void)postData;
+  // Flags and target frame have no WebKit equivalent; the address loads in this view.
   ++requests_;
   stopped_ = false;
   link_->pending = true;
-  GRef<WebKitURIRequest> request(webkit_uri_request_new(url.c_str()));
-  if (headers.IsString()) AddHeaders(request.get(), headers.ToString());
-  webkit_web_view_load_request(View(), request.get());
+  const String extra = headers.IsString() ? headers.ToString() : String();
+  const OleBytes* body = postData.Bytes();
+  if (body && !body->empty()) {
+    // WebKit sends no body from this side: a page of ours posts the same fields instead.
+    // Its base is the address itself, so the post is same-site and takes the site's cookies.
+    String type = ContentTypeOf(extra);
+    if (type.empty()) type = "application/x-www-form-urlencoded";
+    replay_ = Replay::Page;
+    const String page = ReplayPage(url, type, *body);
+    webkit_web_view_load_html(View(), page.c_str(), IsLoadableUri(url) ? url.c_str() : nullptr);
+  } else {
+    replay_ = Replay::None;
+    GRef<WebKitURIRequest> request(webkit_uri_request_new(url.c_str()));
+    if (!extra.empty()) AddHeaders(request.get(), extra);
+    webkit_web_view_load_request(View(), request.get());
+  }
   issued_.push_back(Text(webkit_web_view_get_uri(View())));
 }
 
 void WebKitBrowser::Stop() {
   ++requests_;
+  replay_ = Replay::None;
   stopped_ = true;
   link_->pending = false;
   webkit_web_view_stop_loading(View());
@@ -182,9 +196,25 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   }
   if (auto it = std::find(issued_.begin(), issued_.end(), uri); it != issued_.end())
     issued_.erase(it);
+  const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
+  const bool submitted = type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                         type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
+  if (replay_ == Replay::Page) {
+    if (!submitted) {  // the replay page itself: the library asked for the address, not for it
+      webkit_policy_decision_use(decision);
+      return;
+    }
+    replay_ = Replay::Posted;
+  }
   OleVariant pDisp = OleObject();
   OleVariant url(uri), flags(0), target(Text(webkit_navigation_action_get_frame_name(action)));
   OleVariant postData, headers;
+  if (submitted) {
+    if (auto post = TheRuntime().Web().Forms().Take(uri)) {
+      postData = OleVariant(std::move(post->body));
+      headers = OleVariant(PostHeaders(post->contentType));
+    }
+  }
   bool cancel = false;
   const unsigned before = requests_;
   const auto life = core_.Life();
@@ -213,6 +243,8 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
   TraceStartup(kEvents[event], uri.c_str());
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      if (self->replay_ == Replay::Page) break;  // the replay page's own load
+      self->replay_ = Replay::None;
       // Requests older than the load that starts now will not be asked about any more.
       self->issued_.clear();
       self->cancelled_.clear();
@@ -221,11 +253,13 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       self->link_->pending = false;
       break;
     case WEBKIT_LOAD_COMMITTED:
+      if (self->replay_ != Replay::None) break;
       self->Fire(
           [self, uri] { self->events_.NavigateComplete2(self->OleObject(), OleVariant(uri)); });
       break;
     case WEBKIT_LOAD_FINISHED:
-      if (self->failed_) break;  // load-failed has reported the end already
+      if (self->failed_ || self->replay_ != Replay::None)
+        break;  // load-failed has reported the end already
       self->downloadOwed_ = false;
       self->Fire([self, uri] {
         // is-loading may still be set while WebKit emits this; the load is over for the host.
@@ -245,6 +279,8 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
 gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
                                      gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
+  if (self->replay_ == Replay::Page && Cancelled(error)) return TRUE;  // replaced by its post
+  self->replay_ = Replay::None;
   self->failed_ = true;
   self->link_->pending = false;
   self->downloadOwed_ = false;

@@ -54,6 +54,9 @@ class WebKitBrowser : public NativeBrowser {
   bool finishing_ = false;
   bool stopped_ = false;  // WebKit may report loading for a moment after a stop
   bool downloadOwed_ = false;
+  // A post replayed through a page of ours (Navigate with post data): while that page loads
+  // and until its post starts loading, the library hears nothing of it.
+  enum class Replay { None, Page, Posted } replay_ = Replay::None;
 };
 
 }  // namespace ui::gtk

@@ -1,12 +1,45 @@
 // gtk_window_begin_move_drag/begin_resize_drag ask the window manager; without one (Xvfb)
 // GDK runs the drag itself with a pointer grab until the button is released.
+// A move asked for from a press starts only once the pointer has travelled the drag threshold
+// with the button held: a move that starts at the press swallows the press of a double click,
+// and the window would go back to where the move began after the double click's handler placed
+// it (Win32's move loop returns at the release without moving).
 #include "platform/gtk/WindowDrag.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gtk/GObjectPtr.h"
 #include "ui/Messages.h"
 
 namespace ui::gtk {
 
 namespace {
+
+constexpr guint kPollMs = 10;
+
+struct PendingMove {
+  GRef<GtkWidget> toplevel;
+  GdkDevice* pointer;
+  int button, x, y, threshold;
+  guint32 time;
+};
+
+gboolean PollPendingMove(gpointer p) {
+  auto* m = static_cast<PendingMove*>(p);
+  GdkModifierType mask{};
+  GdkWindow* root = gdk_screen_get_root_window(gtk_widget_get_screen(m->toplevel.get()));
+  gdk_device_get_state(m->pointer, root, nullptr, &mask);
+  int x = 0, y = 0;
+  gdk_device_get_position(m->pointer, nullptr, &x, &y);
+  const bool held = mask & (GDK_BUTTON1_MASK << (m->button - 1));
+  const bool moved = std::abs(x - m->x) >= m->threshold || std::abs(y - m->y) >= m->threshold;
+  if (held && !moved) return G_SOURCE_CONTINUE;
+  if (held && gtk_widget_get_realized(m->toplevel.get()))
+    gtk_window_begin_move_drag(GTK_WINDOW(m->toplevel.get()), m->button, m->x, m->y, m->time);
+  delete m;
+  return G_SOURCE_REMOVE;
+}
 
 bool EdgeOf(int hitTest, GdkWindowEdge& edge) {
   switch (hitTest) {
@@ -68,7 +101,15 @@ void BeginWindowDragFromPointer(GtkWidget* toplevel, int hitTest) {
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
-  BeginWindowDrag(toplevel, hitTest, button, x, y, time);
+  if (hitTest != HTCAPTION || !GTK_IS_WINDOW(toplevel) || button < 1 || button > 5) {
+    BeginWindowDrag(toplevel, hitTest, button, x, y, time);
+    return;
+  }
+  int threshold = 8;
+  g_object_get(gtk_widget_get_settings(toplevel), "gtk-dnd-drag-threshold", &threshold, nullptr);
+  g_timeout_add(kPollMs, PollPendingMove,
+                new PendingMove{GRef<GtkWidget>::Retain(toplevel), pointer, button, x, y,
+                                std::max(1, threshold), time});
 }
 
 }  // namespace ui::gtk

@@ -103,6 +103,10 @@ TEST_F(GameWindowTest, WindowModesForWorkAreas) {
     StartClient(15);
     EXPECT_EQ(Form2->Width(), c.restored.Width());
     EXPECT_EQ(Form2->Height(), c.restored.Height());
+    // The first show centres it in the work area as restore does.
+    Form2->Show();
+    EXPECT_EQ(Form2->BoundsRect(), c.restored);
+    Form2->SetBounds(0, 0, 800, 600);
     Form2->ApplyWindowMode(0);
     EXPECT_EQ(Form2->BoundsRect(), c.restored);
     Form2->ApplyWindowMode(1);

@@ -66,6 +66,15 @@ check "library told of the size" wait_for 'form sized 440 330' 5
 check "shape follows the new size" grep -q 'Window shape extents:  420x310+20+20' \
   <<<"$(xwininfo -shape -id "$W")"
 
+for via in frame-link meta-refresh open-self; do
+  check "hand-off by $via reaches BeforeNavigate2" \
+    wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=$via post='' headers=''" 5
+done
+check "a form posted by script hands its body and content type over" \
+  wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=form-post post='a=1+2&b=%26%E4%B8%AD' headers='Content-Type: application/x-www-form-urlencoded" 5
+check "location.href to a hand-off address fails in the page" \
+  wait_for "TitleChange location: SyntaxError" 5
+
 P=$(xdotool search --name '^popup$' | head -1)
 check "window.open made a window of its own" test -n "$P"
 [ -n "$P" ] && check "popup sized from the page's features" \

@@ -66,6 +66,24 @@ const char* Page(int n) {
   return pages[n].c_str();
 }
 
+// Frames with a link clicked by script, a meta refresh and a form submitted by script, then
+// window.open into this window; location.href must fail in the page (WebKit's URL parser).
+constexpr char kScriptHandoffs[] = R"JS(
+  const at = (how) => 'client://loadgame|http://127.0.0.1:9/game?via=' + how;
+  const frame = (html) => {
+    const f = document.createElement('iframe');
+    f.style.display = 'none';
+    f.srcdoc = html;
+    document.body.appendChild(f);
+  };
+  frame('<a id=f href="' + at('frame-link') + '">f</a><script>f.click()<\/script>');
+  frame('<meta http-equiv="refresh" content="0;url=' + at('meta-refresh') + '">');
+  frame('<form method=post action="' + at('form-post') + '"><input name=a value="1 2">' +
+        '<input name=b value="&amp;&#x4e2d;"></form><script>document.forms[0].submit()<\/script>');
+  window.open(at('open-self'), '_self');
+  try { location.href = at('location'); } catch (e) { document.title = 'location: ' + e.name; }
+)JS";
+
 struct Browser : BrowserHost {
   Platform* platform = nullptr;
   NativeBrowser* native = nullptr;
@@ -73,12 +91,17 @@ struct Browser : BrowserHost {
   OleVariant oldDocument;
   std::function<void()> afterChecks;
 
-  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&, OleVariant&,
-                       OleVariant&, bool&) override {
+  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&,
+                       OleVariant& postData, OleVariant& headers, bool&) override {
     const std::string u = url.ToString();
     std::printf("EVENT BeforeNavigate2 %s\n", u.substr(0, 60).c_str());
     if (u.find("superseded") != std::string::npos) native->Navigate(Page(3));
-    if (u.rfind("client://", 0) == 0) std::printf("EVENT handoff seen\n");
+    if (u.rfind("client://", 0) == 0) {
+      const OleBytes* body = postData.Bytes();
+      std::printf("EVENT handoff %s post='%s' headers='%s'\n", u.c_str(),
+                  body ? std::string(body->begin(), body->end()).c_str() : "",
+                  headers.IsString() ? headers.ToString().c_str() : "");
+    }
   }
   void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
     std::printf("EVENT NavigateComplete2 %s\n", url.ToString().substr(0, 60).c_str());
@@ -333,6 +356,11 @@ int main() {
     OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
     box.Object()->Call("focus", {});
     browser->Window().SetFocus();
+    // The ways a page script hands an address over: each must reach BeforeNavigate2.
+    browser->Document()
+        .Get("parentWindow")
+        .Object()
+        ->Call("execScript", {OleVariant(kScriptHandoffs), OleVariant("JavaScript")});
     std::printf("READY\n");
   };
 

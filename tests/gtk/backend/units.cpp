@@ -1,5 +1,6 @@
 // Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
-// shape, button captions and pictures painted under a clip. Needs no display.
+// shape, button captions, pictures painted under a clip and the Content-Type of a post's
+// headers. Needs no display.
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "platform/gtk/CairoCanvas.h"
 #include "platform/gtk/ColorKeyShape.h"
 #include "platform/gtk/ControlWindows.h"
+#include "platform/gtk/FormCapture.h"
 #include "platform/gtk/KeyMap.h"
 #include "platform/posix/AnsiCodec.h"
 
@@ -125,6 +127,19 @@ void Captions() {
     Expect(ui::gtk::MnemonicFromCaption(c[0]) == c[1], std::string("caption ") + c[0]);
 }
 
+void PostContentType() {
+  const char* cases[][2] = {
+      {"Content-Type: application/x-www-form-urlencoded\r\n", "application/x-www-form-urlencoded"},
+      {"Referer: x\r\ncontent-type:  text/plain \r\n", "text/plain"},
+      {"CONTENT-TYPE: multipart/form-data; boundary=b", "multipart/form-data; boundary=b"},
+      {"X-Content-Type: a\r\n", ""},
+      {"", ""}};
+  for (const auto& c : cases)
+    Expect(ui::gtk::ContentTypeOf(c[0]) == c[1], std::string("content type of ") + c[0]);
+  Expect(ui::gtk::ContentTypeOf(ui::gtk::PostHeaders("text/plain")) == "text/plain",
+         "PostHeaders round trip");
+}
+
 }  // namespace
 
 // A picture painted under a clip must give, inside the clip, exactly the pixels of the same
@@ -194,6 +209,7 @@ int main() {
   Shape();
   Captions();
   ClippedPictures();
+  PostContentType();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }

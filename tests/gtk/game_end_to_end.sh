@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# The game as a player meets it on Linux, under Xvfb against the demo operator site: "进入游戏"
+# on the login page hands the game over, the launcher hides and the borderless game window
+# runs the game page; its title bar moves it, its edges resize it, its buttons switch modes
+# and close the client. A second run logs in through the site's form post and the game page
+# must receive that POST. Screenshots land in build/e2e/ for a person to look at.
+# $1: the client executable (built against channels/demo.tsv, channel 15).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+source tests/e2e_steps.sh
+client=$1
+out=build/e2e
+mkdir -p "$out"
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
+profile=$(mktemp -d)
+export HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
+trap 'e2e_cleanup; rm -rf "$profile"' EXIT
+talvor_start_xvfb || exit 1
+pids=("$XVFB_PID")
+# Xvfb 1920 x 1080 without panels: the work area is the screen.
+W=1536 H=864 CX=192 CY=108
+
+# Waits up to $2 tenths of a second for $1 to succeed.
+wait_until() {
+  local i
+  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+game_window() { xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1; }
+launcher_visible() { test -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)"; }
+# A press and release (or two for a double click) at a screen point.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click --repeat "${3:-1}" --delay 120 1
+  sleep 0.8
+}
+drag() {  # drag x y dx dy
+  local step
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  for step in 1 2 3 4 5; do
+    sleep 0.15
+    xdotool mousemove $(($1 + $3 * step / 5)) $(($2 + $4 * step / 5))
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+# The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
+button() { echo $((X + 2 + WIDTH - 4 - 5 - 124 + $1 * 31 + 15)) $((Y + 17)); }
+at() {
+  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
+  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
+}
+
+# Starts the site (extra arguments for it) and the client, and presses the login button.
+start_and_enter() {
+  log=$(mktemp)
+  talvor_start_demo "$log" "$@" || return 1
+  pids=("$DEMO_PID" "${pids[@]}")
+  "$client" >"$out/game-client.log" 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  find_launcher 200 || return 1
+  wait_until 'grep -q "GET /ch/15/probe" "$log"' 300
+  geometry
+  # "进入游戏" (the link) and "登录并进入" (the post form's button) sit at the same place.
+  click_at $((X + 893)) $((Y + 456))
+  wait_until '! launcher_visible' 100
+  check "the launcher hides" bash -c '! xdotool search --onlyvisible --name "^Talvor1\.0$"'
+  wait_until 'test -n "$(game_window)"' 100
+  win=$(game_window)
+  check "the game window appears" test -n "$win"
+  [ -n "$win" ]
+}
+
+stop_site() {
+  kill "$DEMO_PID" 2>/dev/null
+  wait "$DEMO_PID" 2>/dev/null
+  pids=("${pids[@]/$DEMO_PID/}")
+}
+
+echo "-- the link login"
+start_and_enter || { tail -n 20 "$out/game-client.log"; exit 1; }
+geometry
+at "the game window opens at 80 % of the work area, centred" "$CX,$CY ${W}x$H"
+check "it is a top-level window of its own" \
+  grep -q "Parent window id: .*(the root window)" <<<"$(xwininfo -children -id "$win")"
+check "it has no owner (a taskbar entry of its own)" \
+  grep -q "not found" <<<"$(xprop -id "$win" WM_TRANSIENT_FOR)"
+check "it does not ask to stay off the taskbar" \
+  bash -c "! xprop -id $win _NET_WM_STATE | grep -q SKIP_TASKBAR"
+check "no decorations asked for" grep -q '0x2, 0x0' <<<"$(xprop -id "$win" _MOTIF_WM_HINTS)"
+wait_until 'grep -q "GET /ch/15/probe?game=1" "$log"' 150
+check "the game page was asked for with its session" \
+  grep -q "GET /game?ch=15&sid=1001 200 session=1001 body=-" "$log"
+check "the game page shows no scroll bars" grep -q "probe?game=1&overflow=hidden&.*bars=0x0" "$log"
+check "the game page lost its border" grep -q "probe?game=1&.*border=0px" "$log"
+check "the launcher and the game share one web process" \
+  test "$(ps --ppid "$app" -o comm= | grep -c '^WebKitWebProces')" = 1
+/usr/bin/import -window root "$out/game.png"
+/usr/bin/import -window "$win" -crop 400x34+0+0 "$out/game-title.png"
+
+drag $((X + 700)) $((Y + 17)) 100 60
+geometry
+at "dragging the title bar moves the window" "$((CX + 100)),$((CY + 60)) ${W}x$H"
+drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) -1000 -600
+geometry
+at "dragging the bottom-right edge resizes it, not below 800 x 600" \
+  "$((CX + 100)),$((CY + 60)) 800x600"
+drag $((X + 1)) $((Y + 300)) -200 0
+geometry
+at "dragging the left edge out widens it to the left" "$((CX - 100)),$((CY + 60)) 1000x600"
+drag $((X + 1)) $((Y + 300)) 400 0
+geometry
+check "dragging the left edge in stops at 800 wide" test "${WIDTH}x$HEIGHT" = 800x600
+
+click_at $(button 2)
+geometry
+at "the maximise button fills the work area" "0,0 1920x1080"
+/usr/bin/import -window root "$out/game-maximised.png"
+click_at $(button 2)
+geometry
+at "the restore button brings back 80 %, centred" "$CX,$CY ${W}x$H"
+click_at $((X + 700)) $((Y + 17)) 2
+geometry
+at "a double click on the title bar maximises" "0,0 1920x1080"
+click_at $((X + 700)) $((Y + 17)) 2
+geometry
+at "another double click restores" "$CX,$CY ${W}x$H"
+
+click_at $(button 1)
+if xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; then
+  check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
+  xdotool windowactivate "$win"
+  sleep 1
+  check "back from minimised" grep -q Normal <<<"$(xprop -id "$win" WM_STATE)"
+else
+  echo "skip: minimise and back (no window manager on this display)"
+fi
+geometry
+at "minimise leaves mode, size and place alone" "$CX,$CY ${W}x$H"
+
+code=""
+click_at $(button 3)
+for _ in $(seq 100); do
+  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
+  sleep 0.1
+done
+check "the close button ends the client with exit code 0" test "$code" = 0
+pids=("${pids[@]/$app/}")
+stop_site
+
+echo "-- the form-post login"
+# A fresh profile: the cached login page would be the link variant.
+rm -rf "$profile" && mkdir -p "$profile"
+start_and_enter --post-login || { tail -n 20 "$out/game-client.log"; exit 1; }
+wait_until 'grep -q "POST /game" "$log"' 100
+check "the game page receives the login form's POST with its body" grep -q \
+  "POST /game?ch=15 200 session=1001 body=account=talvor_demo&password=demo2024&sid=1001" "$log"
+check "and nothing else asks for the game" test "$(grep -c " /game" "$log")" = 1
+grep " /game" "$log"
+sleep 1
+/usr/bin/import -window root "$out/game-post.png"
+geometry
+click_at $(button 3)
+wait "$app"
+check "the close button ends the client with exit code 0" test $? = 0
+pids=("${pids[@]/$app/}")
+stop_site
+if ((failures)); then tail -n 20 "$out/game-client.log"; fi
+exit $((failures > 0))
