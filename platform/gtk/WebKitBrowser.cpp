@@ -100,6 +100,7 @@ void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVari
   ++requests_;
   stopped_ = false;
   link_->pending = true;
+  TraceStartup("navigate", url.c_str());
   const String extra = headers.IsString() ? headers.ToString() : String();
   const OleBytes* body = postData.Bytes();
   if (body && !body->empty()) {
