@@ -12,6 +12,7 @@ talvor_packages=(
   xdotool                                                  # xdotool
   x11-utils                                                # xdpyinfo, xwininfo, xprop
   x11-xserver-utils                                        # xsetroot
+  openbox                                                  # openbox (a window manager for minimising)
   imagemagick                                              # import, convert
   python3                                                  # the demo operator site
   fonts-noto-cjk fonts-dejavu-core                         # the pages' and forms' text

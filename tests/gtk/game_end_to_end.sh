@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game as a player meets it on Linux, under Xvfb against the demo operator site: "进入游戏"
 # on the login page hands the game over, the launcher hides and the borderless game window
-# runs the game page; its title bar moves it, its edges resize it, its buttons switch modes
-# and close the client. A second run logs in through the site's form post and the game page
-# must receive that POST. Screenshots land in build/e2e/ for a person to look at.
+# runs the game page; its title bar moves it, its edges resize it, its buttons switch modes,
+# minimise it (a window manager runs for that step alone) and close the client. A second run
+# logs in through the site's form post and the game page must receive that POST. Screenshots
+# land in build/e2e/ for a person to look at.
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -132,17 +133,43 @@ click_at $((X + 700)) $((Y + 17)) 2
 geometry
 at "another double click restores" "$CX,$CY ${W}x$H"
 
-click_at $(button 1)
-if xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; then
-  check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
-  xdotool windowactivate "$win"
-  sleep 1
-  check "back from minimised" grep -q Normal <<<"$(xprop -id "$win" WM_STATE)"
-else
-  echo "skip: minimise and back (no window manager on this display)"
-fi
+# Minimising is the window manager's job: one runs for this step only. It honours the window's
+# ask for no decorations, so the window keeps its place to the pixel.
+openbox --sm-disable >"$out/game-wm.log" 2>&1 &
+wm=$!
+pids=("$wm" "${pids[@]}")
+wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100
+check "a window manager runs" kill -0 "$wm"
+sleep 0.5
 geometry
-at "minimise leaves mode, size and place alone" "$CX,$CY ${W}x$H"
+at "the window manager takes the window over where it was" "$CX,$CY ${W}x$H"
+viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
+# The title-bar buttons as shown, the pointer off them.
+buttons_shot() {
+  xdotool mousemove $((X + 700)) $((Y + 17))
+  sleep 0.5
+  /usr/bin/import -window root -crop 124x30+$((X + WIDTH - 4 - 5 - 124 + 2))+$((Y + 2)) "$1"
+}
+buttons_shot "$out/game-buttons.png"
+click_at $(button 1)
+wait_until '! viewable' 30
+check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
+check "a minimised window is not shown" bash -c "! xwininfo -id $win | grep -q IsViewable"
+xdotool windowactivate "$win"
+wait_until viewable 30
+check "activating it brings it back" grep -q Normal <<<"$(xprop -id "$win" WM_STATE)"
+check "it is shown again" viewable
+geometry
+at "minimise leaves size and place alone" "$CX,$CY ${W}x$H"
+buttons_shot "$out/game-buttons-back.png"
+check "and the mode: the maximise button still shows" test "$(compare -metric AE \
+  "$out/game-buttons.png" "$out/game-buttons-back.png" null: 2>&1)" = 0
+kill "$wm"
+wait "$wm"
+pids=("${pids[@]/$wm/}")
+sleep 0.5
+geometry
+at "the window stays put when the window manager leaves" "$CX,$CY ${W}x$H"
 
 code=""
 click_at $(button 3)
