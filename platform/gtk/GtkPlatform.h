@@ -34,6 +34,21 @@ class GtkPlatform : public Platform {
   bool IsChild(NativeHandle parent, NativeHandle child) override;
   bool DialogMessage(NativeHandle window, TMsg& msg) override;
 
+  // Not built in this backend yet. Without an icon, "hide" minimises instead, so no window is
+  // lost meanwhile.
+  bool NotificationAreaAvailable() override { return false; }
+  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost&) override {
+    throw NotSupported("GTK", "notification-area icons");
+  }
+  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost&) override {
+    throw NotSupported("GTK", "popup menus");
+  }
+  UrlCacheApi& UrlCache() override { throw NotSupported("GTK", "the URL cache"); }
+  std::optional<String> FlashStorageFolder() override {
+    throw NotSupported("GTK", "the plug-in storage folder");
+  }
+  void DebugOutput(const std::string&) override { throw NotSupported("GTK", "debugger output"); }
+
  private:
   std::unique_ptr<Runtime> runtime_;
   AnsiCodec codec_;
