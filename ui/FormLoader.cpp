@@ -247,7 +247,11 @@ void LoadFormText(TForm& form, const String& formClass, const String& text, cons
     throw EResourceError(fileName + ": the window needs a component " + missing +
                          " of its declared class");
   form.CreateHandles();
-  for (int i = 0; i < form.ComponentCount(); ++i) form.Components(i)->Loaded();
+  try {
+    for (int i = 0; i < form.ComponentCount(); ++i) form.Components(i)->Loaded();
+  } catch (const EResourceError& e) {
+    throw EResourceError(fileName + ": " + e.what());
+  }
   form.Loaded();
 }
 
