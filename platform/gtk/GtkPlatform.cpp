@@ -3,9 +3,14 @@
 // minimise/restore, owner and taskbar hint, system move/resize, modal loops; panels, edit,
 // button, check box, list box; the browser (WebKitWebView, 5-argument Navigate with post data
 // and headers, page objects by name through script proxies); work area with its origin; key
-// state, tick count, ANSI conversion through iconv in the locale's charset; message boxes.
+// state, tick count, ANSI conversion through iconv in the locale's charset; message boxes;
+// popup menus (GtkMenu); notification-area icons in an XEmbed tray (GtkStatusIcon), present
+// only while a tray manager owns the tray selection; the URL cache as the web context's disk
+// and memory caches, one entry per origin (cookies and local storage are never listed);
+// debugger output as debug log messages; the old plug-in's folder under the home folder.
 // Lacks: colours of the standard controls (they keep the theme's); captions of panels and of
-// the web view (nothing shows them). Tray icon, popup menus and the URL cache are not there yet.
+// the web view (nothing shows them); icons for StatusNotifierItem/indicator hosts (desktops
+// without an XEmbed tray get no icon, and hiding minimises instead); disabled menu items.
 #include "platform/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>
@@ -14,7 +19,9 @@
 #include "platform/gtk/EventLoop.h"
 #include "platform/gtk/FormWindow.h"
 #include "platform/gtk/MessageBox.h"
+#include "platform/gtk/PopupMenu.h"
 #include "platform/gtk/StartupTrace.h"
+#include "platform/gtk/TrayIcon.h"
 #include "platform/gtk/WebKitBrowser.h"
 #include "ui/Exception.h"
 
@@ -22,6 +29,7 @@ namespace ui::gtk {
 
 namespace {
 
+constexpr char kLogDomain[] = "talvor";
 constexpr int VK_CAPITAL = 0x14, VK_NUMLOCK = 0x90;
 // Bounds one ProcessMessages call: some sources (idle ones) are always pending.
 constexpr int kMaxIterations = 1000;
@@ -167,6 +175,29 @@ bool GtkPlatform::DialogMessage(NativeHandle window, TMsg& msg) {
   // GTK widgets move focus (Tab) and handle their keys themselves; what is left of the
   // dialog manager is delivering the key to its target at once.
   return DeliverHookedKey(window, msg);
+}
+
+bool GtkPlatform::NotificationAreaAvailable() {
+  return SystemTrayPresent();
+}
+
+std::unique_ptr<NativeTrayIcon> GtkPlatform::CreateTrayIcon(TrayIconHost& host) {
+  return NewTrayIcon(host);
+}
+
+std::unique_ptr<NativePopupMenu> GtkPlatform::CreatePopupMenu(PopupMenuHost& host) {
+  return NewPopupMenu(host);
+}
+
+std::optional<String> GtkPlatform::FlashStorageFolder() {
+  // Where the plug-in kept its storage on Linux; no such place once it was never installed.
+  GCharPtr folder(g_build_filename(g_get_home_dir(), ".macromedia", "Flash_Player", nullptr));
+  if (!g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) return std::nullopt;
+  return String(folder.get());
+}
+
+void GtkPlatform::DebugOutput(const std::string& text) {
+  g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", text.c_str());
 }
 
 }  // namespace ui::gtk

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gtk/Runtime.h"
+#include "platform/gtk/WebsiteCache.h"
 #include "platform/posix/AnsiCodec.h"
 #include "ui/platform/Platform.h"
 
@@ -34,24 +35,17 @@ class GtkPlatform : public Platform {
   bool IsChild(NativeHandle parent, NativeHandle child) override;
   bool DialogMessage(NativeHandle window, TMsg& msg) override;
 
-  // Not built in this backend yet. Without an icon, "hide" minimises instead, so no window is
-  // lost meanwhile.
-  bool NotificationAreaAvailable() override { return false; }
-  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost&) override {
-    throw NotSupported("GTK", "notification-area icons");
-  }
-  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost&) override {
-    throw NotSupported("GTK", "popup menus");
-  }
-  UrlCacheApi& UrlCache() override { throw NotSupported("GTK", "the URL cache"); }
-  std::optional<String> FlashStorageFolder() override {
-    throw NotSupported("GTK", "the plug-in storage folder");
-  }
-  void DebugOutput(const std::string&) override { throw NotSupported("GTK", "debugger output"); }
+  bool NotificationAreaAvailable() override;
+  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost& host) override;
+  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) override;
+  UrlCacheApi& UrlCache() override { return cache_; }
+  std::optional<String> FlashStorageFolder() override;
+  void DebugOutput(const std::string& text) override;
 
  private:
   std::unique_ptr<Runtime> runtime_;
   AnsiCodec codec_;
+  WebsiteCache cache_;
 };
 
 }  // namespace ui::gtk
