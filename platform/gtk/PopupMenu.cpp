@@ -49,6 +49,19 @@ GtkWidget* NewItem(const NativeMenuItem& item) {
   return menuItem;
 }
 
+// The click that asked for the menu; when ui asks later (a delivery held back during a page
+// call), a press of the pointer now, so the menu still gets its grab.
+GdkEvent* Trigger() {
+  if (GdkEvent* current = gtk_get_current_event()) return current;
+  GdkEvent* press = gdk_event_new(GDK_BUTTON_PRESS);
+  GdkWindow* root = gdk_get_default_root_window();
+  press->button.window = GDK_WINDOW(g_object_ref(root));
+  press->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(
+      press, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(root))));
+  return press;
+}
+
 class PopupMenu : public NativePopupMenu {
  public:
   explicit PopupMenu(PopupMenuHost& host) : host_(host) {}
@@ -67,10 +80,10 @@ class PopupMenu : public NativePopupMenu {
     }
     gtk_widget_show_all(GTK_WIDGET(menu_.get()));
     const GdkRectangle at{screen.X, screen.Y, 1, 1};
-    GdkEvent* trigger = gtk_get_current_event();  // the click that asked, when there is one
+    GdkEvent* trigger = Trigger();
     gtk_menu_popup_at_rect(menu_.get(), gdk_get_default_root_window(), &at, GDK_GRAVITY_NORTH_WEST,
                            GDK_GRAVITY_NORTH_WEST, trigger);
-    if (trigger) gdk_event_free(trigger);
+    gdk_event_free(trigger);
   }
 
  private:

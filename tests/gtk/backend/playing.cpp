@@ -1,6 +1,7 @@
 // The game window's extras on the GTK backend, driven by run.sh under Xvfb, one mode a run:
 //   menu   a borderless form; a click on it pops up a menu at the pointer; the chosen index
 //          is reported after the menu closed.
+//   menu-late  the same menu from a timer, with no input event to open it from.
 //   tray   reports whether a notification area is there; if so shows an icon and reports its
 //          clicks (a right click ends the program).
 //   cache  a page from a loopback server whose script is cacheable and which sets a cookie:
@@ -51,7 +52,9 @@ std::unique_ptr<NativeForm> ShowForm(Platform& p, Host& host, const char* title)
   return form;
 }
 
-int Menu(Platform& p) {
+// late: the menu opens from a timer, with no click being handled (as when a click waited for
+// a page call), at 200,150.
+int Menu(Platform& p, bool late) {
   struct Chooser : PopupMenuHost {
     Platform* p;
     void MenuItemChosen(int index) override {
@@ -62,13 +65,23 @@ int Menu(Platform& p) {
   chooser.p = &p;
   auto menu = p.CreatePopupMenu(chooser);
   Host host;
-  host.message = [&](TMessage& m) {
-    if (m.Msg != WM_LBUTTONUP) return;
-    const TPoint at = p.CursorPos();
+  const auto popup = [&](TPoint at) {
     menu->Popup({{"&Refresh", "F5"}, {"-", ""}, {"Hide", "F9"}, {"Close", ""}}, at);
     std::printf("EVENT menu shown at %d %d\n", at.X, at.Y);
   };
+  host.message = [&](TMessage& m) {
+    if (m.Msg == WM_LBUTTONUP && !late) popup(p.CursorPos());
+  };
   auto form = ShowForm(p, host, "Playing menu");
+  std::function<void()> later = [&] { popup({200, 150}); };
+  if (late)
+    g_timeout_add(
+        1000,
+        [](gpointer f) -> gboolean {
+          (*static_cast<std::function<void()>*>(f))();
+          return G_SOURCE_REMOVE;
+        },
+        &later);
   std::printf("READY\n");
   p.RunMessageLoop([](TMsg&) { return false; });
   return 0;
@@ -260,7 +273,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   std::unique_ptr<Platform> platform = CreateDefaultPlatform();
   Platform& p = *platform;
-  if (mode == "menu") Menu(p);
+  if (mode == "menu" || mode == "menu-late") Menu(p, mode == "menu-late");
   if (mode == "tray") Tray(p);
   if (mode == "cache") Cache(p);
   if (mode == "queries") {

@@ -170,6 +170,13 @@ check "menu drawn at the point" test "$(pixel_of menu 203 153)" != "srgb(32,128,
 xdotool mousemove 245 192 click 1        # "Hide", the third item (after the separator)
 check "clicked item chosen after the menu closed" play_wait menu 'chosen 2' 5
 wait "$APP"
+play menu-late
+check "menu without an input event shown" play_wait menu-late 'menu shown at 200 150' 30
+sleep 0.5
+xdotool mousemove 245 192 click 1
+check "menu without an input event takes the click" play_wait menu-late 'chosen 2' 5
+wait "$APP"
+check "menu without an input event: no GTK warning" test ! -s "$OUT/menu-late.err"
 
 play tray
 wait "$APP"
