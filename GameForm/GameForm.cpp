@@ -1,6 +1,9 @@
 #include "GameForm/GameForm.h"
 
+#include "CleanCache/CleanCache.h"
+#include "GameForm/Placement.h"
 #include "GameForm/WindowMode.h"
+#include "browser/MessageFilter.h"
 #include "controls/HitTest.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
@@ -31,6 +34,16 @@ void TForm2::Publish(Publisher& p) {
   p.Field("Panel4", Panel4);
   p.Field("Label1", Label1);
   p.Field("Image2", Image2);
+  p.Field("PopupMenu1", PopupMenu1);
+  p.Field("N1", N1);
+  p.Field("N2", N2);
+  p.Field("N3", N3);
+  p.Field("N4", N4);
+  p.Field("N5", N5);
+  p.Field("TrayIcon1", TrayIcon1);
+  p.Field("PopupMenu2", PopupMenu2);
+  p.Field("N6", N6);
+  p.Field("N7", N7);
   p.Handler("FormCreate", &TForm2::FormCreate);
   p.Handler("FormResize", &TForm2::FormResize);
   p.Handler("Panel1Enter", &TForm2::Panel1Enter);
@@ -41,7 +54,12 @@ void TForm2::Publish(Publisher& p) {
   p.Handler("GraphicControl13Click", &TForm2::GraphicControl13Click);
   p.Handler("GraphicControl14Click", &TForm2::GraphicControl14Click);
   p.Handler("GraphicControl15Click", &TForm2::GraphicControl15Click);
+  p.Handler("N1Click", &TForm2::N1Click);
+  p.Handler("N2Click", &TForm2::N2Click);
+  p.Handler("N3Click", &TForm2::N3Click);
+  p.Handler("N4Click", &TForm2::N4Click);
   p.Handler("N5Click", &TForm2::N5Click);
+  p.Handler("TrayIcon1Click", &TForm2::TrayIcon1Click);
   p.Handler("N6Click", &TForm2::N6Click);
   p.Handler("WebBrowser1DocumentComplete", &TForm2::WebBrowser1DocumentComplete);
   p.Handler("WebBrowser1DownloadComplete", &TForm2::WebBrowser1DownloadComplete);
@@ -133,7 +151,58 @@ void TForm2::GraphicControl13Click(TObject*) {
 }
 
 void TForm2::GraphicControl14Click(TObject*) {
-  // The window menu opens here once the window has one.
+  // Placed from the minimise button, as the menu has always opened.
+  const TPoint origin = GraphicControl13->ClientToScreen({0, 0});
+  const gameform::Point at = gameform::MenuOrigin({origin.X, origin.Y});
+  PopupMenu1->Popup(at.X, at.Y);
+}
+
+void TForm2::N1Click(TObject*) {
+  RefreshGame();
+}
+
+void TForm2::N2Click(TObject*) {
+  HideShowGame();
+}
+
+void TForm2::N3Click(TObject*) {
+  const gameform::Point at = gameform::CacheDialogOrigin(Left(), Top(), Width());
+  Form3->SetLeft(at.X);
+  Form3->SetTop(at.Y);
+  Form3->ShowModal();
+}
+
+void TForm2::N4Click(TObject*) {
+  ApplyWindowMode(0);
+}
+
+void TForm2::TrayIcon1Click(TObject*) {
+  Show();
+  TrayIcon1->SetVisible(false);
+}
+
+void TForm2::HideShowGame() {
+  const bool minimized = WindowState() == TWindowState::wsMinimized;
+  switch (gameform::HideShowActionFor(Visible(), minimized, NotificationAreaAvailable())) {
+    case gameform::HideShowAction::HideToTray:
+      TrayIcon1->SetVisible(true);
+      Hide();
+      break;
+    case gameform::HideShowAction::Minimize:
+      SetWindowState(TWindowState::wsMinimized);
+      if (!FNoTrayNoticeShown) {
+        FNoTrayNoticeShown = true;
+        CurrentPlatform().ShowMessageBox(Caption(),
+                                         "桌面没有系统托盘，游戏窗口已最小化到任务栏，按F9可恢复。",
+                                         MessageKind::Information);
+      }
+      break;
+    case gameform::HideShowAction::Bring:
+      Show();
+      if (minimized) SetWindowState(TWindowState::wsNormal);
+      if (TrayIcon1->Visible()) TrayIcon1->SetVisible(false);
+      break;
+  }
 }
 
 void TForm2::WndProc(TMessage& Message) {
@@ -159,10 +228,36 @@ void TForm2::Panel1MouseDown(TObject*, TMouseButton Button, TShiftState, int, in
 
 void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
   if (Msg.message != WM_KEYDOWN) return;
-  if (Msg.wParam == VK_F5) {
-    RefreshGame();
+  // A new browser window would escape the client: the key never reaches the game page.
+  const bool inGameWindow = Msg.hwnd == Handle() || IsChild(Handle(), Msg.hwnd);
+  if (inGameWindow &&
+      browser::IsNewWindowKey(Msg.message, Msg.wParam, Msg.lParam, GetKeyState(VK_CONTROL) < 0)) {
     Handled = true;
+    return;
   }
+  Handled = DialogMessage(WebBrowser1->Handle(), Msg);
+  if (Handled && !WebBrowser1->Busy()) {
+    if (!FActiveObject.IsObject()) {
+      const OleVariant application = WebBrowser1->ControlApplication();
+      if (application.IsObject() &&
+          application.Object()->Supports(OleInterface::InPlaceActiveObject))
+        FActiveObject = application;
+    }
+    if (FActiveObject.IsObject() && browser::MayTranslateAccelerator(Msg.wParam))
+      WebBrowser1->TranslateAccel(Msg);
+  }
+  const browser::KeyOutcome outcome = browser::GlobalKeyOf(Msg.wParam, FGameStarted, Handled);
+  switch (outcome.action) {
+    case browser::GlobalKey::Refresh:
+      RefreshGame();
+      break;
+    case browser::GlobalKey::HideShow:
+      HideShowGame();
+      break;
+    case browser::GlobalKey::None:
+      break;
+  }
+  Handled = outcome.handled;
 }
 
 void TForm2::GameExit() {

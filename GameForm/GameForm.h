@@ -5,7 +5,9 @@
 
 #include "controls/MyImage.h"
 #include "ui/Form.h"
+#include "ui/Menus.h"
 #include "ui/StdCtrls.h"
+#include "ui/TrayIcon.h"
 #include "ui/WebBrowser.h"
 
 namespace ui {
@@ -28,6 +30,16 @@ class TForm2 : public TForm {
   TPanel* Panel4 = nullptr;
   TLabel* Label1 = nullptr;
   TImage* Image2 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* N3 = nullptr;
+  TMenuItem* N4 = nullptr;
+  TMenuItem* N5 = nullptr;
+  TTrayIcon* TrayIcon1 = nullptr;
+  TPopupMenu* PopupMenu2 = nullptr;
+  TMenuItem* N6 = nullptr;
+  TMenuItem* N7 = nullptr;
 
   explicit TForm2(TComponent* Owner);
 
@@ -40,6 +52,11 @@ class TForm2 : public TForm {
   void GraphicControl13Click(TObject* Sender);
   void GraphicControl14Click(TObject* Sender);
   void GraphicControl15Click(TObject* Sender);
+  void N1Click(TObject* Sender);
+  void N2Click(TObject* Sender);
+  void N3Click(TObject* Sender);
+  void N4Click(TObject* Sender);
+  void TrayIcon1Click(TObject* Sender);
   // The close button and both "退出" menu items: the process ends here with exit code 0.
   void GraphicControl11Click(TObject* Sender);
   void N5Click(TObject* Sender);
@@ -78,6 +95,13 @@ class TForm2 : public TForm {
   void Publish(Publisher& p);
   [[noreturn]] void GameExit();
   void TileTitleBar();
+  // F9 and "隐藏/显示": away to the notification area (or the taskbar without one) and back.
+  void HideShowGame();
+
+  // The browser's in-place active object, once obtained; kept for the run.
+  OleVariant FActiveObject;
+  // The one message saying that "hide" minimises here has been shown.
+  bool FNoTrayNoticeShown = false;
 
   TWndMethod FOldPanelWndProc;
   std::int32_t FLastTitlePaintTick = 0;

@@ -10,6 +10,7 @@ talvor_packages=(
   wine wine64                                              # wine, wineboot, wineserver, winepath
   xvfb                                                     # Xvfb
   xdotool                                                  # xdotool
+  trayer                                                   # trayer (an XEmbed notification area)
   x11-utils                                                # xdpyinfo, xwininfo, xprop
   x11-xserver-utils                                        # xsetroot
   openbox                                                  # openbox (a window manager for minimising)

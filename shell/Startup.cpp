@@ -4,6 +4,7 @@
 #include "EnterForm/EnterForm.h"
 #include "GameForm/GameForm.h"
 #include "controls/MyImage.h"
+#include "controls/XMultiImageBtn.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 
@@ -11,6 +12,7 @@ namespace shell {
 
 void RegisterControls() {
   ui::RegisterControlClass<controls::TGraphicControl1>("TGraphicControl1");
+  ui::RegisterControlClass<controls::XMultiImageBtn>("XMultiImageBtn");
 }
 
 void StartClient() {

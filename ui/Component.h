@@ -1,6 +1,8 @@
 #pragma once
+#include <any>
 #include <vector>
 
+#include "ui/DesignValue.h"
 #include "ui/Types.h"
 
 namespace ui {
@@ -27,6 +29,17 @@ class TComponent : public TObject {
   // Marks this component and everything it owns as being destroyed.
   void Destroying();
   bool IsDestroying() const { return destroying_; }
+
+  // Designed-form loading: false when this class has no such property or event.
+  virtual bool SetDesignProperty(const String& /*name*/, const DesignValue& /*value*/) {
+    return false;
+  }
+  virtual bool SetDesignEvent(const String& /*name*/, const std::any& /*handler*/) { return false; }
+  // A component declared inside this one that is not a control (a menu item in its menu);
+  // false when this one takes none.
+  virtual bool InsertDesignChild(TComponent* /*child*/) { return false; }
+  // After the whole form was loaded: references to other components by name resolve here.
+  virtual void Loaded() {}
 
  private:
   TComponent* owner_;

@@ -91,10 +91,8 @@ class TControl : public TComponent {
   virtual void Click();
 
   // Designed-form loading: false when this class has no such property or event.
-  virtual bool SetDesignProperty(const String& name, const DesignValue& value);
-  virtual bool SetDesignEvent(const String& name, const std::any& handler);
-  // After the whole form was loaded.
-  virtual void Loaded() {}
+  bool SetDesignProperty(const String& name, const DesignValue& value) override;
+  bool SetDesignEvent(const String& name, const std::any& handler) override;
 
  protected:
   virtual void BoundsChanged() {}

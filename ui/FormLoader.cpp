@@ -3,8 +3,10 @@
 #include <cctype>
 
 #include "ui/Form.h"
+#include "ui/Menus.h"
 #include "ui/Resources.h"
 #include "ui/StdCtrls.h"
+#include "ui/TrayIcon.h"
 #include "ui/WebBrowser.h"
 
 namespace ui {
@@ -22,6 +24,9 @@ std::map<String, ControlFactory>& Registry() {
     r["TCheckBox"] = [](TComponent* o) { return new TCheckBox(o); };
     r["TListBox"] = [](TComponent* o) { return new TListBox(o); };
     r["TWebBrowser"] = [](TComponent* o) { return new TWebBrowser(o); };
+    r["TPopupMenu"] = [](TComponent* o) { return new TPopupMenu(o); };
+    r["TMenuItem"] = [](TComponent* o) { return new TMenuItem(o); };
+    r["TTrayIcon"] = [](TComponent* o) { return new TTrayIcon(o); };
     return r;
   }();
   return registry;
@@ -153,7 +158,7 @@ class Reader {
     return t;
   }
 
-  void ReadBody(TControl& control) {
+  void ReadBody(TComponent& control) {
     Expect(Tok::Open, "'{'");
     while (tok_.kind != Tok::Close) {
       const Token name = Expect(Tok::Ident, "a property or a component");
@@ -168,22 +173,26 @@ class Reader {
     tok_ = lex_.Next();
   }
 
-  void ReadChild(TControl& parent, const Token& name) {
+  void ReadChild(TComponent& parent, const Token& name) {
     const Token cls = Expect(Tok::Ident, "a class name");
     const auto factory = Registry().find(cls.text);
     if (factory == Registry().end())
       lex_.Fail(cls.line, "unknown control class " + cls.text + "; register it first");
     if (form_.FindComponent(name.text))
       lex_.Fail(name.line, "a component named " + name.text + " exists already");
-    TControl* child = factory->second(&form_);
+    TComponent* child = factory->second(&form_);
     child->Name = name.text;
-    auto* container = dynamic_cast<TWinControl*>(&parent);
-    if (!container) lex_.Fail(name.line, parent.Name + " cannot hold controls");
-    child->SetParent(container);
+    if (auto* control = dynamic_cast<TControl*>(child)) {
+      auto* container = dynamic_cast<TWinControl*>(&parent);
+      if (!container) lex_.Fail(name.line, parent.Name + " cannot hold controls");
+      control->SetParent(container);
+    } else if (&parent != &form_ && !parent.InsertDesignChild(child)) {
+      lex_.Fail(name.line, parent.Name + " cannot hold a " + cls.text);
+    }
     ReadBody(*child);
   }
 
-  void ReadProperty(TControl& control, const Token& name) {
+  void ReadProperty(TComponent& control, const Token& name) {
     const Token v = tok_;
     tok_ = lex_.Next();
     try {
@@ -238,8 +247,11 @@ void LoadFormText(TForm& form, const String& formClass, const String& text, cons
     throw EResourceError(fileName + ": the window needs a component " + missing +
                          " of its declared class");
   form.CreateHandles();
-  for (int i = 0; i < form.ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(form.Components(i))) c->Loaded();
+  try {
+    for (int i = 0; i < form.ComponentCount(); ++i) form.Components(i)->Loaded();
+  } catch (const EResourceError& e) {
+    throw EResourceError(fileName + ": " + e.what());
+  }
   form.Loaded();
 }
 

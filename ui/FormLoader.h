@@ -52,9 +52,10 @@ class Publisher {
   std::vector<FieldBinding> fields_;
 };
 
-using ControlFactory = std::function<TControl*(TComponent* owner)>;
+// Makes a control, or a component that is not a control (menus, notification-area icons).
+using ControlFactory = std::function<TComponent*(TComponent* owner)>;
 
-// Registers a control class under its class name so designed forms can place it.
+// Registers a component class under its class name so designed forms can place it.
 void RegisterControlClass(const String& className, ControlFactory factory);
 template <class T>
 void RegisterControlClass(const String& className) {

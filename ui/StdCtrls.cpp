@@ -37,6 +37,11 @@ bool TLabel::SetDesignProperty(const String& name, const DesignValue& v) {
     transparent_ = v.AsBool();
     return true;
   }
+  // Kept for the layout's sake; captions are drawn on one line for now.
+  if (name == "WordWrap") {
+    wordWrap_ = v.AsBool();
+    return true;
+  }
   return TGraphicControl::SetDesignProperty(name, v);
 }
 

@@ -15,11 +15,13 @@ class TLabel : public TGraphicControl {
  public:
   explicit TLabel(TComponent* owner);
   bool Transparent() const { return transparent_; }
+  bool WordWrap() const { return wordWrap_; }
   void Paint() override;
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
 
  private:
   bool transparent_ = false;
+  bool wordWrap_ = false;
 };
 
 class TImage : public TGraphicControl {

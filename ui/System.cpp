@@ -28,6 +28,21 @@ String FromAnsi(const std::string& bytes) {
 String AnsiLowerCase(const String& text) {
   return CurrentPlatform().LowerCase(text);
 }
+bool DialogMessage(NativeHandle window, TMsg& msg) {
+  return CurrentPlatform().DialogMessage(window, msg);
+}
+bool NotificationAreaAvailable() {
+  return CurrentPlatform().NotificationAreaAvailable();
+}
+UrlCacheApi& BrowserUrlCache() {
+  return CurrentPlatform().UrlCache();
+}
+std::optional<String> FlashStorageFolder() {
+  return CurrentPlatform().FlashStorageFolder();
+}
+void DebugTrace(const std::string& text) {
+  CurrentPlatform().DebugOutput(text);
+}
 void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is
   // kept. The client writes through stdio only, so iostreams stay out of the executable.

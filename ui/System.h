@@ -1,9 +1,11 @@
 #pragma once
 // What window classes may ask of the system; forwarded to the platform in use.
 #include <cstdint>
+#include <optional>
 
 #include "ui/Messages.h"
 #include "ui/Types.h"
+#include "ui/platform/UrlCache.h"
 
 namespace ui {
 
@@ -15,6 +17,15 @@ TRect WorkArea();
 std::string ToAnsi(const String& text);
 String FromAnsi(const std::string& bytes);
 String AnsiLowerCase(const String& text);
+// The dialog manager of window was offered a key message and processed it (IsDialogMessage).
+bool DialogMessage(NativeHandle window, TMsg& msg);
+// Whether a window hidden to the notification area could be brought back from there now.
+bool NotificationAreaAvailable();
+UrlCacheApi& BrowserUrlCache();
+// Where the old browser plug-in keeps its local storage, if the platform has such a place.
+std::optional<String> FlashStorageFolder();
+// A trace text for a debugger.
+void DebugTrace(const std::string& text);
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of
 // a static object and no exit handler runs, since forms, browsers and the platform are still
 // alive and the platform's own teardown (OLE, the display) must not run under them.

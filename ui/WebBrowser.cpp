@@ -64,6 +64,10 @@ OleVariant TWebBrowser::OleObject() {
   return Browser().OleObject();
 }
 
+bool TWebBrowser::TranslateAccel(const TMsg& msg) {
+  return Browser().TranslateAccel(msg);
+}
+
 void TWebBrowser::BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
                                   OleVariant& targetFrameName, OleVariant& postData,
                                   OleVariant& headers, bool& cancel) {

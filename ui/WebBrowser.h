@@ -20,6 +20,8 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   OleVariant ControlApplication();
   String LocationURL();
   OleVariant OleObject();
+  // The in-place active object's accelerator translation of a key message.
+  bool TranslateAccel(const TMsg& msg);
 
   TBeforeNavigate2Event OnBeforeNavigate2;
   TNavigateComplete2Event OnNavigateComplete2;

@@ -7,13 +7,18 @@
 // script proxies); hand-off addresses such as "client://x|http://..." reach BeforeNavigate2
 // from links, forms (submitted by the user or by script), meta refresh, frames, and
 // window.open(address, '_self' or a frame name); work area with its origin; key state, tick
-// count, ANSI conversion through iconv in the locale's charset; message boxes.
+// count, ANSI conversion through iconv in the locale's charset; message boxes; popup menus
+// (GtkMenu); notification-area icons in an XEmbed tray (GtkStatusIcon), present only while a
+// tray manager owns the tray selection; the URL cache as the web context's disk and memory
+// caches, one entry per origin (cookies and local storage are never listed); debugger output
+// as debug log messages; the old plug-in's folder under the home folder.
 // Lacks: location.href/assign/replace (and window.location) to an address WebKit's URL parser
 // rejects (the page gets a SyntaxError and the host is never asked); request headers other
 // than Content-Type on a post, and any extra header on a form's own submission; post bodies
 // in the page's charset (they are UTF-8) and file contents in posted forms; colours of the
 // standard controls (they keep the theme's); captions of panels and of the web view (nothing
-// shows them). Tray icon, popup menus and the URL cache are not there yet.
+// shows them); icons for StatusNotifierItem/indicator hosts (desktops without an XEmbed tray
+// get no icon, and hiding minimises instead); disabled menu items.
 #include "platform/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>
@@ -22,7 +27,9 @@
 #include "platform/gtk/EventLoop.h"
 #include "platform/gtk/FormWindow.h"
 #include "platform/gtk/MessageBox.h"
+#include "platform/gtk/PopupMenu.h"
 #include "platform/gtk/StartupTrace.h"
+#include "platform/gtk/TrayIcon.h"
 #include "platform/gtk/WebKitBrowser.h"
 #include "ui/Exception.h"
 
@@ -30,6 +37,7 @@ namespace ui::gtk {
 
 namespace {
 
+constexpr char kLogDomain[] = "talvor";
 constexpr int VK_CAPITAL = 0x14, VK_NUMLOCK = 0x90;
 // Bounds one ProcessMessages call: some sources (idle ones) are always pending.
 constexpr int kMaxIterations = 1000;
@@ -175,6 +183,29 @@ bool GtkPlatform::DialogMessage(NativeHandle window, TMsg& msg) {
   // GTK widgets move focus (Tab) and handle their keys themselves; what is left of the
   // dialog manager is delivering the key to its target at once.
   return DeliverHookedKey(window, msg);
+}
+
+bool GtkPlatform::NotificationAreaAvailable() {
+  return SystemTrayPresent();
+}
+
+std::unique_ptr<NativeTrayIcon> GtkPlatform::CreateTrayIcon(TrayIconHost& host) {
+  return NewTrayIcon(host);
+}
+
+std::unique_ptr<NativePopupMenu> GtkPlatform::CreatePopupMenu(PopupMenuHost& host) {
+  return NewPopupMenu(host);
+}
+
+std::optional<String> GtkPlatform::FlashStorageFolder() {
+  // Where the plug-in kept its storage on Linux; no such place once it was never installed.
+  GCharPtr folder(g_build_filename(g_get_home_dir(), ".macromedia", "Flash_Player", nullptr));
+  if (!g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) return std::nullopt;
+  return String(folder.get());
+}
+
+void GtkPlatform::DebugOutput(const std::string& text) {
+  g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", text.c_str());
 }
 
 }  // namespace ui::gtk

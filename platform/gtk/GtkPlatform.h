@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gtk/Runtime.h"
+#include "platform/gtk/WebsiteCache.h"
 #include "platform/posix/AnsiCodec.h"
 #include "ui/platform/Platform.h"
 
@@ -34,9 +35,17 @@ class GtkPlatform : public Platform {
   bool IsChild(NativeHandle parent, NativeHandle child) override;
   bool DialogMessage(NativeHandle window, TMsg& msg) override;
 
+  bool NotificationAreaAvailable() override;
+  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost& host) override;
+  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) override;
+  UrlCacheApi& UrlCache() override { return cache_; }
+  std::optional<String> FlashStorageFolder() override;
+  void DebugOutput(const std::string& text) override;
+
  private:
   std::unique_ptr<Runtime> runtime_;
   AnsiCodec codec_;
+  WebsiteCache cache_;
 };
 
 }  // namespace ui::gtk

@@ -26,6 +26,8 @@ class WebKitBrowser : public NativeBrowser {
   OleVariant Application() override { return OleVariant(control_); }
   String LocationURL() override;
   OleVariant OleObject() override { return OleVariant(control_); }
+  // The web view takes its keys itself; there is no accelerator table to offer them to.
+  bool TranslateAccel(const TMsg&) override { return false; }
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(core_.Handle()); }

@@ -123,7 +123,17 @@ OleVariant HeadlessBrowser::Document() {
 }
 
 OleVariant HeadlessBrowser::Application() {
-  return OleVariant(self_);
+  ++ApplicationReads;
+  if (ApplicationGives == ApplicationAnswer::Null) return OleVariant();
+  auto application = std::make_shared<HeadlessObject>();
+  if (ApplicationGives == ApplicationAnswer::WithActiveObject)
+    application->Interfaces.push_back(OleInterface::InPlaceActiveObject);
+  return OleVariant(std::static_pointer_cast<AutomationObject>(application));
+}
+
+bool HeadlessBrowser::TranslateAccel(const TMsg& msg) {
+  Accelerators.push_back(msg.wParam);
+  return false;
 }
 
 OleVariant HeadlessBrowser::OleObject() {

@@ -53,6 +53,8 @@ class HeadlessBrowser : public NativeBrowser {
   OleVariant Application() override;
   String LocationURL() override { return location_; }
   OleVariant OleObject() override;
+  // Records the key and reports it not translated.
+  bool TranslateAccel(const TMsg& msg) override;
 
   // ---- for tests ----
   struct Request {
@@ -74,6 +76,13 @@ class HeadlessBrowser : public NativeBrowser {
   std::shared_ptr<HeadlessObject> DocumentObject() const { return document_; }
   void SetDocument(std::shared_ptr<HeadlessObject> document) { document_ = std::move(document); }
   BrowserHost& Events() const { return events_; }
+  // Keys offered to the accelerator translation, in order.
+  std::vector<std::uintptr_t> Accelerators;
+  // What Application answers: an object with the in-place active object (the default), one
+  // without it, or null.
+  enum class ApplicationAnswer { WithActiveObject, WithoutActiveObject, Null };
+  ApplicationAnswer ApplicationGives = ApplicationAnswer::WithActiveObject;
+  int ApplicationReads = 0;
 
  private:
   void Start(const Request& request);

@@ -144,6 +144,40 @@ bool HeadlessPlatform::IsChild(NativeHandle parent, NativeHandle child) {
   return false;
 }
 
+bool HeadlessPlatform::DialogMessage(NativeHandle window, TMsg& msg) {
+  if (msg.hwnd != window && !IsChild(window, msg.hwnd)) return false;
+  DialogMessages.push_back(msg);
+  Dispatch(msg);
+  return true;
+}
+
+std::unique_ptr<NativeTrayIcon> HeadlessPlatform::CreateTrayIcon(TrayIconHost& host) {
+  return std::make_unique<HeadlessTrayIcon>(*this, host);
+}
+
+std::unique_ptr<NativePopupMenu> HeadlessPlatform::CreatePopupMenu(PopupMenuHost& host) {
+  return std::make_unique<HeadlessPopupMenu>(*this, host);
+}
+
+void HeadlessPlatform::MenuOpened(HeadlessPopupMenu* menu, MenuRecord record) {
+  openMenu_ = menu;
+  menusShown_.push_back(std::move(record));
+}
+
+void HeadlessPlatform::MenuGone(HeadlessPopupMenu* menu) {
+  if (openMenu_ == menu) openMenu_ = nullptr;
+}
+
+void HeadlessPlatform::ChooseMenuItem(int index) {
+  if (!openMenu_) throw Exception("No popup menu is open");
+  const int count = int(menusShown_.back().items.size());
+  if (index < 0 || index >= count) throw Exception("The open menu has no such item");
+  // The menu closes before the item's handler runs, as on a desktop.
+  HeadlessPopupMenu* menu = openMenu_;
+  openMenu_ = nullptr;
+  menu->Host().MenuItemChosen(index);
+}
+
 HeadlessWindow* HeadlessPlatform::WindowAt(TPoint screen) const {
   // Newest top-level windows are in front.
   for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {

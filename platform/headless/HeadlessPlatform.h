@@ -7,6 +7,8 @@
 // recorded system drags, a modal loop that drains the queue), panels and the standard
 // controls, scripted browsers (5-argument Navigate recorded), a settable work area with its
 // origin, tick count, key state and ANSI code page, recorded message boxes.
+// Notification-area icons and popup menus are recorded and clicked by tests; the URL cache is
+// in memory with injectable faults; debugger output is recorded.
 // Lacks: no real input or painting on a screen (tests post messages and render into memory);
 // the modal loop never waits.
 #include <deque>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "platform/headless/HeadlessBrowser.h"
+#include "platform/headless/HeadlessShell.h"
+#include "platform/headless/HeadlessUrlCache.h"
 #include "platform/headless/HeadlessWindow.h"
 #include "ui/platform/Platform.h"
 
@@ -60,6 +64,14 @@ class HeadlessPlatform : public Platform {
   String LowerCase(const String& text) override;
   void ShowMessageBox(const String& title, const String& text, MessageKind kind) override;
   bool IsChild(NativeHandle parent, NativeHandle child) override;
+  // Processes (dispatches) a key message aimed at window or a window inside it.
+  bool DialogMessage(NativeHandle window, TMsg& msg) override;
+  bool NotificationAreaAvailable() override { return notificationArea_; }
+  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost& host) override;
+  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) override;
+  UrlCacheApi& UrlCache() override { return Cache; }
+  std::optional<String> FlashStorageFolder() override { return FlashFolder; }
+  void DebugOutput(const std::string& text) override { DebugTexts.push_back(text); }
 
   // ---- for tests ----
   void SetWorkArea(TRect r) { workArea_ = r; }
@@ -69,6 +81,20 @@ class HeadlessPlatform : public Platform {
   // An iconv name such as "CP936" or "CP1252".
   void SetAnsiCodePage(const String& name) { codePage_ = name; }
   void SetCursorPos(TPoint p) { cursor_ = p; }
+
+  void SetNotificationArea(bool available) { notificationArea_ = available; }
+  // Messages the dialog manager processed, in order.
+  std::vector<TMsg> DialogMessages;
+  HeadlessUrlCache Cache;
+  std::optional<String> FlashFolder;
+  std::vector<std::string> DebugTexts;
+  const std::vector<HeadlessTrayIcon*>& TrayIcons() const { return trayIcons_; }
+  // Every popup menu opened, in order; the last one stays open until chosen from or dismissed.
+  const std::vector<MenuRecord>& MenusShown() const { return menusShown_; }
+  bool MenuOpen() const { return openMenu_ != nullptr; }
+  // The user picks the item at index of the open menu (its handler runs), or closes it.
+  void ChooseMenuItem(int index);
+  void DismissMenu() { openMenu_ = nullptr; }
 
   void Post(const TMsg& msg) { queue_.push_back(msg); }
   // Posts a press and release at a screen point to whatever window shows there, as the window
@@ -104,6 +130,10 @@ class HeadlessPlatform : public Platform {
   void RecordDrag(HeadlessWindow* w, int hitTest) { drags_.push_back({w, hitTest}); }
   void RegisterBrowser(HeadlessBrowser* b) { browsers_.push_back(b); }
   void UnregisterBrowser(HeadlessBrowser* b) { std::erase(browsers_, b); }
+  void RegisterTrayIcon(HeadlessTrayIcon* t) { trayIcons_.push_back(t); }
+  void UnregisterTrayIcon(HeadlessTrayIcon* t) { std::erase(trayIcons_, t); }
+  void MenuOpened(HeadlessPopupMenu* menu, MenuRecord record);
+  void MenuGone(HeadlessPopupMenu* menu);
 
  private:
   void Dispatch(TMsg& msg);
@@ -112,6 +142,10 @@ class HeadlessPlatform : public Platform {
   std::vector<HeadlessWindow*> windows_;
   std::vector<HeadlessBrowser*> browsers_;
   std::vector<MessageBoxRecord> boxes_;
+  std::vector<HeadlessTrayIcon*> trayIcons_;
+  std::vector<MenuRecord> menusShown_;
+  HeadlessPopupMenu* openMenu_ = nullptr;
+  bool notificationArea_ = true;
   std::vector<DragRecord> drags_;
   std::map<int, bool> keys_;
   MessageFilter filter_;

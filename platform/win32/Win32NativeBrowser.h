@@ -30,6 +30,9 @@ class Win32NativeBrowser : public NativeBrowser {
   OleVariant Application() override;
   String LocationURL() override;
   OleVariant OleObject() override;
+  // Not wired to the in-place active object yet: reports "not translated", so keys take the
+  // dialog manager's path only.
+  bool TranslateAccel(const TMsg&) override { return false; }
 
  private:
   void Create(BrowserHost& events);

@@ -118,6 +118,21 @@ class Win32Platform final : public Platform {
     return IsDialogMessageA(static_cast<HWND>(window), &m) != FALSE;
   }
 
+  // Not built in this backend yet. Without an icon, "hide" minimises instead, so no window is
+  // lost meanwhile.
+  bool NotificationAreaAvailable() override { return false; }
+  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost&) override {
+    throw NotSupported("Win32", "notification-area icons");
+  }
+  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost&) override {
+    throw NotSupported("Win32", "popup menus");
+  }
+  UrlCacheApi& UrlCache() override { throw NotSupported("Win32", "the URL cache"); }
+  std::optional<String> FlashStorageFolder() override {
+    throw NotSupported("Win32", "the plug-in storage folder");
+  }
+  void DebugOutput(const std::string&) override { throw NotSupported("Win32", "debugger output"); }
+
  private:
   // Declared first: torn down last, after everything else of the platform.
   OleSession ole_;

@@ -61,6 +61,16 @@ TEST_F(FormLoaderTest, ErrorsNameTheFileLineAndTheProblem) {
       {"F: TTestForm {\n}", "Test.form: the window needs a component Panel1 of its declared class"},
       {"F: TTestForm {\n  Panel1: TPanel {\n    Width = \"wide\"\n  }\n}",
        "Test.form:3: Width: expected a whole number"},
+      // Menus hold their items only; icons name a menu of the same form.
+      {"F: TTestForm {\n  Panel1: TPanel {\n    N1: TMenuItem {}\n  }\n}",
+       "Test.form:3: Panel1 cannot hold a TMenuItem"},
+      {"F: TTestForm {\n  Panel1: TPanel {}\n  M: TPopupMenu {\n    P: TPanel {}\n  }\n}",
+       "Test.form:4: M cannot hold controls"},
+      {"F: TTestForm {\n  Panel1: TPanel {}\n  T: TTrayIcon { PopupMenu = Panel1 }\n}",
+       "Test.form: T: PopupMenu Panel1 is not a popup menu here"},
+      {"F: TTestForm {\n  Panel1: TPanel {}\n  T: TTrayIcon { PopupMenu = M }\n"
+       "  M: TPopupMenu {\n    N1: TMenuItem { Caption = \"x\" ShortCut = 116 }\n  }\n}",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

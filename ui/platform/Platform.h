@@ -11,6 +11,7 @@
 #include "ui/Exception.h"
 #include "ui/Messages.h"
 #include "ui/platform/CanvasImpl.h"
+#include "ui/platform/UrlCache.h"
 
 namespace ui {
 
@@ -147,6 +148,51 @@ class NativeBrowser {
   virtual String LocationURL() = 0;
   // The control's own automation object, for access by name ("document").
   virtual OleVariant OleObject() = 0;
+  // Offers a key message to the in-place active object's accelerator translation; true when
+  // it was translated there.
+  virtual bool TranslateAccel(const TMsg& msg) = 0;
+};
+
+// One item of a popup menu as the platform shows it.
+struct NativeMenuItem {
+  String caption;
+  String shortCut;  // shown beside the caption, e.g. "F5"; may be empty
+};
+
+class PopupMenuHost {
+ public:
+  // The user picked the item at this index of the last Popup.
+  virtual void MenuItemChosen(int index) = 0;
+
+ protected:
+  ~PopupMenuHost() = default;
+};
+
+class NativePopupMenu {
+ public:
+  virtual ~NativePopupMenu() = default;
+  // Shows the menu at a screen point, kept on the screen; a choice comes to the host later
+  // or before this returns, as the platform's menus work.
+  virtual void Popup(const std::vector<NativeMenuItem>& items, TPoint screen) = 0;
+};
+
+class TrayIconHost {
+ public:
+  virtual void TrayClick() = 0;
+  virtual void TrayDblClick() = 0;
+  // Right click: where the icon's menu should open.
+  virtual void TrayContextMenu(TPoint screen) = 0;
+
+ protected:
+  ~TrayIconHost() = default;
+};
+
+class NativeTrayIcon {
+ public:
+  virtual ~NativeTrayIcon() = default;
+  virtual void SetIcon(const Pixels& icon) = 0;
+  virtual void SetHint(const String& hint) = 0;
+  virtual void SetVisible(bool visible) = 0;
 };
 
 // The application's message hook; returns true when the message is handled and must not be
@@ -193,11 +239,20 @@ class Platform {
   // a backend without a dialog manager keeps this default.
   virtual bool DialogMessage(NativeHandle /*window*/, TMsg& /*msg*/) { return false; }
 
-  // Next to come here, each a factory of its own small interface, so that a backend that
-  // cannot provide one raises NotSupported from it and nothing else changes:
-  //   CreateTrayIcon(host)    -> NativeTrayIcon (icon, tip, show/hide, click events)
-  //   CreatePopupMenu(host)   -> NativePopupMenu (items, popup at a screen point)
-  //   UrlCache()              -> the browser's URL cache (enumerate, delete an entry)
+  // Each a factory of its own small interface, so that a backend that cannot provide one
+  // raises NotSupported from it and nothing else changes.
+  // Whether the desktop shows notification-area icons now; without one a window hidden to
+  // the notification area could not be brought back.
+  virtual bool NotificationAreaAvailable() = 0;
+  virtual std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost& host) = 0;
+  virtual std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) = 0;
+  // The embedded browser's URL cache.
+  virtual UrlCacheApi& UrlCache() = 0;
+  // Where the old browser plug-in keeps its local storage for this user, whether or not it
+  // exists; nothing where the platform has no such place.
+  virtual std::optional<String> FlashStorageFolder() = 0;
+  // A trace text for a debugger (OutputDebugString on Win32).
+  virtual void DebugOutput(const std::string& text) = 0;
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on

@@ -3,7 +3,10 @@
 # (units), and the smoke program, driven under a private Xvfb with xdotool: window geometry and
 # decorations, the colour-key shape, a click through a hole, move and resize drags by the host's
 # hit-test, keys through the message hook and the dialog manager, standard controls, a page
-# popup and the page-object checks the program runs itself. Leaves screenshots in $OUT.
+# popup and the page-object checks the program runs itself; then the playing program: a popup
+# menu chosen by a click, a notification-area icon with and without a tray (trayer), the URL
+# cache purge against a loopback server, the plug-in folder and debugger output. Leaves
+# screenshots in $OUT.
 #   tests/gtk/backend/run.sh <folder with gtk_backend_smoke and gtk_backend_units>
 set -u
 BIN=${1:?usage: run.sh <folder with gtk_backend_smoke and gtk_backend_units>}
@@ -23,6 +26,7 @@ wait_for() {  # wait_for pattern seconds
   return 1
 }
 pixel() { /usr/bin/convert "$OUT/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+pixel_of() { /usr/bin/convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
 rm -f "$OUT/display" "$OUT/smoke.log"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$OUT/display" 2>/dev/null &
@@ -33,7 +37,8 @@ export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COM
 export ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME="$OUT/cache" XDG_DATA_HOME="$OUT/data"
 "$BIN/gtk_backend_smoke" >"$OUT/smoke.log" 2>"$OUT/smoke.err" &
 APP=$!
-cleanup() { kill "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; }
+TRAYER=
+cleanup() { kill "$APP" ${TRAYER:+"$TRAYER"} 2>/dev/null; kill "$XVFB" 2>/dev/null; }
 trap cleanup EXIT
 
 check "program ready (page checks done)" wait_for READY 60
@@ -152,5 +157,75 @@ wait "$APP"
 check "program exit code 0" test $? -eq 0
 grep '^CHECK' "$OUT/smoke.log"
 grep -c '^CHECK FAILED' "$OUT/smoke.log" >/dev/null && failures=$((failures + 1))
-echo "screenshot: $OUT/shot.png; log: $OUT/smoke.log; failures: $failures"
+# --- the game window's extras (playing) ---
+play() {  # play mode: runs the playing program in the background, its output in $OUT/<mode>.log
+  "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &
+  APP=$!
+}
+play_wait() {  # play_wait mode pattern seconds
+  local i
+  for ((i = 0; i < $3 * 10; i++)); do grep -q -- "$2" "$OUT/$1.log" && return 0; sleep 0.1; done
+  return 1
+}
+
+play menu
+check "menu: form ready" play_wait menu READY 30
+sleep 0.5
+xdotool mousemove 200 150 click 1
+check "menu shown at the click" play_wait menu 'menu shown at 200 150' 5
+sleep 0.5
+import -window root "$OUT/menu.png"
+check "menu drawn at the point" test "$(pixel_of menu 203 153)" != "srgb(32,128,32)"
+xdotool mousemove 245 192 click 1        # "Hide", the third item (after the separator)
+check "clicked item chosen after the menu closed" play_wait menu 'chosen 2' 5
+wait "$APP"
+play menu-late
+check "menu without an input event shown" play_wait menu-late 'menu shown at 200 150' 30
+sleep 0.5
+xdotool mousemove 245 192 click 1
+check "menu without an input event takes the click" play_wait menu-late 'chosen 2' 5
+wait "$APP"
+check "menu without an input event: no GTK warning" test ! -s "$OUT/menu-late.err"
+
+play tray
+wait "$APP"
+check "no tray manager: no notification area" grep -q 'tray available=0' "$OUT/tray.log"
+trayer --edge top --align right --widthtype request --height 24 --SetDockType false \
+  >/dev/null 2>&1 &
+TRAYER=$!
+for _ in $(seq 50); do xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.1; done
+play tray
+check "tray manager: notification area available" play_wait tray 'tray available=1' 30
+check "icon shown" play_wait tray READY 5
+sleep 1
+geometry=$(xwininfo -root -tree | grep '"panel": ("panel" "trayer")' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*')
+IFS='x+' read -r tw th tx ty <<<"$geometry"
+xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
+check "click on the icon calls back" play_wait tray 'tray click' 5
+xdotool sleep 0.5 click --repeat 2 --delay 80 1
+check "double click on the icon calls back" play_wait tray 'tray dblclick' 5
+xdotool sleep 0.5 click 3
+check "right click asks for the menu at the pointer" \
+  play_wait tray "tray menu at $((tx + tw / 2)) $((ty + th / 2))" 5
+wait "$APP"
+kill "$TRAYER"
+TRAYER=
+
+play cache
+check "cache: purge checks done" play_wait cache DONE 90
+wait "$APP"
+check "cache program exit code 0" test $? -eq 0
+
+mkdir -p "$OUT/home/.macromedia/Flash_Player"
+HOME=$OUT/nohome "$BIN/gtk_backend_playing" queries >"$OUT/queries.log" 2>&1
+check "no plug-in folder without one" grep -q 'plug-in folder (none)' "$OUT/queries.log"
+HOME=$OUT/home G_MESSAGES_DEBUG=talvor "$BIN/gtk_backend_playing" queries >"$OUT/queries.log" 2>&1
+check "plug-in folder found" grep -q "plug-in folder $OUT/home/.macromedia/Flash_Player" \
+  "$OUT/queries.log"
+check "debugger output is a debug message of our domain" \
+  grep -q 'talvor-DEBUG.*debug output reaches the log' "$OUT/queries.log"
+grep -h '^CHECK' "$OUT/menu.log" "$OUT/tray.log" "$OUT/cache.log"
+grep -hc '^CHECK FAILED' "$OUT/cache.log" >/dev/null && failures=$((failures + 1))
+
+echo "screenshots: $OUT/shot.png $OUT/menu.png; log: $OUT/smoke.log; failures: $failures"
 [ "$failures" -eq 0 ]

@@ -1,0 +1,30 @@
+#pragma once
+// Deletes every entry of the browser's URL cache but cookies, and says what really happened.
+#include <cstdint>
+#include <optional>
+
+#include "ui/platform/UrlCache.h"
+
+namespace cleancache {
+
+struct PurgeReport {
+  int deleted = 0;
+  // Deletions the cache refused.
+  int failed = 0;
+  // Entries gone by the time they were to be deleted.
+  int gone = 0;
+  int cookiesKept = 0;
+  // The status that ended the enumeration early, if anything but the end of the cache did.
+  std::optional<std::uint32_t> enumerationError;
+
+  bool Succeeded() const { return failed == 0 && !enumerationError; }
+};
+
+// A buffer starts at this size and grows only to sizes the cache reports.
+constexpr std::uint32_t kFirstBufferSize = 4096;
+// An entry whose fetch still wants more room after this many buffers ends the enumeration.
+constexpr int kMaxBufferTries = 4;
+
+PurgeReport PurgeUrlCache(ui::UrlCacheApi& cache);
+
+}  // namespace cleancache

@@ -1,0 +1,32 @@
+#include "browser/MessageFilter.h"
+
+#include "ui/Messages.h"
+
+namespace browser {
+
+bool IsNewWindowKey(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                    bool controlDown) {
+  const bool repeat = (std::uint32_t(lParam) & 0x80000000u) != 0;
+  return message == ui::WM_KEYDOWN && !repeat && controlDown && wParam == 'N';
+}
+
+bool MayTranslateAccelerator(std::uintptr_t key) {
+  return key != ui::VK_BACK && key != ui::VK_LEFT && key != ui::VK_RIGHT;
+}
+
+KeyOutcome GlobalKeyOf(std::uintptr_t key, bool gameStarted, bool dialogHandled) {
+  switch (key) {
+    case ui::VK_RETURN:
+      return {GlobalKey::None, false};
+    case ui::VK_F5:
+      return {GlobalKey::Refresh, true};
+    case ui::VK_F9:
+      if (gameStarted) return {GlobalKey::HideShow, true};
+      break;
+    default:
+      break;
+  }
+  return {GlobalKey::None, dialogHandled};
+}
+
+}  // namespace browser

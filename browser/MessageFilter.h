@@ -1,0 +1,27 @@
+#pragma once
+// The key rules of the application's message hook, apart from the calls they lead to.
+#include <cstdint>
+
+namespace browser {
+
+// Ctrl+N pressed now (not repeated): a browser would open a new window of its own for it.
+bool IsNewWindowKey(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                    bool controlDown);
+
+// Backspace, Left and Right stay with the page: the accelerator translation would take them
+// for history navigation.
+bool MayTranslateAccelerator(std::uintptr_t key);
+
+enum class GlobalKey { None, Refresh, HideShow };
+
+struct KeyOutcome {
+  GlobalKey action;
+  bool handled;
+};
+
+// What the game window's hook does with a key-down after the dialog manager had it
+// (dialogHandled): Enter is never swallowed, F5 always is, F9 once the game has started; no
+// modifier is looked at.
+KeyOutcome GlobalKeyOf(std::uintptr_t key, bool gameStarted, bool dialogHandled);
+
+}  // namespace browser

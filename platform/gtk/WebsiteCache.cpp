@@ -1,0 +1,185 @@
+// WebKit answers from its network process asynchronously; the cache calls are synchronous, so
+// each waits in a nested main-loop iteration (with deliveries to the library held, as for
+// page scripts) until the answer or a timeout.
+#include "platform/gtk/WebsiteCache.h"
+
+#include <webkit2/webkit2.h>
+
+#include <cstring>
+#include <memory>
+
+#include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/Runtime.h"
+#include "platform/gtk/WebContext.h"
+#include "ui/Exception.h"
+
+namespace ui::gtk {
+
+namespace {
+
+constexpr guint kTimeoutMs = 10000;    // the first call may start the network process
+constexpr std::uint32_t kHeader = 12;  // size, entry type, URL length; then the URL
+constexpr auto kCaches =
+    WebKitWebsiteDataTypes(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE);
+
+struct DataList {
+  GList* list = nullptr;
+  DataList() = default;
+  DataList(const DataList&) = delete;
+  DataList& operator=(const DataList&) = delete;
+  ~DataList() {
+    g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+  }
+};
+
+struct Answer {
+  bool done = false;
+  bool ok = false;
+  DataList data;
+};
+
+using Holder = std::shared_ptr<Answer>;
+
+// Runs start(cancellable, user data for its callback) and waits for the callback.
+template <typename Start>
+Holder Await(Start start) {
+  auto answer = std::make_shared<Answer>();
+  GRef<GCancellable> cancel(g_cancellable_new());
+  start(cancel.get(), new Holder(answer));
+  bool timedOut = false;
+  {
+    DeliveryGate::Hold hold(TheRuntime().gate);
+    const guint timer = g_timeout_add(
+        kTimeoutMs,
+        [](gpointer flag) -> gboolean {
+          *static_cast<bool*>(flag) = true;
+          return G_SOURCE_REMOVE;
+        },
+        &timedOut);
+    while (!answer->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
+    if (!timedOut) g_source_remove(timer);
+  }
+  if (!answer->done) g_cancellable_cancel(cancel.get());
+  return answer;
+}
+
+WebKitWebsiteDataManager* Manager() {
+  return TheRuntime().Web().Data();
+}
+
+// The origins with cached data now; nullptr when WebKit did not answer.
+Holder Fetch() {
+  return Await([](GCancellable* cancel, gpointer data) {
+    webkit_website_data_manager_fetch(
+        Manager(), kCaches, cancel,
+        [](GObject* source, GAsyncResult* result, gpointer p) {
+          std::unique_ptr<Holder> holder(static_cast<Holder*>(p));
+          GError* error = nullptr;
+          (*holder)->data.list = webkit_website_data_manager_fetch_finish(
+              WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+          (*holder)->ok = !error;
+          GErrorPtr drop(error);
+          (*holder)->done = true;
+        },
+        data);
+  });
+}
+
+void PutWord(std::uint8_t* p, std::uint32_t v) {
+  std::memcpy(p, &v, 4);
+}
+
+std::uint32_t GetWord(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+}  // namespace
+
+bool WebsiteCache::Put(Find& find, std::uint8_t* buffer, std::uint32_t& size) {
+  if (find.next >= find.origins.size()) {
+    lastError_ = CacheNoMoreItems;
+    return false;
+  }
+  const std::string& origin = find.origins[find.next];
+  const auto needed = std::uint32_t(kHeader + origin.size() + 1);
+  if (!buffer || size < needed) {
+    size = needed;
+    lastError_ = CacheInsufficientBuffer;
+    return false;
+  }
+  PutWord(buffer + 4, 0);
+  PutWord(buffer + 8, std::uint32_t(origin.size()));
+  std::memcpy(buffer + kHeader, origin.c_str(), origin.size() + 1);
+  ++find.next;
+  lastError_ = CacheSuccess;
+  return true;
+}
+
+CacheFind WebsiteCache::FindFirst(std::uint8_t* buffer, std::uint32_t& size) {
+  Holder answer = Fetch();
+  if (!answer->done || !answer->ok) {
+    lastError_ = CacheAccessDenied;
+    return nullptr;
+  }
+  Find find;
+  for (GList* l = answer->data.list; l; l = l->next)
+    find.origins.push_back(webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data)));
+  if (!Put(find, buffer, size)) return nullptr;
+  const int id = nextFind_++;
+  finds_.emplace(id, std::move(find));
+  return reinterpret_cast<CacheFind>(std::intptr_t(id));
+}
+
+bool WebsiteCache::FindNext(CacheFind find, std::uint8_t* buffer, std::uint32_t& size) {
+  const auto it = finds_.find(int(reinterpret_cast<std::intptr_t>(find)));
+  if (it == finds_.end()) throw Exception("FindNext on a closed cache enumeration.");
+  return Put(it->second, buffer, size);
+}
+
+void WebsiteCache::FindClose(CacheFind find) {
+  finds_.erase(int(reinterpret_cast<std::intptr_t>(find)));
+}
+
+bool WebsiteCache::DeleteEntry(const std::string& sourceUrl) {
+  Holder listed = Fetch();
+  if (!listed->done || !listed->ok) {
+    lastError_ = CacheAccessDenied;
+    return false;
+  }
+  GList* match = nullptr;
+  for (GList* l = listed->data.list; l && !match; l = l->next)
+    if (sourceUrl == webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data)))
+      match = l;
+  if (!match) {
+    lastError_ = CacheFileNotFound;
+    return false;
+  }
+  GList one{match->data, nullptr, nullptr};
+  Holder removed = Await([&](GCancellable* cancel, gpointer data) {
+    webkit_website_data_manager_remove(
+        Manager(), kCaches, &one, cancel,
+        [](GObject* source, GAsyncResult* result, gpointer p) {
+          std::unique_ptr<Holder> holder(static_cast<Holder*>(p));
+          GError* error = nullptr;
+          (*holder)->ok = webkit_website_data_manager_remove_finish(
+              WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+          GErrorPtr drop(error);
+          (*holder)->done = true;
+        },
+        data);
+  });
+  lastError_ = removed->done && removed->ok ? CacheSuccess : CacheAccessDenied;
+  return lastError_ == CacheSuccess;
+}
+
+UrlCacheEntry WebsiteCache::ReadEntry(const std::uint8_t* buffer, std::uint32_t size) {
+  const std::uint32_t length = GetWord(buffer + 8);
+  if (size < kHeader || kHeader + std::uint64_t(length) > size)
+    throw Exception("A cache entry runs past its buffer.");
+  return {std::string(reinterpret_cast<const char*>(buffer + kHeader), length),
+          GetWord(buffer + 4)};
+}
+
+}  // namespace ui::gtk

@@ -1,0 +1,72 @@
+#include "ui/Menus.h"
+
+#include <algorithm>
+
+namespace ui {
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+TMenuItem::~TMenuItem() {
+  if (menu_) menu_->Remove(this);
+}
+
+void TMenuItem::Click() {
+  if (OnClick) OnClick(this);
+}
+
+bool TMenuItem::SetDesignProperty(const String& name, const DesignValue& value) {
+  if (name == "Caption")
+    Caption = value.AsString();
+  else if (name == "ShortCut")
+    ShortCut = value.AsInt();
+  else
+    return false;
+  return true;
+}
+
+bool TMenuItem::SetDesignEvent(const String& name, const std::any& handler) {
+  if (name != "OnClick") return false;
+  OnClick = std::any_cast<TNotifyEvent>(handler);
+  return true;
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
+
+TPopupMenu::~TPopupMenu() {
+  for (TMenuItem* item : items_) item->menu_ = nullptr;
+}
+
+void TPopupMenu::Add(TMenuItem* item) {
+  if (item->menu_) item->menu_->Remove(item);
+  item->menu_ = this;
+  items_.push_back(item);
+}
+
+void TPopupMenu::Remove(TMenuItem* item) {
+  std::erase(items_, item);
+  std::replace(shown_.begin(), shown_.end(), item, static_cast<TMenuItem*>(nullptr));
+  item->menu_ = nullptr;
+}
+
+bool TPopupMenu::InsertDesignChild(TComponent* child) {
+  auto* item = dynamic_cast<TMenuItem*>(child);
+  if (!item) return false;
+  Add(item);
+  return true;
+}
+
+void TPopupMenu::Popup(int x, int y) {
+  if (!native_) native_ = CurrentPlatform().CreatePopupMenu(*this);
+  std::vector<NativeMenuItem> items;
+  for (const TMenuItem* item : items_)
+    items.push_back({item->Caption, ShortCutToText(item->ShortCut)});
+  shown_ = items_;
+  native_->Popup(items, {x, y});
+}
+
+void TPopupMenu::MenuItemChosen(int index) {
+  if (index < 0 || std::size_t(index) >= shown_.size() || !shown_[std::size_t(index)]) return;
+  shown_[std::size_t(index)]->Click();
+}
+
+}  // namespace ui

@@ -1,0 +1,63 @@
+#pragma once
+// Popup menus: items with a caption, a shortcut shown beside it and a click event.
+#include <memory>
+#include <vector>
+
+#include "ui/Component.h"
+#include "ui/Events.h"
+#include "ui/platform/Platform.h"
+
+namespace ui {
+
+class TPopupMenu;
+
+// A virtual-key code with Ctrl/Shift/Alt flags; shown beside the item, never acted upon here.
+using TShortCut = int;
+
+// "F5", "Ctrl+N", "": the text a menu shows for a shortcut.
+String ShortCutToText(TShortCut shortCut);
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* owner);
+  ~TMenuItem() override;
+
+  String Caption;
+  TShortCut ShortCut = 0;
+  TNotifyEvent OnClick;
+  TPopupMenu* Menu() const { return menu_; }
+  void Click();
+
+  bool SetDesignProperty(const String& name, const DesignValue& value) override;
+  bool SetDesignEvent(const String& name, const std::any& handler) override;
+
+ private:
+  friend class TPopupMenu;
+  TPopupMenu* menu_ = nullptr;
+};
+
+class TPopupMenu : public TComponent, public PopupMenuHost {
+ public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+
+  const std::vector<TMenuItem*>& Items() const { return items_; }
+  // Takes item into this menu (not its ownership).
+  void Add(TMenuItem* item);
+  void Remove(TMenuItem* item);
+  // Opens the menu with its top-left corner at this screen point; the platform keeps it on
+  // the screen. The chosen item's OnClick runs when the user picks one.
+  void Popup(int x, int y);
+
+  bool InsertDesignChild(TComponent* child) override;
+  // PopupMenuHost
+  void MenuItemChosen(int index) override;
+
+ private:
+  std::vector<TMenuItem*> items_;
+  std::unique_ptr<NativePopupMenu> native_;
+  // The items as they were when the menu opened; a choice refers to these.
+  std::vector<TMenuItem*> shown_;
+};
+
+}  // namespace ui

@@ -1,0 +1,78 @@
+#include "ui/TrayIcon.h"
+
+#include "ui/Menus.h"
+
+namespace ui {
+
+TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
+  icon_.OnChange = [this](TObject*) {
+    if (native_) native_->SetIcon(icon_.Data());
+  };
+}
+
+TTrayIcon::~TTrayIcon() = default;
+
+void TTrayIcon::SetVisible(bool visible) {
+  if (visible && !native_) {
+    native_ = CurrentPlatform().CreateTrayIcon(*this);
+    native_->SetIcon(icon_.Data());
+    native_->SetHint(hint_);
+  }
+  visible_ = visible;
+  if (native_) native_->SetVisible(visible);
+}
+
+void TTrayIcon::SetHint(const String& hint) {
+  hint_ = hint;
+  if (native_) native_->SetHint(hint);
+}
+
+bool TTrayIcon::SetDesignProperty(const String& name, const DesignValue& value) {
+  if (name == "Icon")
+    icon_.LoadFromResourceName(value.AsString());
+  else if (name == "Hint")
+    hint_ = value.AsString();
+  else if (name == "Visible")
+    visible_ = value.AsBool();
+  else if (name == "PopupMenu")
+    popupMenuName_ = value.AsIdent();
+  else
+    return false;
+  return true;
+}
+
+bool TTrayIcon::SetDesignEvent(const String& name, const std::any& handler) {
+  if (name == "OnClick")
+    OnClick = std::any_cast<TNotifyEvent>(handler);
+  else if (name == "OnDblClick")
+    OnDblClick = std::any_cast<TNotifyEvent>(handler);
+  else
+    return false;
+  return true;
+}
+
+void TTrayIcon::Loaded() {
+  if (!popupMenuName_.empty() && Owner()) {
+    PopupMenu = dynamic_cast<TPopupMenu*>(Owner()->FindComponent(popupMenuName_));
+    if (!PopupMenu)
+      throw EResourceError(Name + ": PopupMenu " + popupMenuName_ + " is not a popup menu here");
+  }
+  if (visible_) {
+    visible_ = false;
+    SetVisible(true);
+  }
+}
+
+void TTrayIcon::TrayClick() {
+  if (OnClick) OnClick(this);
+}
+
+void TTrayIcon::TrayDblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TTrayIcon::TrayContextMenu(TPoint screen) {
+  if (PopupMenu) PopupMenu->Popup(screen.X, screen.Y);
+}
+
+}  // namespace ui
