@@ -271,6 +271,8 @@ void CheckUrlCache(Platform& platform) {
   };
   bool grew = false;
   const std::vector<UrlCacheEntry> before = ListCache(cache, grew);
+  for (const UrlCacheEntry& e : before)
+    Log("cache entry type " + std::to_string(e.entryType) + " " + e.sourceUrl.substr(0, 50));
   int seededListed = 0;
   for (const std::string& url : seeded.ordinary) seededListed += has(before, url);
   Log("cache before " + std::to_string(before.size()) + " entries, " +

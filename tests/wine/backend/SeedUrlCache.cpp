@@ -61,6 +61,10 @@ SeededCache SeedUrlCache() {
   seeded.error = Commit(cookie, COOKIE_CACHE_ENTRY, L"");
   if (!seeded.error.empty()) return seeded;
   seeded.cookie = Utf8(cookie);
+  // A persistent cookie the way the browser stores one.
+  if (!InternetSetCookieW(L"http://127.0.0.1:9/", L"smoke",
+                          L"1; expires=Sat, 01-Jan-2050 00:00:00 GMT"))
+    seeded.error = Failure("InternetSetCookieW", L"http://127.0.0.1:9/");
   return seeded;
 }
 

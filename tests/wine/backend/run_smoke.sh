@@ -145,6 +145,9 @@ wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal 
 grep -q '^cache before .* seeded listed 4/4, cookie listed 1, grew past 4096 1$' "$LOG" &&
   pass "seeded cache entries listed, the long one after growing the buffer" ||
   fail "$(grep '^cache' "$LOG" | head -n1)"
+[ "$(grep -c '^cache entry type 1048576 Cookie:[^ ]*@127.0.0.1/$' "$LOG")" -ge 2 ] &&
+  pass "cookies (committed and set through InternetSetCookieW) carry the cookie type flag" ||
+  fail "cookie entries: $(grep '^cache entry' "$LOG" | tr '\n' '|')"
 grep -q '^cache purge deleted=[1-9][0-9]* failed=0 gone=0 cookiesKept=[1-9][0-9]* enumerationError=none$' \
   "$LOG" && grep -q '^cache after .* seeded left 0, cookie kept 1, counts truthful 1$' "$LOG" &&
   pass "purge removed the ordinary entries, kept the cookie, counted truthfully" ||
