@@ -21,6 +21,9 @@
 #include <ocidl.h>
 #include <ole2.h>
 #include <oleauto.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <wininet.h>
 
 // CanvasImpl has a member of this name.
 #undef TextOut

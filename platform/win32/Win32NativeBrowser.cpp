@@ -175,4 +175,12 @@ OleVariant Win32NativeBrowser::OleObject() {
   return Wrap(browser_.Query<IDispatch>(IID_IDispatch).Detach());
 }
 
+bool Win32NativeBrowser::TranslateAccel(const TMsg& msg) {
+  const auto active = object_.Query<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
+  if (!active) return false;
+  MSG m{static_cast<HWND>(msg.hwnd), msg.message, msg.wParam, msg.lParam, DWORD(msg.time),
+        POINT{msg.ptX, msg.ptY}};
+  return active->TranslateAccelerator(&m) == S_OK;
+}
+
 }  // namespace ui::win32

@@ -30,9 +30,7 @@ class Win32NativeBrowser : public NativeBrowser {
   OleVariant Application() override;
   String LocationURL() override;
   OleVariant OleObject() override;
-  // Not wired to the in-place active object yet: reports "not translated", so keys take the
-  // dialog manager's path only.
-  bool TranslateAccel(const TMsg&) override { return false; }
+  bool TranslateAccel(const TMsg& msg) override;
 
  private:
   void Create(BrowserHost& events);

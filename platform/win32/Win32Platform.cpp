@@ -3,8 +3,10 @@
 // minimise/restore, owner and own taskbar button (WS_EX_APPWINDOW), system move/size, modal
 // loops; panels and the system's edit, button, check box and list box; the WebBrowser control
 // in place (5-argument Navigate, page objects through IDispatch); work area with its origin,
-// key state, tick count, CP_ACP conversion, IsDialogMessage; message boxes.
-// Lacks: tray icon, popup menus and the URL cache are not there yet.
+// key state, tick count, CP_ACP conversion, IsDialogMessage; message boxes; popup menus,
+// notification-area icons, the WinINet URL cache, the in-place active object's accelerator
+// translation, the plug-in storage folder under %APPDATA%, debugger output.
+// Lacks: nothing the ui layer asks for.
 // OLE is initialised for the UI thread for the platform's whole life (the browser control
 // needs a single-threaded apartment with OLE, not just COM).
 #include "ui/Exception.h"
@@ -12,9 +14,13 @@
 
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
+#include "platform/win32/UserFolders.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32NativeBrowser.h"
 #include "platform/win32/Win32NativeWindow.h"
+#include "platform/win32/Win32PopupMenu.h"
+#include "platform/win32/Win32TrayIcon.h"
+#include "platform/win32/Win32UrlCache.h"
 
 namespace ui::win32 {
 
@@ -118,25 +124,29 @@ class Win32Platform final : public Platform {
     return IsDialogMessageA(static_cast<HWND>(window), &m) != FALSE;
   }
 
-  // Not built in this backend yet. Without an icon, "hide" minimises instead, so no window is
-  // lost meanwhile.
-  bool NotificationAreaAvailable() override { return false; }
-  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost&) override {
-    throw NotSupported("Win32", "notification-area icons");
+  // The shell's taskbar window holds the notification area.
+  bool NotificationAreaAvailable() override {
+    return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
   }
-  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost&) override {
-    throw NotSupported("Win32", "popup menus");
+  std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost& host) override {
+    return std::make_unique<Win32TrayIcon>(host);
   }
-  UrlCacheApi& UrlCache() override { throw NotSupported("Win32", "the URL cache"); }
+  std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) override {
+    return std::make_unique<Win32PopupMenu>(host);
+  }
+  UrlCacheApi& UrlCache() override { return urlCache_; }
   std::optional<String> FlashStorageFolder() override {
-    throw NotSupported("Win32", "the plug-in storage folder");
+    const std::optional<String> appData = RoamingAppDataFolder();
+    if (!appData) return std::nullopt;
+    return *appData + "\\Macromedia\\Flash Player";
   }
-  void DebugOutput(const std::string&) override { throw NotSupported("Win32", "debugger output"); }
+  void DebugOutput(const std::string& text) override { OutputDebugStringW(Widen(text).c_str()); }
 
  private:
   // Declared first: torn down last, after everything else of the platform.
   OleSession ole_;
   MessagePump pump_;
+  Win32UrlCache urlCache_;
 };
 
 }  // namespace

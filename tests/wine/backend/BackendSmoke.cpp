@@ -1,7 +1,9 @@
 // Drives the Win32 backend through the Platform interface alone, for run_smoke.sh to watch
 // from outside with real X input: a colour-keyed borderless form (aqua = hole, the rest
-// opaque and draggable), a painted panel, the standard controls and a browser. Everything the
-// backend reports is written to the log file named by the first argument.
+// opaque and draggable), a painted panel, the standard controls, a browser, popup menus, a
+// notification-area icon and a purge of the real URL cache. Everything the backend reports is
+// written to the log file named by the first argument.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -9,6 +11,9 @@
 #include "ui/Colors.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
+
+#include "CleanCache/UrlCachePurge.h"
+#include "tests/wine/backend/SeedUrlCache.h"
 
 namespace {
 
@@ -204,6 +209,95 @@ void ProbeAutomation(NativeBrowser& browser) {
   Log(std::string("Document: ") + (document.IsObject() ? "object" : "none"));
 }
 
+class MenuLog : public PopupMenuHost {
+ public:
+  explicit MenuLog(std::string name) : name_(std::move(name)) {}
+  void MenuItemChosen(int index) override { Log(name_ + " chosen " + std::to_string(index)); }
+
+ private:
+  std::string name_;
+};
+
+class TrayLog : public TrayIconHost {
+ public:
+  NativePopupMenu* menu = nullptr;
+  void TrayClick() override { Log("tray click"); }
+  void TrayDblClick() override { Log("tray dblclick"); }
+  void TrayContextMenu(TPoint screen) override {
+    Log("tray menu popup at " + std::to_string(screen.X) + "," + std::to_string(screen.Y));
+    if (menu) menu->Popup({{"Restore", ""}, {"Quit", ""}}, screen);
+    Log("tray menu returned");
+  }
+};
+
+// Every entry, read the way the documented contract asks: a buffer too small is grown to
+// the size the cache reports and the same entry fetched again.
+std::vector<UrlCacheEntry> ListCache(UrlCacheApi& cache, bool& grewPast4096) {
+  std::vector<UrlCacheEntry> entries;
+  std::uint32_t size = 4096;
+  std::vector<std::uint8_t> buffer;
+  CacheFind find = nullptr;
+  for (int guard = 0; guard < 100000; ++guard) {
+    buffer.assign(size, 0);
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(&size), sizeof size, buffer.begin());
+    std::uint32_t n = size;
+    const bool ok = find ? cache.FindNext(find, buffer.data(), n)
+                         : (find = cache.FindFirst(buffer.data(), n)) != nullptr;
+    if (ok) {
+      entries.push_back(cache.ReadEntry(buffer.data(), size));
+      continue;
+    }
+    if (cache.LastError() != CacheInsufficientBuffer || n <= size) break;
+    if (size == 4096) grewPast4096 = true;
+    size = n;
+  }
+  if (find) cache.FindClose(find);
+  return entries;
+}
+
+void CheckUrlCache(Platform& platform) {
+  const smoke::SeededCache seeded = smoke::SeedUrlCache();
+  if (!seeded.error.empty()) {
+    Log("cache seeding failed: " + seeded.error);
+    return;
+  }
+  UrlCacheApi& cache = platform.UrlCache();
+  const auto has = [](const std::vector<UrlCacheEntry>& list, const std::string& url) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.sourceUrl == url; });
+  };
+  const auto cookies = [](const std::vector<UrlCacheEntry>& list) {
+    return int(std::count_if(list.begin(), list.end(),
+                             [](const auto& e) { return (e.entryType & kCookieCacheEntry) != 0; }));
+  };
+  bool grew = false;
+  const std::vector<UrlCacheEntry> before = ListCache(cache, grew);
+  for (const UrlCacheEntry& e : before)
+    Log("cache entry type " + std::to_string(e.entryType) + " " + e.sourceUrl.substr(0, 50));
+  int seededListed = 0;
+  for (const std::string& url : seeded.ordinary) seededListed += has(before, url);
+  Log("cache before " + std::to_string(before.size()) + " entries, " +
+      std::to_string(cookies(before)) + " cookies, seeded listed " + std::to_string(seededListed) +
+      "/" + std::to_string(seeded.ordinary.size()) + ", cookie listed " +
+      std::to_string(has(before, seeded.cookie)) + ", grew past 4096 " + std::to_string(grew));
+
+  const cleancache::PurgeReport report = cleancache::PurgeUrlCache(cache);
+  Log("cache purge deleted=" + std::to_string(report.deleted) +
+      " failed=" + std::to_string(report.failed) + " gone=" + std::to_string(report.gone) +
+      " cookiesKept=" + std::to_string(report.cookiesKept) + " enumerationError=" +
+      (report.enumerationError ? std::to_string(*report.enumerationError) : "none"));
+
+  bool grewAfter = false;
+  const std::vector<UrlCacheEntry> after = ListCache(cache, grewAfter);
+  int seededLeft = 0;
+  for (const std::string& url : seeded.ordinary) seededLeft += has(after, url);
+  const int ordinaryBefore = int(before.size()) - cookies(before);
+  const bool truthful = report.deleted == ordinaryBefore && report.cookiesKept == cookies(before) &&
+                        int(after.size()) == cookies(before) && report.Succeeded();
+  Log("cache after " + std::to_string(after.size()) + " entries, seeded left " +
+      std::to_string(seededLeft) + ", cookie kept " + std::to_string(has(after, seeded.cookie)) +
+      ", counts truthful " + std::to_string(truthful));
+}
+
 int Run(Platform& platform) {
   const TRect work = platform.WorkArea();
   Log("work area " + std::to_string(work.Width()) + "x" + std::to_string(work.Height()));
@@ -267,6 +361,25 @@ int Run(Platform& platform) {
     Log(std::string("browser failed: ") + e.what());
   }
 
+  CheckUrlCache(platform);
+
+  MenuLog menuLog("menu");
+  std::unique_ptr<NativePopupMenu> menu = platform.CreatePopupMenu(menuLog);
+  MenuLog trayMenuLog("tray menu");
+  std::unique_ptr<NativePopupMenu> trayMenu = platform.CreatePopupMenu(trayMenuLog);
+  TrayLog trayLog;
+  trayLog.menu = trayMenu.get();
+  Log("notification area available=" + std::to_string(platform.NotificationAreaAvailable()));
+  std::unique_ptr<NativeTrayIcon> tray = platform.CreateTrayIcon(trayLog);
+  Pixels trayPixels{16, 16, std::vector<std::uint32_t>(256, 0xFFE02020u)};
+  tray->SetIcon(trayPixels);
+  tray->SetHint("Smoke tray");
+  tray->SetVisible(true);
+  Log("tray shown");
+  platform.DebugOutput("smoke: debugger output");
+  const std::optional<String> flash = platform.FlashStorageFolder();
+  Log("flash storage folder " + flash.value_or("none"));
+
   form.window->SetVisible(true);
   form.window->Update();
   Log("shown");
@@ -302,6 +415,13 @@ int Run(Platform& platform) {
       Log("modal end");
       return true;
     }
+    if (msg.wParam == 'P' && !inModal) {
+      const TRect b = form.window->GetBounds();
+      Log("menu popup");
+      menu->Popup({{"Alpha", "F5"}, {"Beta", ""}, {"Gamma", "Ctrl+G"}}, {b.Left + 60, b.Top + 40});
+      Log("menu returned");
+      return true;
+    }
     if (!browser) return false;
     if (msg.wParam == VK_F5) {
       browser->Window().SetFocus();
@@ -316,7 +436,7 @@ int Run(Platform& platform) {
          OleVariant(std::int64_t(msg.message)), OleVariant(std::int64_t(msg.wParam)),
          OleVariant(std::int64_t(msg.lParam))});
     Log("dialog manager took key " + std::to_string(msg.wParam) + ", accelerator " +
-        translated.ToString());
+        translated.ToString() + ", TranslateAccel " + std::to_string(browser->TranslateAccel(msg)));
     return true;
   });
   Log("loop ended");

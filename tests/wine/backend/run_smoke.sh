@@ -1,7 +1,8 @@
 #!/bin/bash
 # Runs BackendSmoke.exe (built by the windows preset) under Wine on a private Xvfb, checking
 # with real X input: window placement, colour-key hole, caption drag, control notifications,
-# a modal loop, browser events and a clean exit with code 0.
+# a modal loop, browser events, popup menus, the notification-area icon in Wine's own tray
+# window, a purge of the real WinINet URL cache and a clean exit with code 0.
 #   tests/wine/backend/run_smoke.sh BackendSmoke.exe [work-dir]
 # SMOKE_WINEPREFIX reuses an existing prefix (a fresh one takes a minute to create).
 set -u
@@ -140,11 +141,71 @@ import -window root -display "$DISPLAY" "$WORK/screen-modal.png"
 xdotool windowfocus --sync "$DLG" key Escape
 wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal loop did not end"
 
+# --- URL cache, popup menu, notification-area icon --------------------------------------------
+grep -q '^cache before .* seeded listed 4/4, cookie listed 1, grew past 4096 1$' "$LOG" &&
+  pass "seeded cache entries listed, the long one after growing the buffer" ||
+  fail "$(grep '^cache' "$LOG" | head -n1)"
+[ "$(grep -c '^cache entry type 1048576 Cookie:[^ ]*@127.0.0.1/$' "$LOG")" -ge 2 ] &&
+  pass "cookies (committed and set through InternetSetCookieW) carry the cookie type flag" ||
+  fail "cookie entries: $(grep '^cache entry' "$LOG" | tr '\n' '|')"
+grep -q '^cache purge deleted=[1-9][0-9]* failed=0 gone=0 cookiesKept=[1-9][0-9]* enumerationError=none$' \
+  "$LOG" && grep -q '^cache after .* seeded left 0, cookie kept 1, counts truthful 1$' "$LOG" &&
+  pass "purge removed the ordinary entries, kept the cookie, counted truthfully" ||
+  fail "purge: $(grep '^cache purge\|^cache after' "$LOG" | tr '\n' ' ')"
+grep -q '^flash storage folder C:\\users\\.*\\AppData\\Roaming\\Macromedia\\Flash Player$' "$LOG" &&
+  pass "plug-in storage folder under the roaming application data" ||
+  fail "$(grep '^flash storage' "$LOG")"
+
+xdotool windowfocus --sync "$WIN" key P
+wait_log '^menu popup' 10
+sleep 1
+import -window root -display "$DISPLAY" "$WORK/screen-menu.png"
+xdotool key Escape
+wait_log '^menu returned' 10 && ! grep -q '^menu chosen' "$LOG" &&
+  pass "Escape closed the popup menu without a choice" || fail "popup menu did not close on Escape"
+xdotool windowfocus --sync "$WIN" key P
+sleep 1.5
+xdotool key Down Down Return
+wait_log '^menu chosen' 10
+[ "$(grep '^menu ' "$LOG" | tail -n 3 | tr '\n' '|')" = "menu popup|menu chosen 1|menu returned|" ] &&
+  pass "second item chosen with the keyboard, reported once the menu closed" ||
+  fail "popup menu: $(grep '^menu ' "$LOG" | tr '\n' '|')"
+
+TRAY=$(xdotool search --onlyvisible --name '^Wine System Tray$' | head -n1)
+if [ -z "$TRAY" ]; then
+  grep -q '^notification area available=0' "$LOG" && pass "no tray window, none reported" ||
+    fail "notification area reported without Wine's tray window"
+else
+  grep -q '^notification area available=1' "$LOG" && pass "Wine's tray window counts as the notification area" ||
+    fail "Wine shows a tray window but none was reported"
+  eval "$(xdotool getwindowgeometry --shell "$TRAY")"
+  # Wine's tray window puts the first icon at the left of its client area, below the caption.
+  IX=$((X + 13)) IY=$((Y + HEIGHT - 13))
+  icon=$(pixel $IX $IY)
+  [ "$icon" = "E02020" ] && pass "tray icon drawn from our pixels" || fail "tray icon pixel $icon"
+  xdotool mousemove $IX $IY click 1
+  wait_log '^tray click' 10 && pass "click on the tray icon" || fail "no tray click"
+  sleep 0.5
+  xdotool click --repeat 2 --delay 80 1
+  wait_log '^tray dblclick' 10 && pass "double click on the tray icon" || fail "no tray double click"
+  sleep 0.5
+  xdotool click 3
+  wait_log '^tray menu popup at' 10 && sleep 1
+  import -window root -display "$DISPLAY" "$WORK/screen-tray-menu.png"
+  # The menu opens at the pointer; its first item is just below it.
+  xdotool mousemove $((IX + 32)) $((IY + 14)) click 1
+  wait_log '^tray menu returned' 10
+  [ "$(grep '^tray menu' "$LOG" | tail -n 2 | tr '\n' '|')" = "tray menu chosen 0|tray menu returned|" ] &&
+    pass "right click opened the icon's menu, its first item chosen with the mouse" ||
+    fail "tray menu: $(grep '^tray menu' "$LOG" | tr '\n' '|')"
+fi
+
 xdotool windowfocus --sync "$WIN" key F5
 wait_log '^browser focused=1' 10 && pass "browser took the focus" || fail "browser not focused"
 xdotool key K
 wait_log '^dialog manager took key 75, accelerator ' 10 &&
-  pass "dialog manager and accelerator translation for a key in the browser" ||
+  grep -q '^dialog manager took key 75, accelerator False, TranslateAccel 0$' "$LOG" &&
+  pass "dialog manager and accelerator translation (by name and in-place) for a key in the browser" ||
   fail "key in the browser did not reach the dialog manager"
 
 import -window root -display "$DISPLAY" "$WORK/screen-end.png"

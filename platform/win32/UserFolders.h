@@ -1,0 +1,12 @@
+#pragma once
+// The current user's shell folders.
+#include <optional>
+
+#include "ui/Types.h"
+
+namespace ui::win32 {
+
+// The roaming application data folder (%APPDATA%), or nothing when the shell does not know it.
+std::optional<String> RoamingAppDataFolder();
+
+}  // namespace ui::win32
