@@ -248,8 +248,8 @@ class Platform {
   virtual std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) = 0;
   // The embedded browser's URL cache.
   virtual UrlCacheApi& UrlCache() = 0;
-  // Where the old browser plug-in keeps its local storage for this user, whether or not it
-  // exists; nothing where the platform has no such place.
+  // Where the old browser plug-in keeps its local storage for this user; nothing where the
+  // platform has no such place (a backend may also answer nothing when the folder is absent).
   virtual std::optional<String> FlashStorageFolder() = 0;
   // A trace text for a debugger (OutputDebugString on Win32).
   virtual void DebugOutput(const std::string& text) = 0;
