@@ -23,6 +23,25 @@ void TForm3::Publish(Publisher& p) {
   p.Handler("Button1Click", &TForm3::Button1Click);
 }
 
+namespace {
+// Removes the old plug-in's storage folder where there is one.
+cleancache::FlashResult ClearFlashStorage() {
+  using cleancache::FlashOutcome;
+  const std::optional<String> folder = FlashStorageFolder();
+  if (!folder || folder->empty()) return {FlashOutcome::NothingThere, {}};
+  const FolderRemoval removal = RemoveFolderTree(*folder);
+  switch (removal.outcome) {
+    case FolderRemoval::Removed:
+      return {FlashOutcome::Cleared, {}};
+    case FolderRemoval::Absent:
+      return {FlashOutcome::NothingThere, {}};
+    case FolderRemoval::Failed:
+      break;
+  }
+  return {FlashOutcome::Failed, removal.error};
+}
+}  // namespace
+
 void TForm3::Edit1Change(TObject*) {
   const String text = Edit1->Text();
   Button1->SetEnabled(cleancache::ConfirmsPurge(text, AnsiLowerCase(text)));
@@ -31,9 +50,7 @@ void TForm3::Edit1Change(TObject*) {
 void TForm3::Button1Click(TObject*) {
   if (AnsiLowerCase(Edit1->Text()) != "yes") return;
   if (CheckBox1->Checked()) ClearUrlCache();
-  if (CheckBox2->Checked())
-    ListBox1->AddItem(
-        cleancache::FlashMessage(cleancache::ClearFlashStorage(FlashStorageFolder())));
+  if (CheckBox2->Checked()) ListBox1->AddItem(cleancache::FlashMessage(ClearFlashStorage()));
 }
 
 void TForm3::ClearUrlCache() {

@@ -1,8 +1,5 @@
 #include "CleanCache/CleanCacheRules.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace cleancache {
 
 namespace {
@@ -14,10 +11,6 @@ std::size_t Utf16Length(const std::string& utf8) {
     units += c >= 0xF0 ? 2 : 1;        // outside the basic plane: a surrogate pair
   }
   return units;
-}
-
-std::filesystem::path PathOf(const std::string& utf8) {
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 }  // namespace
 
@@ -32,19 +25,6 @@ std::string PurgeMessage(const PurgeReport& report) {
   if (report.enumerationError)
     text += "，读取缓存时出错（错误码" + std::to_string(*report.enumerationError) + "）";
   return text + "。";
-}
-
-FlashResult ClearFlashStorage(const std::optional<std::string>& folder) {
-  if (!folder || folder->empty()) return {FlashOutcome::NothingThere, {}};
-  const std::filesystem::path path = PathOf(*folder);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    if (error) return {FlashOutcome::Failed, error.message()};
-    return {FlashOutcome::NothingThere, {}};
-  }
-  std::filesystem::remove_all(path, error);
-  if (error) return {FlashOutcome::Failed, error.message()};
-  return {FlashOutcome::Cleared, {}};
 }
 
 std::string FlashMessage(const FlashResult& result) {

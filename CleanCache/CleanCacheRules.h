@@ -21,8 +21,6 @@ struct FlashResult {
   std::string error;  // why it failed
 };
 
-// Removes the plug-in's storage folder where there is one.
-FlashResult ClearFlashStorage(const std::optional<std::string>& folder);
 std::string FlashMessage(const FlashResult& result);
 
 }  // namespace cleancache

@@ -40,6 +40,9 @@ UrlCacheApi& BrowserUrlCache() {
 std::optional<String> FlashStorageFolder() {
   return CurrentPlatform().FlashStorageFolder();
 }
+FolderRemoval RemoveFolderTree(const String& path) {
+  return CurrentPlatform().RemoveFolderTree(path);
+}
 void DebugTrace(const std::string& text) {
   CurrentPlatform().DebugOutput(text);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
 #include "ui/Types.h"
 #include "ui/platform/UrlCache.h"
@@ -24,6 +25,7 @@ bool NotificationAreaAvailable();
 UrlCacheApi& BrowserUrlCache();
 // Where the old browser plug-in keeps its local storage, if the platform has such a place.
 std::optional<String> FlashStorageFolder();
+FolderRemoval RemoveFolderTree(const String& path);
 // A trace text for a debugger.
 void DebugTrace(const std::string& text);
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of

@@ -5,6 +5,7 @@
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/WebsiteCache.h"
 #include "platform/posix/AnsiCodec.h"
+#include "platform/posix/FolderTree.h"
 #include "ui/platform/Platform.h"
 
 namespace ui::gtk {
@@ -40,6 +41,9 @@ class GtkPlatform : public Platform {
   std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) override;
   UrlCacheApi& UrlCache() override { return cache_; }
   std::optional<String> FlashStorageFolder() override;
+  FolderRemoval RemoveFolderTree(const String& path) override {
+    return RemovePosixFolderTree(path);
+  }
   void DebugOutput(const std::string& text) override;
 
  private:

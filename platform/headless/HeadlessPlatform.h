@@ -20,6 +20,7 @@
 #include "platform/headless/HeadlessShell.h"
 #include "platform/headless/HeadlessUrlCache.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/posix/FolderTree.h"
 #include "ui/platform/Platform.h"
 
 namespace headless {
@@ -71,6 +72,9 @@ class HeadlessPlatform : public Platform {
   std::unique_ptr<NativePopupMenu> CreatePopupMenu(PopupMenuHost& host) override;
   UrlCacheApi& UrlCache() override { return Cache; }
   std::optional<String> FlashStorageFolder() override { return FlashFolder; }
+  FolderRemoval RemoveFolderTree(const String& path) override {
+    return RemovePosixFolderTree(path);
+  }
   void DebugOutput(const std::string& text) override { DebugTexts.push_back(text); }
 
   // ---- for tests ----

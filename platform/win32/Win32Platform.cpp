@@ -12,6 +12,7 @@
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
+#include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/UserFolders.h"
@@ -139,6 +140,9 @@ class Win32Platform final : public Platform {
     const std::optional<String> appData = RoamingAppDataFolder();
     if (!appData) return std::nullopt;
     return *appData + "\\Macromedia\\Flash Player";
+  }
+  FolderRemoval RemoveFolderTree(const String& path) override {
+    return win32::RemoveFolderTree(path);
   }
   void DebugOutput(const std::string& text) override { OutputDebugStringW(Widen(text).c_str()); }
 

@@ -9,6 +9,7 @@
 
 #include "ui/Automation.h"
 #include "ui/Exception.h"
+#include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
 #include "ui/platform/CanvasImpl.h"
 #include "ui/platform/UrlCache.h"
@@ -251,6 +252,8 @@ class Platform {
   // Where the old browser plug-in keeps its local storage for this user; nothing where the
   // platform has no such place (a backend may also answer nothing when the folder is absent).
   virtual std::optional<String> FlashStorageFolder() = 0;
+  // Removes a folder with everything in it.
+  virtual FolderRemoval RemoveFolderTree(const String& path) = 0;
   // A trace text for a debugger (OutputDebugString on Win32).
   virtual void DebugOutput(const std::string& text) = 0;
 };

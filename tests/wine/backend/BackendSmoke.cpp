@@ -13,6 +13,7 @@
 #include "ui/platform/Platform.h"
 
 #include "CleanCache/UrlCachePurge.h"
+#include "platform/win32/Win32.h"
 #include "tests/wine/backend/SeedUrlCache.h"
 
 namespace {
@@ -255,6 +256,24 @@ std::vector<UrlCacheEntry> ListCache(UrlCacheApi& cache, bool& grewPast4096) {
   return entries;
 }
 
+// A tree with a read-only file and a nested folder goes; a second removal finds nothing.
+void CheckFolderRemoval(Platform& platform) {
+  const std::wstring root = L"C:\\smoke-tree";
+  CreateDirectoryW(root.c_str(), nullptr);
+  CreateDirectoryW((root + L"\\inner").c_str(), nullptr);
+  for (const wchar_t* name : {L"\\a.sol", L"\\inner\\b.sol"}) {
+    const HANDLE file = CreateFileW((root + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  SetFileAttributesW((root + L"\\a.sol").c_str(), FILE_ATTRIBUTE_READONLY);
+  const FolderRemoval first = platform.RemoveFolderTree("C:\\smoke-tree");
+  const FolderRemoval second = platform.RemoveFolderTree("C:\\smoke-tree");
+  Log("folder removal " + std::to_string(int(first.outcome)) + " then " +
+      std::to_string(int(second.outcome)) +
+      " exists=" + std::to_string(GetFileAttributesW(root.c_str()) != INVALID_FILE_ATTRIBUTES));
+}
+
 void CheckUrlCache(Platform& platform) {
   const smoke::SeededCache seeded = smoke::SeedUrlCache();
   if (!seeded.error.empty()) {
@@ -379,6 +398,7 @@ int Run(Platform& platform) {
   platform.DebugOutput("smoke: debugger output");
   const std::optional<String> flash = platform.FlashStorageFolder();
   Log("flash storage folder " + flash.value_or("none"));
+  CheckFolderRemoval(platform);
 
   form.window->SetVisible(true);
   form.window->Update();

@@ -155,6 +155,9 @@ grep -q '^cache purge deleted=[1-9][0-9]* failed=0 gone=0 cookiesKept=[1-9][0-9]
 grep -q '^flash storage folder C:\\users\\.*\\AppData\\Roaming\\Macromedia\\Flash Player$' "$LOG" &&
   pass "plug-in storage folder under the roaming application data" ||
   fail "$(grep '^flash storage' "$LOG")"
+grep -q '^folder removal 0 then 1 exists=0$' "$LOG" &&
+  pass "a folder tree with a read-only file is removed; a second removal finds nothing" ||
+  fail "$(grep '^folder removal' "$LOG")"
 
 xdotool windowfocus --sync "$WIN" key P
 wait_log '^menu popup' 10
