@@ -6,7 +6,9 @@
 // Supports: forms (colour key as a hit-test hole, window state, owner and taskbar button,
 // recorded system drags, a modal loop that drains the queue), panels and the standard
 // controls, scripted browsers (5-argument Navigate recorded), a settable work area with its
-// origin, tick count, key state and ANSI code page, recorded message boxes.
+// origin, tick count, key state and ANSI code page, recorded message boxes; tray icons and
+// popup menus that tests click, an in-memory URL cache with injectable faults, a switchable
+// notification area, a settable plug-in folder (removed for real), recorded debugger output.
 // Notification-area icons and popup menus are recorded and clicked by tests; the URL cache is
 // in memory with injectable faults; debugger output is recorded.
 // Lacks: no real input or painting on a screen (tests post messages and render into memory);
