@@ -37,4 +37,19 @@ gboolean DeliveryGate::Drain(gpointer p) {
   return G_SOURCE_REMOVE;
 }
 
+bool DeliveryGate::WaitFor(const bool& done, guint timeoutMs) {
+  bool timedOut = false;
+  Hold hold(*this);
+  const guint timer = g_timeout_add(
+      timeoutMs,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timedOut);
+  while (!done && !timedOut) g_main_context_iteration(nullptr, TRUE);
+  if (!timedOut) g_source_remove(timer);
+  return done;
+}
+
 }  // namespace ui::gtk

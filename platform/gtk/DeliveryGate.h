@@ -20,6 +20,10 @@ class DeliveryGate {
   // Runs f now, or queues it (in order) until the last hold is released.
   void Run(std::function<void()> f);
 
+  // Iterates the main context, deliveries held back, until done turns true or timeoutMs has
+  // passed; whether done came in time.
+  bool WaitFor(const bool& done, guint timeoutMs);
+
   // Scoped hold.
   class Hold {
    public:

@@ -52,19 +52,7 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, Start start) {
   answer->evaluate = evaluate;
   GRef<GCancellable> cancel(g_cancellable_new());
   start(cancel.get(), new std::shared_ptr<Answer>(answer));
-  bool timedOut = false;
-  {
-    DeliveryGate::Hold hold(TheRuntime().gate);
-    const guint timer = g_timeout_add(
-        kTimeoutMs,
-        [](gpointer flag) -> gboolean {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &timedOut);
-    while (!answer->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-    if (!timedOut) g_source_remove(timer);
-  }
+  TheRuntime().gate.WaitFor(answer->done, kTimeoutMs);
   if (!answer->done) {
     g_cancellable_cancel(cancel.get());
     throw EOleError("The page did not answer in time.");

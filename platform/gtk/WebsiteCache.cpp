@@ -46,19 +46,7 @@ Holder Await(Start start) {
   auto answer = std::make_shared<Answer>();
   GRef<GCancellable> cancel(g_cancellable_new());
   start(cancel.get(), new Holder(answer));
-  bool timedOut = false;
-  {
-    DeliveryGate::Hold hold(TheRuntime().gate);
-    const guint timer = g_timeout_add(
-        kTimeoutMs,
-        [](gpointer flag) -> gboolean {
-          *static_cast<bool*>(flag) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &timedOut);
-    while (!answer->done && !timedOut) g_main_context_iteration(nullptr, TRUE);
-    if (!timedOut) g_source_remove(timer);
-  }
+  TheRuntime().gate.WaitFor(answer->done, kTimeoutMs);
   if (!answer->done) g_cancellable_cancel(cancel.get());
   return answer;
 }
