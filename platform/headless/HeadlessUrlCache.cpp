@@ -26,7 +26,7 @@ void HeadlessUrlCache::Add(const std::string& url, std::uint32_t type, std::uint
 std::vector<std::string> HeadlessUrlCache::Urls() const {
   std::vector<std::string> urls;
   for (const Entry& e : entries_)
-    if (e.present) urls.push_back(e.spec.url);
+    if (e.present) urls.push_back(e.seed.url);
   return urls;
 }
 
@@ -44,21 +44,21 @@ bool HeadlessUrlCache::Fetch(std::size_t& cursor, std::uint8_t* buffer, std::uin
     return false;
   }
   Entry& e = entries_[cursor];
-  auto& misreported = MisreportedSizes[e.spec.url];
-  if (!misreported.empty() || size < e.spec.size) {
-    std::uint32_t reported = e.spec.size;
+  auto& misreported = MisreportedSizes[e.seed.url];
+  if (!misreported.empty() || size < e.seed.size) {
+    std::uint32_t reported = e.seed.size;
     if (!misreported.empty()) {
       reported = misreported.front();
       misreported.erase(misreported.begin());
     }
-    if (VanishOnRetry.count(e.spec.url)) e.present = false;
+    if (VanishOnRetry.count(e.seed.url)) e.present = false;
     size = reported;
     lastError_ = ui::CacheInsufficientBuffer;
     return false;
   }
-  PutWord(buffer + 4, e.spec.type);
-  PutWord(buffer + 8, std::uint32_t(e.spec.url.size()));
-  std::memcpy(buffer + kHeader, e.spec.url.data(), e.spec.url.size());
+  PutWord(buffer + 4, e.seed.type);
+  PutWord(buffer + 8, std::uint32_t(e.seed.url.size()));
+  std::memcpy(buffer + kHeader, e.seed.url.data(), e.seed.url.size());
   ++cursor;
   lastError_ = ui::CacheSuccess;
   return true;
@@ -87,7 +87,7 @@ void HeadlessUrlCache::FindClose(ui::CacheFind find) {
 bool HeadlessUrlCache::DeleteEntry(const std::string& sourceUrl) {
   DeleteAttempts.push_back(sourceUrl);
   for (Entry& e : entries_) {
-    if (!e.present || e.spec.url != sourceUrl) continue;
+    if (!e.present || e.seed.url != sourceUrl) continue;
     if (UndeletableUrls.count(sourceUrl)) {
       lastError_ = ui::CacheAccessDenied;
       return false;

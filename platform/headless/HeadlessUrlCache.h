@@ -53,7 +53,7 @@ class HeadlessUrlCache : public ui::UrlCacheApi {
 
  private:
   struct Entry {
-    CacheEntrySpec spec;
+    CacheEntrySpec seed;
     bool present = true;
   };
   bool Fetch(std::size_t& cursor, std::uint8_t* buffer, std::uint32_t& size);
