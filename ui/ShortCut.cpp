@@ -7,7 +7,12 @@ namespace {
 enum : int { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
 
 String KeyName(int key) {
-  if (key >= 112 && key <= 135) return "F" + std::to_string(key - 111);
+  if (key >= 112 && key <= 135) {
+    // Appended, not "F" + temporary: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    String name = "F";
+    name += std::to_string(key - 111);
+    return name;
+  }
   if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return String(1, char(key));
   switch (key) {
     case VK_BACK:
