@@ -48,9 +48,9 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
 def load_demo_site():
-    spec = importlib.util.spec_from_file_location("demo_server", ROOT / "demo" / "server.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("demo_server", ROOT / "demo" / "server.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
