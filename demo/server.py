@@ -42,6 +42,7 @@ CHANNEL_ROUTE = re.compile(
 MAX_BODY = 64 * 1024
 SID = re.compile(r"[0-9]{1,9}")
 LOOPBACK_NAMES = ("127.0.0.1", "localhost")
+LOGIN_COOKIE = "talvor_login"
 
 
 def check_loopback(host):
@@ -130,13 +131,22 @@ class SiteHandler(BaseHTTPRequestHandler):
     server_version = "TalvorDemo/1.0"
     sys_version = ""
 
+    # One handler serves every request of a kept-alive connection: nothing may carry over.
+    def _begin(self):
+        self._body = b""
+        self._session = "-"
+        self._cookie = None
+
     def do_GET(self):
+        self._begin()
         self._serve(with_body=True)
 
     def do_HEAD(self):
+        self._begin()
         self._serve(with_body=False)
 
     def do_POST(self):
+        self._begin()
         self._with_body = True
         if urlsplit(self.path).path == "/game" and self._host_is_loopback():
             length = self.headers.get("Content-Length", "0")
@@ -165,6 +175,10 @@ class SiteHandler(BaseHTTPRequestHandler):
             body = getattr(self, "_body", b"")
             shown = quote(body.decode("utf-8", "replace"), safe="=&") if body else "-"
             extra = f" session={getattr(self, '_session', '-')} body={shown}"
+        # Whether the browser still sends the login, e.g. after its cache was cleared.
+        cookie = self.headers.get("Cookie") if getattr(self, "headers", None) else None
+        if cookie:
+            extra += f" cookie={quote(cookie, safe='=;')}"
         self.server.record(method, target, code, extra)
 
     def _serve(self, with_body):
@@ -207,6 +221,8 @@ class SiteHandler(BaseHTTPRequestHandler):
             self._session = sid
             account = html.escape((form.get("account") or ["-"])[0])
             body = t.render("game", CH=ch, SID=sid, METHOD=self.command, ACCOUNT=account)
+            # The game page logs the player in: the cookie outlives the browser's cache.
+            self._cookie = f"{LOGIN_COOKIE}={sid}; Path=/; Max-Age=86400; SameSite=Lax"
             # A posted game page is the answer to one login, not something to cache.
             return HTTPStatus.OK, body, HTML, CACHEABLE if self.command != "POST" else "no-store"
         m = CHANNEL_ROUTE.fullmatch(path)
@@ -238,6 +254,8 @@ class SiteHandler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(data)))
         if cache:
             self.send_header("Cache-Control", cache)
+        if status == HTTPStatus.OK and getattr(self, "_cookie", None):
+            self.send_header("Set-Cookie", self._cookie)
         for name, value in (extra or {}).items():
             self.send_header(name, value)
         self.end_headers()

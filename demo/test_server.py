@@ -203,6 +203,33 @@ class SiteTest(unittest.TestCase):
             "POST /game?ch=7&sid=x&mark=bad 404 session=- body=a=1",
         ])
 
+    def test_the_game_page_logs_in_with_a_cookie_the_log_shows_coming_back(self):
+        _, headers, _ = self.request("/game?ch=7&sid=4004&mark=cookie")
+        self.assertEqual(headers["Set-Cookie"],
+                         "talvor_login=4004; Path=/; Max-Age=86400; SameSite=Lax")
+        self.assertIsNone(self.request("/ch/7/site?mark=cookie")[1]["Set-Cookie"])
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            # One kept-alive connection: a posted body and a cookie stay with their request.
+            for method, path, body, cookie in (
+                    ("POST", "/game?ch=7&mark=alive", "sid=5005", None),
+                    ("GET", "/game?ch=7&sid=6006&mark=alive", None, "talvor_login=5005; x=a b"),
+                    ("GET", "/ch/7/site?mark=alive", None, None)):
+                headers = {"Cookie": cookie} if cookie else {}
+                if body:
+                    headers["Content-Type"] = "application/x-www-form-urlencoded"
+                conn.request(method, path, body=body, headers=headers)
+                conn.getresponse().read()
+        finally:
+            conn.close()
+        lines = self.log.read_text(encoding="utf-8").splitlines()
+        self.assertEqual([line.split(" ", 1)[1] for line in lines if "mark=alive" in line], [
+            "POST /game?ch=7&mark=alive 200 session=5005 body=sid=5005",
+            "GET /game?ch=7&sid=6006&mark=alive 200 session=6006 body=- "
+            "cookie=talvor_login=5005;%20x=a%20b",
+            "GET /ch/7/site?mark=alive 200",
+        ])
+
     def test_oversized_game_posts_are_refused(self):
         status, _, _ = self.request("/game?ch=7", method="POST", body="x" * (65 * 1024))
         self.assertEqual(status, 413)
@@ -210,7 +237,7 @@ class SiteTest(unittest.TestCase):
     def test_pages_carry_the_elements_clients_look_for(self):
         cases = [("/ch/15/login", ["enter", "news", "account", "password"]),
                  ("/ch/15/login-post", ["enter", "news", "account", "password"]),
-                 ("/game?ch=15&sid=1001", ["scene", "lastkey", "score", "arrival"]),
+                 ("/game?ch=15&sid=1001", ["scene", "lastkey", "score", "arrival", "say", "send"]),
                  ("/ch/15/site", ["heading"]), ("/ch/15/forum", ["heading"])]
         for path, ids in cases:
             with self.subTest(path=path):
