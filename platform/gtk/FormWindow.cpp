@@ -18,6 +18,7 @@ FormWindow::FormWindow(NativeHost& host, const NativeStyle& style) : SurfaceWind
   GtkWindow* w = GTK_WINDOW(window);
   gtk_window_set_decorated(w, !style.borderless);
   if (style.dialogFrame) {
+    fixedSize_ = true;
     gtk_window_set_resizable(w, FALSE);
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
   }
@@ -55,6 +56,9 @@ void FormWindow::SetBounds(const TRect& r) {
   core_.SetBoundsField(r);
   gtk_window_move(Window(), r.Left, r.Top);
   gtk_window_resize(Window(), std::max(1, r.Width()), std::max(1, r.Height()));
+  // A window that is not resizable takes its child's natural size and ignores the resize.
+  if (fixedSize_)
+    gtk_widget_set_size_request(surface_, std::max(1, r.Width()), std::max(1, r.Height()));
   if (resized) ShapeChanged();
 }
 

@@ -41,6 +41,7 @@ class FormWindow : public SurfaceWindow<NativeForm> {
   std::optional<Rgb> key_;
   TSize shapeSize_;
   guint shapeIdle_ = 0;
+  bool fixedSize_ = false;  // a dialog frame: the user cannot resize it
   bool iconified_ = false;
   bool modal_ = false;
   bool endModal_ = false;

@@ -121,6 +121,9 @@ sleep 1
 M=$(xdotool search --name '^Smoke modal$' | head -1)
 check "modal dialog shown" test -n "$M"
 check "modal dialog owned by the form" grep -q 'window id' <<<"$(xprop -id "${M:-$W}" WM_TRANSIENT_FOR)"
+check "modal dialog has the size it was given, though not resizable" \
+  grep -q 'Width: 200' <<<"$(xwininfo -id "${M:-$W}")"
+check "and its height" grep -q 'Height: 120' <<<"$(xwininfo -id "${M:-$W}")"
 xdotool mousemove 300 230 mousedown 1 sleep 0.2 mousemove 340 260 sleep 0.2 mouseup 1
 sleep 0.3
 check "other forms take no input while modal" grep -q 'Absolute upper-left X:  200' \

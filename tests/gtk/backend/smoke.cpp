@@ -364,6 +364,27 @@ int main() {
     std::printf("READY\n");
   };
 
+  // A dialog owned by the keyed form, made and sized long before it is shown, with a control.
+  Host modalHost;
+  NativeStyle modalStyle(NativeKind::Form);
+  modalStyle.dialogFrame = true;
+  modalStyle.owner = form->Handle();
+  auto modal = p.CreateNativeForm(modalHost, modalStyle);
+  modalHost.native = modal.get();
+  modalHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 200, 120}, 0xA0C0FF); };
+  modalHost.handle = [&](TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_CLOSE) modal->EndModal();
+    return false;
+  };
+  modal->SetText("Smoke modal");
+  modal->SetBounds(Bounds(0, 0, 200, 120));
+  Host modalEditHost;
+  auto modalEdit = p.CreateNativeWindow(modalEditHost, modal.get(), NativeStyle(NativeKind::Edit));
+  modalEditHost.native = modalEdit.get();
+  modalEdit->SetBounds(Bounds(10, 10, 150, 21));
+  modalEdit->SetVisible(true);
+  p.ProcessMessages();
+
   const MessageFilter filter = [&](TMsg& msg) {
     if (msg.message == WM_KEYDOWN) {
       const char* target = msg.hwnd == browser->Window().Handle() ? "browser"
@@ -383,19 +404,7 @@ int main() {
         std::printf("EVENT slow call ends\n");
         return true;
       }
-      if (msg.wParam == 114) {  // F3: a modal dialog owned by the keyed form
-        Host modalHost;
-        NativeStyle style(NativeKind::Form);
-        style.dialogFrame = true;
-        style.owner = form->Handle();
-        auto modal = p.CreateNativeForm(modalHost, style);
-        modalHost.native = modal.get();
-        modalHost.paint = [](CanvasImpl& c) { c.FillRect({0, 0, 200, 120}, 0xA0C0FF); };
-        modalHost.handle = [&](TMessage& m) {
-          if (m.Msg == WM_LBUTTONDOWN || m.Msg == WM_CLOSE) modal->EndModal();
-          return false;
-        };
-        modal->SetText("Smoke modal");
+      if (msg.wParam == 114) {  // F3: the modal dialog, placed and shown
         modal->SetBounds(Bounds(700, 100, 200, 120));
         modal->SetVisible(true);
         modal->RunModal();
