@@ -1,0 +1,380 @@
+#!/usr/bin/env bash
+# A player's session on Linux, under Xvfb with a real XEmbed notification area (trayer) and
+# against the demo operator site, all through real input: the launcher's portal buttons open
+# their pages in windows of their own, closing them leaves the launcher working; the game is
+# handed over, keys typed into the game page (also Tab, Backspace and Enter in its shout line)
+# reach it and it reports them to the site; F5 reloads it with its session; F9 hides the window
+# to the tray and a click on the icon brings it back (its menu's "打开" does not), as F9 does
+# from another window of the client; the window menu opens under the title bar's buttons and
+# each item does its work: the cache dialog purges the browser's disk cache once "YES" is
+# typed, keeping the login cookie; "退出" ends the client with exit code 0. Screenshots land
+# in build/e2e/ (play-*.png).
+# $1: the client executable (built against channels/demo.tsv, channel 15).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+source tests/e2e_steps.sh
+client=$1
+out=build/e2e
+mkdir -p "$out"
+export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
+profile=$(mktemp -d)
+export HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
+# No session bus: the tray icon must take the XEmbed path, into trayer.
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$profile/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+log=$(mktemp)
+trap 'e2e_cleanup; rm -rf "$profile" "$log"' EXIT
+started=$SECONDS
+section() { echo "-- $1 (at $((SECONDS - started)) s)"; }
+site=http://127.0.0.1:8615
+# Xvfb 1920 x 1080 without panels: the work area is the screen.
+W=1536 H=864 CX=192 CY=108
+
+# Waits up to $2 tenths of a second for $1 to succeed.
+wait_until() {
+  local i
+  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+seen() { grep -c -- "$1" "$log"; }
+# Waits up to $3 tenths of a second for the site to have logged $1 at least $2 times.
+wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
+geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# Our windows that are mapped and override-redirect: an open menu.
+menu_window() {
+  local id
+  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && viewable "$id" &&
+      echo "$id" && return
+  done
+}
+# "x y" of the centre of our icon in trayer, nothing while there is none.
+tray_icon() {
+  xwininfo -tree -id "$panel" | awk '/\("talvor" "Talvor"\)/ {
+    split($(NF-1), size, /[x+]/); split($NF, at, /\+/); print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
+}
+stacked_above() {  # window $1 is stacked above window $2 (xwininfo lists the top first)
+  local order a b
+  order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
+  a=$(grep -n "^$(printf '0x%x' "$1")\$" <<<"$order" | cut -d: -f1)
+  b=$(grep -n "^$(printf '0x%x' "$2")\$" <<<"$order" | cut -d: -f1)
+  [ -n "$a" ] && [ -n "$b" ] && ((a < b))
+}
+shot() { /usr/bin/import -window root ${2:+-crop "$2"} "$out/play-$1.png"; }
+# A window manager, for the steps where the player closes a window by its frame's means.
+wm_start() {
+  openbox --sm-disable >>"$out/play-wm.log" 2>&1 &
+  wm=$!
+  pids=("$wm" "${pids[@]}")
+  wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100
+  sleep 0.5  # it takes over the windows there are
+}
+wm_stop() {
+  kill "$wm"
+  wait "$wm"
+  pids=("${pids[@]/$wm/}")
+  sleep 0.5
+}
+# Alt+F4, the window manager's close, on window $1.
+wm_close() {
+  local try
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$1" 2>/dev/null
+    sleep 0.3
+    xdotool key alt+F4
+    wait_until "! viewable $1" 20 && return
+  done
+}
+
+talvor_start_xvfb || exit 1
+pids=("$XVFB_PID")
+# The site's port is fixed by the channel table; another run may hold it for a while.
+for try in $(seq 30); do
+  talvor_start_demo "$log" 2>/dev/null && break
+  DEMO_PID=""
+  sleep 2
+done
+[ -n "$DEMO_PID" ] || { echo "The demo site could not get port 8615"; exit 1; }
+pids=("$DEMO_PID" "${pids[@]}")
+trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+  >"$out/play-trayer.log" 2>&1 &
+pids=("$!" "${pids[@]}")
+panel_window() { xwininfo -root -children | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
+wait_until 'test -n "$(panel_window)"' 100
+panel=$(panel_window)
+check "trayer runs" test -n "$panel"
+
+"$client" >"$out/play-client.log" 2>&1 &
+app=$!
+pids=("$app" "${pids[@]}")
+find_launcher 300 || { tail -n 20 "$out/play-client.log"; exit 1; }
+wait_log "GET /ch/15/probe?overflow" 1 300
+geometry
+LX=$X LY=$Y
+
+section "portal buttons"
+# Button centres on the launcher, the page they open and its title. The player closes each
+# window with the window manager, but for the forum, left open for later.
+portals=("435 site 官方网站" "565 recharge 快速充值" "850 support 客服中心" "980 forum 游戏论坛")
+declare -A portal_win
+wm_start
+for entry in "${portals[@]}"; do
+  read -r bx page name <<<"$entry"
+  click_at $((LX + bx)) $((LY + 134))
+  wait_until "test -n \"\$(named '^$name - 通道15\$')\"" 100
+  portal_win[$page]=$(named "^$name - 通道15\$")
+  check "the $page button opens its page in a window of its own" test -n "${portal_win[$page]}"
+  check "the site served the $page page" grep -q "GET /ch/15/$page 200" "$log"
+  [ "$page" = forum ] && shot portal && continue
+  [ -n "${portal_win[$page]}" ] && wm_close "${portal_win[$page]}"
+  check "closing the $page window takes it away" \
+    bash -c "! xwininfo -id ${portal_win[$page]:-0} 2>/dev/null | grep -q IsViewable"
+done
+wm_stop
+forum=${portal_win[forum]}
+# Out of the way of the login button, as the player would drag it.
+[ -n "$forum" ] && xdotool windowmove "$forum" 0 560
+check "the client still runs" kill -0 "$app"
+check "the launcher is still shown" test -n "$(named '^Talvor1\.0$')"
+
+section "the game"
+click_at $((LX + 893)) $((LY + 456))
+wait_until 'test -n "$(named "^Talvor-V2\.0$")"' 150
+win=$(named '^Talvor-V2\.0$')
+check "the launcher's login button still hands the game over" test -n "$win"
+[ -n "$win" ] || { tail -n 20 "$out/play-client.log"; exit 1; }
+wait_log "probe?game=1" 1 200
+geometry
+check "the game window is at 80 %, centred" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
+check "the game page was asked for once" test "$(seen ' /game?')" = 1
+# The page view sits 3 pixels outside the panel under the 30-pixel title bar.
+VX=$((X + 2 - 3)) VY=$((Y + 2 + 30 - 3))
+say=$(sed -n 's/.*probe?game=1.*&say=\([0-9]*,[0-9]*\) .*/\1/p' "$log" | head -1)
+
+# Keys typed into the page: the hero walks right while the arrow is held, Space jumps.
+xdotool keydown Right
+sleep 0.6
+xdotool keyup Right
+xdotool key --delay 150 space a
+wait_log "probe?key=a&" 1 50
+check "the page gets the arrow key" grep -q "probe?key=ArrowRight&in=body&" "$log"
+check "and Space" grep -q "probe?key=%20&in=body&" "$log"
+hero0=$(sed -n 's/.*probe?key=ArrowRight&.*&hero=\([0-9]*\) .*/\1/p' "$log" | head -1)
+hero1=$(sed -n 's/.*probe?key=a&.*&hero=\([0-9]*\) .*/\1/p' "$log" | head -1)
+check "the hero walked right while the key was held ($hero0 -> $hero1)" test "${hero1:-0}" -gt "${hero0:-0}"
+shot keys "$W"x60+"$X"+"$Y"
+
+# The shout line: typing, Backspace, Enter and Tab are the page's, not the client's.
+if [ -n "$say" ]; then
+  click_at $((VX + ${say%,*})) $((VY + ${say#*,}))
+  xdotool type --delay 120 hello
+  xdotool key --delay 150 BackSpace Return Tab
+  wait_log "probe?key=Tab&" 1 50
+fi
+check "letters typed into the shout line land there" grep -q "probe?key=o&in=say&focus=say&say=hello&" "$log"
+check "Backspace deletes in the shout line" \
+  grep -q "probe?key=Backspace&in=say&focus=say&say=hell&" "$log"
+check "Enter reaches the shout line" grep -q "probe?key=Enter&in=say&focus=say&say=hell&" "$log"
+check "Tab moves on to the send button" grep -q "probe?key=Tab&in=say&focus=send&" "$log"
+shot shout "$W"x60+"$X"+"$Y"
+# Back to the game itself.
+click_at $((X + W / 2)) $((Y + H / 2))
+
+section "F5, F9 and the tray"
+xdotool key F5
+wait_log " /game?" 2 150
+check "F5 reloads the game page" test "$(seen ' /game?')" = 2
+check "from its address, with its session and login" bash -c "grep ' /game?' '$log' | tail -1 |
+  grep -q 'GET /game?ch=15&sid=1001 200 session=1001 body=- cookie=talvor_login=1001$'"
+wait_log "probe?game=1" 2 200
+
+xdotool key F9
+wait_until "! viewable $win" 50
+check "F9 hides the game window" bash -c "! xwininfo -id $win | grep -q IsViewable"
+wait_until 'test -n "$(tray_icon)"' 50
+icon=$(tray_icon)
+check "and its icon shows in the tray" test -n "$icon"
+shot tray 160x40+1760+1040
+if [ -n "$icon" ]; then click_at $icon; fi
+wait_until "viewable $win" 50
+check "a click on the icon brings the window back" viewable "$win"
+wait_until 'test -z "$(tray_icon)"' 50
+check "and takes the icon away" test -z "$(tray_icon)"
+geometry
+check "where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
+
+xdotool key F9
+wait_until "! viewable $win" 50
+check "F9 hides it again" bash -c "! xwininfo -id $win | grep -q IsViewable"
+# X gives no keys to an unmapped window: F9 reaches the client through another of its
+# windows, the forum page the player left open.
+xdotool mousemove 1500 300
+xdotool key F9
+sleep 0.5
+check "F9 with no window of the client focused changes nothing" bash -c "! xwininfo -id $win | grep -q IsViewable"
+if [ -n "$forum" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$forum" | sed 's/^/F/')"
+  click_at $((FX + 1000)) $((FY + 110))
+  xdotool key F9
+fi
+wait_until "viewable $win" 50
+check "F9 in the forum window brings the game window back" viewable "$win"
+check "in front of the forum window" stacked_above "$win" "${forum:-0}"
+wait_until 'test -z "$(tray_icon)"' 50
+check "and takes the icon away" test -z "$(tray_icon)"
+
+section "the window menu"
+# Opens the menu; sets MX MY MW MH. The menu button is the first of the title bar's buttons.
+open_menu() {
+  geometry
+  click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 15)) $((Y + 17))
+  wait_until 'test -n "$(menu_window)"' 30
+  local m
+  m=$(menu_window)
+  [ -n "$m" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$m" 2>/dev/null | sed 's/^/M/')"
+  MW=$MWIDTH MH=$MHEIGHT
+}
+# Chooses item $1 (0 "刷新" ... 4 "退出") of the open menu.
+choose() {
+  local h=$(((MH - 8) / 5))
+  click_at $((MX + 40)) $((MY + 4 + h * $1 + h / 2))
+}
+open_menu
+check "the menu button opens the window menu" test -n "$(menu_window)"
+# 150 pixels left of the minimise button (31 right of the menu button), 20 below its top.
+check "at the minimise button's left - 150, top + 20 (at $MX,$MY)" \
+  test "$MX,$MY" = "$((X + 2 + WIDTH - 4 - 5 - 124 + 31 - 150)),$((Y + 2 + 20))"
+check "with its five items" test "$MH" -gt 100
+shot menu 420x200+$((MX - 20))+$((Y))
+choose 0
+wait_log " /game?" 3 150
+check "刷新 reloads the game page" test "$(seen ' /game?')" = 3
+wait_log "probe?game=1" 3 200
+
+open_menu && choose 1
+wait_until "! viewable $win" 50
+check "隐藏/显示 hides the window" bash -c "! xwininfo -id $win | grep -q IsViewable"
+wait_until 'test -n "$(tray_icon)"' 50
+icon=$(tray_icon)
+check "to the tray" test -n "$icon"
+# The icon's own menu: "退出", "打开"; the second only closes the menu.
+if [ -n "$icon" ]; then
+  xdotool mousemove $icon click 3
+  wait_until 'test -n "$(menu_window)"' 30
+  tray_menu=$(menu_window)
+  check "a right click on the icon opens its menu" test -n "$tray_menu"
+  if [ -n "$tray_menu" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$tray_menu" 2>/dev/null | sed 's/^/T/')"
+    shot tray-menu 260x140+$((TX - 20))+$((TY - 10))
+    click_at $((TX + 40)) $((TY + 4 + (THEIGHT - 8) * 3 / 4))
+    wait_until 'test -z "$(menu_window)"' 30
+  fi
+  sleep 0.5
+  check "its 打开 does nothing: the window stays hidden" bash -c "! xwininfo -id $win | grep -q IsViewable"
+  check "and the icon stays" test -n "$(tray_icon)"
+  click_at $icon
+fi
+wait_until "viewable $win" 50
+check "a click on the icon brings it back" viewable "$win"
+
+# Before the cache dialog, which needs a window manager to close: once one has come and gone,
+# GTK still asks it to move windows until it looks again (every 15 s), and the drag would not.
+section "重置窗口"
+geometry
+xdotool mousemove $((X + 700)) $((Y + 17))
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5; do
+  sleep 0.15
+  xdotool mousemove $((X + 700 + 20 * step)) $((Y + 17 + 12 * step))
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+geometry
+check "the title bar drags the window away (to $X,$Y)" test "$X,$Y" = "$((CX + 100)),$((CY + 60))"
+open_menu && choose 3
+wait_until 'geometry; test "$X,$Y" = "$CX,$CY"' 30
+geometry
+check "重置窗口 puts it back at 80 %, centred" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
+shot reset
+section "the cache dialog"
+records() { find "$XDG_CACHE_HOME/talvor" -path '*/Records/*/Resource/*' ! -name '*-blob' 2>/dev/null; }
+cached() { records | xargs -r -d '\n' grep -laF "$1" | wc -l; }
+wait_until '(( $(cached "$site/game?ch=15&sid=1001") > 0 && $(cached "$site/ch/15/login") > 0 ))' 100
+check "the disk cache holds the game page and the login page" \
+  test "$(cached "$site/game?ch=15&sid=1001")" -gt 0 -a "$(cached "$site/ch/15/login")" -gt 0
+open_menu && choose 2
+wait_until 'test -n "$(named "^清理缓存$")"' 50
+dialog=$(named '^清理缓存$')
+check "清理缓存 opens the cache dialog" test -n "$dialog"
+geometry
+gx=$X gy=$Y gw=$WIDTH
+wait_until 'geometry_of "$dialog"; test "$WIDTH" = 330' 30
+geometry_of "$dialog"
+check "at the game window's right - 360, top + 50, 330 x 337 (at $X,$Y ${WIDTH}x$HEIGHT)" \
+  test "$X,$Y ${WIDTH}x$HEIGHT" = "$((gx + gw - 360)),$((gy + 50)) 330x337"
+DX=$X DY=$Y
+# Unique colours in the dialog's list: 1 or 2 while it is empty.
+list_colours() {
+  /usr/bin/import -window root -crop 287x106+$((DX + 24))+$((DY + 203)) png:- |
+    /usr/bin/convert png:- -format %k info:
+}
+empty=$(list_colours)
+click_at $((DX + 23 + 8)) $((DY + 32 + 8))  # "清理浏览器缓存"
+click_at $((DX + 24 + 80)) $((DY + 160 + 13))
+xdotool type --delay 120 YE
+click_at $((DX + 191 + 60)) $((DY + 156 + 17))
+sleep 1
+shot dialog-ye 330x337+"$DX"+"$DY"
+check "with \"YE\" typed the button does nothing" test "$(list_colours)" = "$empty"
+check "and the cache keeps its entries" test "$(cached "$site/game?ch=15&sid=1001")" -gt 0
+click_at $((DX + 24 + 150)) $((DY + 160 + 13))
+xdotool key End
+xdotool type --delay 120 S
+click_at $((DX + 191 + 60)) $((DY + 156 + 17))
+wait_until '(( $(cached "$site/game?ch=15&sid=1001") + $(cached "$site/ch/15/login") == 0 ))' 100
+check "with \"YES\" its button purges the game page from the disk cache" \
+  test "$(cached "$site/game?ch=15&sid=1001")" = 0
+check "and the login page" test "$(cached "$site/ch/15/login")" = 0
+wait_until 'test "$(list_colours)" != "$empty"' 30
+check "the dialog lists the result" test "$(list_colours)" != "$empty"
+shot dialog 330x337+"$DX"+"$DY"
+shot dialog-place
+# Its frame's close button is the window manager's; no frame without one.
+wm_start
+wm_close "$dialog"
+check "the dialog closes" bash -c "! xwininfo -id $dialog | grep -q IsViewable"
+wm_stop
+geometry
+check "the game window stays where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
+xdotool windowfocus "$win"
+sleep 0.3
+xdotool key F5
+wait_log " /game?" 4 150
+check "the next game request still carries the login cookie" bash -c "grep ' /game?' '$log' | tail -1 |
+  grep -q 'GET /game?ch=15&sid=1001 200 session=1001 body=- cookie=talvor_login=1001$'"
+
+section "退出"
+code=""
+open_menu && choose 4
+for _ in $(seq 100); do
+  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
+  sleep 0.1
+done
+check "退出 ends the client with exit code 0" test "$code" = 0
+pids=("${pids[@]/$app/}")
+echo "-- done in $((SECONDS - started)) s"
+if ((failures)); then tail -n 20 "$out/play-client.log"; fi
+exit $((failures > 0))
