@@ -3,9 +3,10 @@
 # the hand-off: the menu button opens the window menu below the title bar; "隐藏/显示" hides the
 # window to the notification area (Wine's own tray window, no XEmbed tray running) and a click
 # on the icon brings it back; F5 reloads the game page, F9 hides the window; "清理缓存" opens the
-# cache-clearing dialog, whose button stays disabled until "yes" is typed and whose purge
-# empties the real WinINet URL cache of the prefix but for its cookies; "退出" in the icon's
-# menu ends the client with exit code 0 while the window is hidden.
+# cache-clearing dialog (modal: the game window takes no click meanwhile, but F5 still reloads
+# the game), whose button stays disabled until "yes" is typed and whose purge empties the
+# real WinINet URL cache of the prefix but for its cookies; it keeps its state when shown
+# again; "退出" in the icon's menu ends the client with exit code 0 while the window is hidden.
 # Wine has no HTML engine here: a reload shows as a second request for the game address at
 # the demo site. A key pressed while the game window is hidden reaches no window of the
 # client (none has the focus), so the window comes back through the icon, not through F9.
@@ -117,13 +118,22 @@ icon_click 1
 check "a click on the icon brings the window back and takes the icon away" wait_for 50 out_of_tray
 find_game
 
-# --- F5, F9 --------------------------------------------------------------------------------------
+# --- reloading, F9 -------------------------------------------------------------------------------
+more_requests() { test "$(game_requests)" -gt "$requests"; }
 requests=$(game_requests)
-game_key F5
-check "F5 reloads the game page (a second request for the game address)" \
-  wait_for 100 test "$(game_requests)" -gt "$requests"
+# Without a window manager the keyboard focus falls back to the root window when Wine's tray
+# window goes, so keys go where the pointer is: the player points into the game, as anyone
+# would, and presses F5 there.
+game_geometry
+press $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool key F5
+check "F5 reloads the game page (one more request for the game address)" wait_for 100 more_requests
 echo "game address requests: $requests before F5, $(game_requests) after"
 check "the game window stays shown after F5" game_visible
+requests=$(game_requests)
+open_window_menu
+choose 0 5
+check "\"刷新\" reloads it too" wait_for 100 more_requests
 game_key F9
 check "F9 hides the game window to the notification area" wait_for 50 in_tray
 icon_click 1
@@ -134,10 +144,18 @@ find_game
 check "the menu opens again" open_window_menu
 choose 2 5
 check "\"清理缓存\" opens the cache-clearing dialog" wait_for 50 read_dialog
-IFS=, read -r dx dy dw _ < <(awk -F'\t' '$1 == "window" { print $3 }' <<<"$dialog")
+IFS=, read -r dx dy dw dh < <(awk -F'\t' '$1 == "window" { print $3 }' <<<"$dialog")
 check "the dialog opens at the game window's right - 360, top + 50" \
   test "$dx $dy" = "$((gx + gw - 360)) $((gy + 50))"
 check "its purge button is disabled before anything is typed" button_is 0
+# Modal: the game window behind takes no click, but F5 still reaches the game page.
+game_geometry
+press $((X + WIDTH - 131 + 15)) $((Y + 17))
+check "the game window's menu button does nothing while the dialog is open" eval '! find_menu'
+requests=$(game_requests)
+xdotool key F5
+check "F5 in the dialog reloads the game page behind it" wait_for 100 more_requests
+check "and leaves the dialog open" read_dialog
 check "only the Flash box is ticked at first" \
   test "$(control 清理Flash缓存 | cut -f3)$(control 清理浏览器缓存 | cut -f3)" = 10
 click_control 清理浏览器缓存
@@ -161,7 +179,7 @@ check "the edit box holds what was typed" \
 before=$(cache)
 click_control 清理缓存
 check "the purge writes two lines" wait_for 50 item_count_is 2
-/usr/bin/import -window root -crop "$((dw + 8))x400+$((dx - 4))+$((dy - 4))" \
+/usr/bin/import -window root -crop "$((dw + 8))x$((dh + 8))+$((dx - 4))+$((dy - 4))" +repage \
   "$out/wine-play-cache-dialog.png"
 list=$(items)
 echo "the dialog's list: $(tr '\n' '|' <<<"$list")"
@@ -187,9 +205,9 @@ press $((dx + dw - 12)) $((dy + 11))
 wait_for 30 eval '! read_dialog'
 
 # --- the icon's menu -----------------------------------------------------------------------------
-find_game
-game_key F9
-check "F9 hides the window again" wait_for 50 in_tray
+# No focusing by the test: the closed dialog hands the keyboard back to the game window.
+xdotool key F9
+check "F9 right after the dialog hides the window again" wait_for 50 in_tray
 icon_click 3
 check "a right click on the icon opens its menu" wait_for 30 find_menu
 /usr/bin/import -window root "$out/wine-play-tray-menu.png"
