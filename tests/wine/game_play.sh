@@ -78,7 +78,7 @@ read_dialog() { dialog=$(probe dialog) && [ -n "$dialog" ]; }
 control() { awk -F'\t' -v t="$1" '$1 != "item" && $1 != "window" && $5 == t' <<<"$dialog"; }
 items() { awk -F'\t' '$1 == "item" { print $2 }' <<<"$dialog"; }
 item_count_is() { read_dialog && [ "$(items | wc -l)" = "$1" ]; }
-click_control() {  # control text, or window: a real click in its middle
+click_control() {  # control text: a real click in its middle
   local x y w h
   IFS=, read -r x y w h < <(control "$1" | cut -f4)
   press $((x + w / 2)) $((y + h / 2))
@@ -199,8 +199,10 @@ check "the caption's close button closes the dialog" wait_for 30 eval '! read_di
 check "the menu opens after the dialog" open_window_menu
 choose 2 5
 check "the dialog opens again" wait_for 50 read_dialog
-check "with its text, its enabled button and its two lines" \
-  test "$(edit_text) $(control 清理缓存 | cut -f2) $(items | wc -l)" = "yes 1 2"
+state="$(edit_text) $(control 清理浏览器缓存 | cut -f3)$(control 清理Flash缓存 | cut -f3)"
+state+=" $(control 清理缓存 | cut -f2) $(items | wc -l)"
+check "with its text, its ticked boxes, its enabled button and its two lines" \
+  test "$state" = "yes 11 1 2"
 press $((dx + dw - 12)) $((dy + 11))
 wait_for 30 eval '! read_dialog'
 
