@@ -18,17 +18,16 @@ wine_game_build() {
   helper WindowList tests/wine/WindowList.cpp || return 1
   helper GamePlayProbe tests/wine/GamePlayProbe.cpp tests/wine/backend/SeedUrlCache.cpp -lwininet
 }
-helper() {  # name, then sources and libraries; rebuilt only when a source is newer
-  local name=$1 target=$build/$1.exe f
+# A helper program: name, then sources and libraries. Built when missing or older than any
+# source or header under tests/wine.
+helper() {
+  local name=$1 target=$build/$1.exe
   shift
-  for f in "$@"; do
-    if [ "${f#-}" = "$f" ] && [ "$f" -nt "$target" ]; then
-      x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -O1 -static -I. \
-        -o "$target" "$@" || { echo "FAILED: building $name.exe"; return 1; }
-      break
-    fi
-  done
-  [ -f "$target" ] || { echo "FAILED: $name.exe missing"; return 1; }
+  if [ ! -f "$target" ] ||
+    [ -n "$(find tests/wine \( -name '*.cpp' -o -name '*.h' \) -newer "$target" | head -1)" ]; then
+    x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -O1 -static -I. \
+      -o "$target" "$@" || { echo "FAILED: building $name.exe"; return 1; }
+  fi
 }
 
 # --- display, game site, prefix ----------------------------------------------------------------
