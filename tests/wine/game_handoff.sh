@@ -12,72 +12,10 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
-out=build/e2e
-build=build/windows-test
-mkdir -p "$out"
+source tests/wine/game_steps.sh
+wine_game_build || exit 1
+wine_game_setup || exit 1
 
-# --- the test-mode client and the window lister ----------------------------------------------
-cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DCLIENT_CHANNEL=0 >"$out/windows-test-configure.log" 2>&1 ||
-  { echo "FAILED: configuring $build (see $out/windows-test-configure.log)"; exit 1; }
-cmake --build "$build" --target Talvor -j2 >"$out/windows-test-build.log" 2>&1 ||
-  { echo "FAILED: building $build (see $out/windows-test-build.log)"; exit 1; }
-x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -O1 -static \
-  -o "$build/WindowList.exe" tests/wine/WindowList.cpp ||
-  { echo "FAILED: building WindowList.exe"; exit 1; }
-exe=$build/Talvor.exe
-
-# --- display, prefix, game site --------------------------------------------------------------
-export WINEDEBUG=-all
-export WINEPREFIX=${WINE_TEST_PREFIX:-$(mktemp -d)}
-site_log=$(mktemp)
-ready=$(mktemp -u)
-cleanup() {
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  e2e_cleanup
-  [ -n "${WINE_TEST_PREFIX:-}" ] || rm -rf "$WINEPREFIX"
-  rm -f "$site_log" "$ready"
-}
-trap cleanup EXIT
-
-talvor_start_xvfb || exit 1
-pids+=("$XVFB_PID")
-# The site picks a free port: other tests may hold the demo site's fixed one.
-/usr/bin/python3 demo/server.py --port 0 --log "$site_log" --ready-file "$ready" >/dev/null &
-pids=("$!" "${pids[@]}")
-for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
-port=$(head -n1 "$ready" 2>/dev/null)
-[ -n "$port" ] || { echo "FAILED: the game site did not start"; exit 1; }
-
-if [ -z "${WINE_TEST_PREFIX:-}" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
-  # No Mono or Gecko installer prompts while the prefix is made.
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  # Wine's own Tahoma has no Chinese glyphs: link it to the system's CJK font, as Windows does.
-  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-    /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null 2>&1
-  wineserver -w
-fi
-
-# --- helpers -----------------------------------------------------------------------------------
-windows() { wine "$build/WindowList.exe" 2>/dev/null | tr -d '\r'; }
-# The row of the top-level window titled $1: class title visible appwindow owner bounds.
-window_row() { windows | awk -F'\t' -v t="$1" '$1 == "TalvorWindow" && $2 == t' | head -1; }
-visible_boxes() { windows | awk -F'\t' '$1 == "#32770" && $3 == 1' | wc -l; }
-game_requests() { grep -c ' /game?sid=1 ' "$site_log"; }
-wait_for() {  # tenths of a second, then a command to repeat until it succeeds
-  local n=$1 i
-  shift
-  for i in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-find_game() {
-  game=$(xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1)
-  [ -n "$game" ]
-}
-launcher_shown() { [ -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)" ]; }
-game_geometry() { eval "$(xdotool getwindowgeometry --shell "$game")"; }
 bounds_are() {  # "x y w h" of the game window, as X has it; says what it is otherwise
   local i
   # Wine hands a move to X a moment after the resize; give it a few seconds to settle.
@@ -102,14 +40,6 @@ drag() {  # screen x y, then dx dy in ten steps, with the button held
   xdotool mouseup 1
   sleep 0.8
 }
-press() {  # screen x y: one real click
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-  sleep 1
-}
 pixel() {  # screen x y -> rrggbb, from $shot
   /usr/bin/convert "$shot" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
 }
@@ -123,21 +53,9 @@ page_fills() {
   corner=$(pixel $((X + WIDTH - 3)) $((Y + HEIGHT - 3)))
   [ "$corner" = "$centre" ] || { echo "page corner $corner, centre $centre"; return 1; }
 }
-send_address() {  # types $1 into the test box and presses the test button
-  geometry
-  press $((X + 120 + 180)) $((Y + 584 + 10))
-  xdotool windowfocus --sync "$win" key End shift+Home Delete
-  xdotool type --delay 15 "$1"
-  sleep 0.3
-  press $((X + 492 + 37)) $((Y + 582 + 12))
-}
 
 # --- the launcher in test mode -----------------------------------------------------------------
-wine "$exe" &
-app=$!
-pids=("$app" "${pids[@]}")
-find_launcher 600 || exit 1
-sleep 2
+wine_game_start || exit 1
 
 send_address 'client://loadgame|javascript:alert(1)'
 check "a refused game address shows a message" wait_for 100 test "$(visible_boxes)" -ge 1
@@ -153,11 +71,8 @@ check "the launcher stays after a refused address" launcher_shown
 check "no game window after a refused address" test "$(window_row Talvor-V2.0 | cut -f3)" = 0
 
 # --- the hand-off ------------------------------------------------------------------------------
-send_address "client://loadgame|http://127.0.0.1:$port/game?sid=1"
-check "the game window maps" wait_for 100 find_game || exit 1
-sleep 1.5
+wine_game_handoff || exit 1
 /usr/bin/import -window root "$out/wine-game.png"
-check "the launcher hides" wait_for 30 eval '! launcher_shown'
 row=$(window_row Talvor-V2.0)
 echo "game window: $row"
 check "the game window has its own taskbar button (WS_EX_APPWINDOW)" test "$(cut -f4 <<<"$row")" = 1
@@ -227,11 +142,7 @@ check "the restore button restores and centres it" bounds_are "$rx $ry $rw $rh"
 check "and the page follows" page_fills
 
 press $((X + WIDTH - 38 + 15)) $((Y + 17))
-code=""
-for _ in $(seq 200); do
-  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-  sleep 0.1
-done
+wait_exit 200
 check "the game window's close button ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
 exit $((failures > 0))
