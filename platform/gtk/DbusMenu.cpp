@@ -224,12 +224,11 @@ void DbusMenu::Call(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
     g_variant_get(args, "(i&s)", &id, &name);
     if (!menu->Known(id)) return unknown(id);
     const GVariantPtr props(g_variant_ref_sink(menu->Properties(id, nullptr)));
-    GVariant* value = g_variant_lookup_value(props.get(), name, nullptr);
+    const GVariantPtr value(g_variant_lookup_value(props.get(), name, nullptr));
     if (!value)
       return g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
                                                    "Menu item %d has no %s", id, name);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(v)", value));
-    g_variant_unref(value);
+    g_dbus_method_invocation_return_value(call, g_variant_new("(v)", value.get()));
   } else if (std::strcmp(method, "Event") == 0) {
     gint32 id = 0;
     const gchar* event = nullptr;
@@ -239,20 +238,20 @@ void DbusMenu::Call(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
     g_dbus_method_invocation_return_value(call, nullptr);
     menu->Event(id, name.c_str());
   } else if (std::strcmp(method, "EventGroup") == 0) {
-    GVariantIter* events = nullptr;
-    g_variant_get(args, "(a(isvu))", &events);
+    GVariantIter* iter = nullptr;
+    g_variant_get(args, "(a(isvu))", &iter);
+    const std::unique_ptr<GVariantIter, FreeWith<g_variant_iter_free>> events(iter);
     std::vector<std::pair<int, std::string>> known;
     GVariantBuilder errors;
     g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
     gint32 id = 0;
     const gchar* event = nullptr;
-    while (g_variant_iter_next(events, "(i&svu)", &id, &event, nullptr, nullptr)) {
+    while (g_variant_iter_next(events.get(), "(i&svu)", &id, &event, nullptr, nullptr)) {
       if (menu->Known(id))
         known.emplace_back(id, event);
       else
         g_variant_builder_add(&errors, "i", id);
     }
-    g_variant_iter_free(events);
     g_dbus_method_invocation_return_value(call,
                                           g_variant_new("(@ai)", g_variant_builder_end(&errors)));
     for (const auto& [item, name] : known) menu->Event(item, name.c_str());
