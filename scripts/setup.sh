@@ -11,6 +11,8 @@ talvor_packages=(
   xvfb                                                     # Xvfb
   xdotool                                                  # xdotool
   trayer                                                   # trayer (an XEmbed notification area)
+  dbus-daemon                                              # dbus-run-session (a private session bus)
+  python3-gi gir1.2-glib-2.0                               # python3 with Gio (a StatusNotifier panel)
   x11-utils                                                # xdpyinfo, xwininfo, xprop
   x11-xserver-utils                                        # xsetroot
   openbox                                                  # openbox (a window manager for minimising)

@@ -57,11 +57,15 @@ bool TPopupMenu::InsertDesignChild(TComponent* child) {
 
 void TPopupMenu::Popup(int x, int y) {
   if (!native_) native_ = CurrentPlatform().CreatePopupMenu(*this);
+  native_->Popup(ItemsToShow(), {x, y});
+}
+
+std::vector<NativeMenuItem> TPopupMenu::ItemsToShow() {
   std::vector<NativeMenuItem> items;
   for (const TMenuItem* item : items_)
     items.push_back({item->Caption, ShortCutToText(item->ShortCut)});
   shown_ = items_;
-  native_->Popup(items, {x, y});
+  return items;
 }
 
 void TPopupMenu::MenuItemChosen(int index) {

@@ -48,6 +48,9 @@ class TPopupMenu : public TComponent, public PopupMenuHost {
   // Opens the menu with its top-left corner at this screen point; the platform keeps it on
   // the screen. The chosen item's OnClick runs when the user picks one.
   void Popup(int x, int y);
+  // The items for a menu the platform shows on its own (a notification area's); a choice
+  // comes back to MenuItemChosen as after Popup.
+  std::vector<NativeMenuItem> ItemsToShow();
 
   bool InsertDesignChild(TComponent* child) override;
   // PopupMenuHost

@@ -75,4 +75,12 @@ void TTrayIcon::TrayContextMenu(TPoint screen) {
   if (PopupMenu) PopupMenu->Popup(screen.X, screen.Y);
 }
 
+std::vector<NativeMenuItem> TTrayIcon::TrayMenuItems() {
+  return PopupMenu ? PopupMenu->ItemsToShow() : std::vector<NativeMenuItem>{};
+}
+
+void TTrayIcon::TrayMenuItemChosen(int index) {
+  if (PopupMenu) PopupMenu->MenuItemChosen(index);
+}
+
 }  // namespace ui

@@ -37,6 +37,8 @@ class TTrayIcon : public TComponent, public TrayIconHost {
   void TrayClick() override;
   void TrayDblClick() override;
   void TrayContextMenu(TPoint screen) override;
+  std::vector<NativeMenuItem> TrayMenuItems() override;
+  void TrayMenuItemChosen(int index) override;
 
  private:
   std::unique_ptr<NativeTrayIcon> native_;

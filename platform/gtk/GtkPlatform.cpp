@@ -27,6 +27,7 @@
 #include "platform/gtk/EventLoop.h"
 #include "platform/gtk/FormWindow.h"
 #include "platform/gtk/MessageBox.h"
+#include "platform/gtk/NotifierWatch.h"
 #include "platform/gtk/PopupMenu.h"
 #include "platform/gtk/StartupTrace.h"
 #include "platform/gtk/TrayIcon.h"
@@ -185,12 +186,17 @@ bool GtkPlatform::DialogMessage(NativeHandle window, TMsg& msg) {
   return DeliverHookedKey(window, msg);
 }
 
+const std::shared_ptr<NotifierWatch>& GtkPlatform::Notifier() {
+  if (!notifier_) notifier_ = std::make_shared<NotifierWatch>();
+  return notifier_;
+}
+
 bool GtkPlatform::NotificationAreaAvailable() {
-  return SystemTrayPresent();
+  return Notifier()->HostPresent() || SystemTrayPresent();
 }
 
 std::unique_ptr<NativeTrayIcon> GtkPlatform::CreateTrayIcon(TrayIconHost& host) {
-  return NewTrayIcon(host);
+  return NewTrayIcon(host, Notifier());
 }
 
 std::unique_ptr<NativePopupMenu> GtkPlatform::CreatePopupMenu(PopupMenuHost& host) {

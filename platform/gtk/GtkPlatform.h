@@ -10,6 +10,8 @@
 
 namespace ui::gtk {
 
+class NotifierWatch;
+
 class GtkPlatform : public Platform {
  public:
   // Opens the display; raises ui::Exception when there is none.
@@ -47,7 +49,11 @@ class GtkPlatform : public Platform {
   void DebugOutput(const std::string& text) override;
 
  private:
+  // Made when the notification area is first asked about; icons share it.
+  const std::shared_ptr<NotifierWatch>& Notifier();
+
   std::unique_ptr<Runtime> runtime_;
+  std::shared_ptr<NotifierWatch> notifier_;
   AnsiCodec codec_;
   WebsiteCache cache_;
 };

@@ -1,5 +1,5 @@
-// GtkStatusIcon is GTK 3's only client of the XEmbed tray; it is deprecated in favour of
-// desktop-specific replacements, which this backend does not speak yet.
+// GtkStatusIcon is GTK 3's only client of the XEmbed tray, which many panels no longer show;
+// those show StatusNotifierItems instead.
 #include "platform/gtk/TrayIcon.h"
 
 #include <gdk/gdkx.h>
@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/NotifierWatch.h"
 #include "platform/gtk/Runtime.h"
+#include "platform/gtk/StatusNotifierItem.h"
 #include "ui/platform/LifeToken.h"
 
 namespace ui::gtk {
@@ -46,29 +48,30 @@ GRef<GdkPixbuf> PixbufOf(const Pixels& icon) {
   return pixbuf;
 }
 
-class TrayIcon : public NativeTrayIcon {
+// The XEmbed icon: GtkStatusIcon embeds itself whenever a tray manager is there.
+class XEmbedIcon {
  public:
-  explicit TrayIcon(TrayIconHost& host) : host_(host), icon_(gtk_status_icon_new()) {
+  explicit XEmbedIcon(TrayIconHost& host) : host_(host), icon_(gtk_status_icon_new()) {
     gtk_status_icon_set_visible(icon_.get(), FALSE);
     g_signal_connect(icon_.get(), "button-press-event", G_CALLBACK(Pressed), this);
   }
-  ~TrayIcon() override {
+  XEmbedIcon(const XEmbedIcon&) = delete;
+  XEmbedIcon& operator=(const XEmbedIcon&) = delete;
+  ~XEmbedIcon() {
     g_signal_handlers_disconnect_by_data(icon_.get(), this);
     gtk_status_icon_set_visible(icon_.get(), FALSE);
   }
 
-  void SetIcon(const Pixels& icon) override {
+  void SetIcon(const Pixels& icon) {
     if (icon.Empty()) return;
     gtk_status_icon_set_from_pixbuf(icon_.get(), PixbufOf(icon).get());
   }
-  void SetHint(const String& hint) override {
-    gtk_status_icon_set_tooltip_text(icon_.get(), hint.c_str());
-  }
-  void SetVisible(bool visible) override { gtk_status_icon_set_visible(icon_.get(), visible); }
+  void SetHint(const String& hint) { gtk_status_icon_set_tooltip_text(icon_.get(), hint.c_str()); }
+  void SetVisible(bool visible) { gtk_status_icon_set_visible(icon_.get(), visible); }
 
  private:
   static gboolean Pressed(GtkStatusIcon*, GdkEventButton* event, gpointer self) {
-    auto* icon = static_cast<TrayIcon*>(self);
+    auto* icon = static_cast<XEmbedIcon*>(self);
     const TPoint at{int(event->x_root), int(event->y_root)};
     const bool right = event->button == GDK_BUTTON_SECONDARY && event->type == GDK_BUTTON_PRESS;
     const bool click = event->button == GDK_BUTTON_PRIMARY && event->type == GDK_BUTTON_PRESS;
@@ -93,12 +96,79 @@ class TrayIcon : public NativeTrayIcon {
   LifeToken life_;
 };
 
+// A StatusNotifierItem while a host shows them, the XEmbed icon otherwise; switches as
+// watchers and hosts come and go.
+class TrayIcon : public NativeTrayIcon {
+ public:
+  TrayIcon(TrayIconHost& host, std::shared_ptr<NotifierWatch> watch)
+      : host_(host), watch_(std::move(watch)) {
+    listener_ = watch_->Listen([this] { Follow(); });
+  }
+  ~TrayIcon() override = default;
+
+  void SetIcon(const Pixels& icon) override {
+    icon_ = icon;
+    if (item_) item_->SetIcon(icon);
+    if (xembed_) xembed_->SetIcon(icon);
+  }
+  void SetHint(const String& hint) override {
+    hint_ = hint;
+    if (item_) item_->SetHint(hint);
+    if (xembed_) xembed_->SetHint(hint);
+  }
+  void SetVisible(bool visible) override {
+    visible_ = visible;
+    Apply();
+  }
+
+ private:
+  void Follow() {
+    const bool had = bool(item_);
+    Apply();
+    // A new watcher starts with no items.
+    if (had && item_) item_->Register();
+  }
+
+  void Apply() {
+    const bool notifier = visible_ && watch_->HostPresent() && (item_ || MakeItem());
+    if (!notifier) item_.reset();
+    if (visible_ && !notifier && !xembed_) {
+      xembed_ = std::make_unique<XEmbedIcon>(host_);
+      xembed_->SetIcon(icon_);
+      xembed_->SetHint(hint_);
+    }
+    if (xembed_) xembed_->SetVisible(visible_ && !notifier);
+  }
+
+  // Falls back to the XEmbed icon when the item cannot be put on the bus.
+  bool MakeItem() {
+    if (StatusNotifierItem::PathsTaken()) return false;
+    try {
+      item_ = std::make_unique<StatusNotifierItem>(watch_->Bus(), host_, icon_, hint_);
+    } catch (const Exception& e) {
+      g_debug("%s", e.what());
+      return false;
+    }
+    return true;
+  }
+
+  TrayIconHost& host_;
+  std::shared_ptr<NotifierWatch> watch_;
+  NotifierWatch::Listener listener_;
+  std::unique_ptr<StatusNotifierItem> item_;
+  std::unique_ptr<XEmbedIcon> xembed_;
+  Pixels icon_;
+  String hint_;
+  bool visible_ = false;
+};
+
 }  // namespace
 
 #pragma GCC diagnostic pop
 
-std::unique_ptr<NativeTrayIcon> NewTrayIcon(TrayIconHost& host) {
-  return std::make_unique<TrayIcon>(host);
+std::unique_ptr<NativeTrayIcon> NewTrayIcon(TrayIconHost& host,
+                                            std::shared_ptr<NotifierWatch> watch) {
+  return std::make_unique<TrayIcon>(host, std::move(watch));
 }
 
 }  // namespace ui::gtk

@@ -28,6 +28,11 @@ void HeadlessTrayIcon::RightClick(TPoint screen) {
   host_.TrayContextMenu(screen);
 }
 
+void HeadlessTrayIcon::ChooseFromAreaMenu(int index) {
+  if (!visible_) throw Exception("The notification-area icon is not shown");
+  host_.TrayMenuItemChosen(index);
+}
+
 HeadlessPopupMenu::HeadlessPopupMenu(HeadlessPlatform& platform, PopupMenuHost& host)
     : platform_(platform), host_(host) {}
 

@@ -25,6 +25,9 @@ class HeadlessTrayIcon : public NativeTrayIcon {
   void Click();
   void DblClick();
   void RightClick(TPoint screen);
+  // The menu as a notification area that draws menus itself reads it, and a choice there.
+  std::vector<NativeMenuItem> AreaMenu() const { return host_.TrayMenuItems(); }
+  void ChooseFromAreaMenu(int index);
 
  private:
   HeadlessPlatform& platform_;

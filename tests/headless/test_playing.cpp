@@ -118,6 +118,23 @@ TEST_F(PlayingTest, IconMenuOpensAndExits) {
   EXPECT_EXIT(platform().ChooseMenuItem(4), ::testing::ExitedWithCode(0), "");
 }
 
+// Panels that draw the icon's menu themselves read its items and report the choice.
+TEST_F(PlayingTest, IconMenuDrawnByTheNotificationArea) {
+  StartGame();
+  Form2->N2Click(nullptr);
+  const std::vector<NativeMenuItem> items = Tray()->AreaMenu();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].caption, "退出");
+  EXPECT_EQ(items[1].caption, "打开");
+  EXPECT_EQ(items[0].shortCut + items[1].shortCut, "");
+  EXPECT_FALSE(platform().MenuOpen());
+  Tray()->ChooseFromAreaMenu(1);
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_TRUE(TrayShown());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Tray()->ChooseFromAreaMenu(0), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PlayingTest, WithoutANotificationAreaHideMinimisesAndSaysSoOnce) {
   platform().SetNotificationArea(false);
   StartGame();

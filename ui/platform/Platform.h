@@ -183,6 +183,11 @@ class TrayIconHost {
   virtual void TrayDblClick() = 0;
   // Right click: where the icon's menu should open.
   virtual void TrayContextMenu(TPoint screen) = 0;
+  // The icon's menu for a notification area that shows menus itself instead of asking for
+  // TrayContextMenu; empty when the icon has none. TrayMenuItemChosen refers to the items
+  // last given here.
+  virtual std::vector<NativeMenuItem> TrayMenuItems() { return {}; }
+  virtual void TrayMenuItemChosen(int /*index*/) {}
 
  protected:
   ~TrayIconHost() = default;

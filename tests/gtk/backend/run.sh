@@ -4,9 +4,9 @@
 # decorations, the colour-key shape, a click through a hole, move and resize drags by the host's
 # hit-test, keys through the message hook and the dialog manager, standard controls, a page
 # popup and the page-object checks the program runs itself; then the playing program: a popup
-# menu chosen by a click, a notification-area icon with and without a tray (trayer), the URL
-# cache purge against a loopback server, the plug-in folder and debugger output. Leaves
-# screenshots in $OUT.
+# menu chosen by a click, a notification-area icon with and without an XEmbed tray (trayer) on
+# a session bus without a StatusNotifier watcher, the URL cache purge against a loopback
+# server, the plug-in folder and debugger output. Leaves screenshots in $OUT.
 #   tests/gtk/backend/run.sh <folder with gtk_backend_smoke and gtk_backend_units>
 set -u
 BIN=${1:?usage: run.sh <folder with gtk_backend_smoke and gtk_backend_units>}
@@ -162,7 +162,7 @@ grep '^CHECK' "$OUT/smoke.log"
 grep -c '^CHECK FAILED' "$OUT/smoke.log" >/dev/null && failures=$((failures + 1))
 # --- the game window's extras (playing) ---
 play() {  # play mode: runs the playing program in the background, its output in $OUT/<mode>.log
-  "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &
+  ${PLAY_BUS:-} "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &
   APP=$!
 }
 play_wait() {  # play_wait mode pattern seconds
@@ -190,6 +190,9 @@ check "menu without an input event takes the click" play_wait menu-late 'chosen 
 wait "$APP"
 check "menu without an input event: no GTK warning" test ! -s "$OUT/menu-late.err"
 
+# A session bus of its own without a StatusNotifier watcher (tray_sni.sh has one): the icon
+# goes to the XEmbed tray whatever the desktop running the tests offers.
+PLAY_BUS="dbus-run-session --"
 play tray
 wait "$APP"
 check "no tray manager: no notification area" grep -q 'tray available=0' "$OUT/tray.log"
@@ -213,6 +216,7 @@ check "right click asks for the menu at the pointer" \
 wait "$APP"
 kill "$TRAYER"
 TRAYER=
+PLAY_BUS=
 
 play cache
 check "cache: purge checks done" play_wait cache DONE 90

@@ -1,6 +1,6 @@
 // Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
-// shape, button captions, pictures painted under a clip and the Content-Type of a post's
-// headers. Needs no display.
+// shape, button captions, pictures painted under a clip, the Content-Type of a post's headers
+// and the values a notification area reads. Needs no display.
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
@@ -10,8 +10,10 @@
 #include "platform/gtk/CairoCanvas.h"
 #include "platform/gtk/ColorKeyShape.h"
 #include "platform/gtk/ControlWindows.h"
+#include "platform/gtk/DbusMenu.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/KeyMap.h"
+#include "platform/gtk/StatusNotifierItem.h"
 #include "platform/posix/AnsiCodec.h"
 
 namespace {
@@ -127,6 +129,33 @@ void Captions() {
     Expect(ui::gtk::MnemonicFromCaption(c[0]) == c[1], std::string("caption ") + c[0]);
 }
 
+// The notification-area menu's key lists and the item's pixmap bytes.
+void NotifierValues() {
+  const char* shortcuts[][2] = {{"", "null"},
+                                {"F5", "[['F5']]"},
+                                {"Ctrl+N", "[['Control', 'N']]"},
+                                {"Shift+Ctrl+Alt+F9", "[['Shift', 'Control', 'Alt', 'F9']]"},
+                                {"Ctrl++", "[['Control', '+']]"}};
+  for (const auto& c : shortcuts) {
+    GVariant* keys = ui::gtk::DbusMenuShortcut(c[0]);
+    const ui::gtk::GCharPtr text(keys ? g_variant_print(keys, FALSE) : g_strdup("null"));
+    Expect(std::string(text.get()) == c[1], std::string("shortcut ") + c[0] + " -> " + text.get());
+    if (keys) g_variant_unref(g_variant_ref_sink(keys));
+  }
+  struct Icon {
+    ui::Pixels pixels;
+    const char* want;
+  } icons[] = {{{}, "@a(iiay) []"},
+               {{2, 1, {0x80FF0010u, 0x00000001u}},
+                "[(2, 1, [byte 0x80, 0xff, 0x00, 0x10, 0x00, 0x00, 0x00, 0x01])]"}};
+  for (const auto& c : icons) {
+    GVariant* pixmaps = g_variant_ref_sink(ui::gtk::IconPixmaps(c.pixels));
+    const ui::gtk::GCharPtr text(g_variant_print(pixmaps, TRUE));
+    Expect(std::string(text.get()) == c.want, std::string("pixmap ") + text.get());
+    g_variant_unref(pixmaps);
+  }
+}
+
 void PostContentType() {
   const char* cases[][2] = {
       {"Content-Type: application/x-www-form-urlencoded\r\n", "application/x-www-form-urlencoded"},
@@ -210,6 +239,7 @@ int main() {
   Captions();
   ClippedPictures();
   PostContentType();
+  NotifierValues();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }

@@ -1,0 +1,52 @@
+#pragma once
+// A notification-area icon's menu exported on the session bus (com.canonical.dbusmenu), for
+// panels that draw the menu themselves.
+#include <gio/gio.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gtk/GObjectPtr.h"
+#include "ui/platform/Platform.h"
+
+namespace ui::gtk {
+
+class DbusMenu {
+ public:
+  using Items = std::function<std::vector<NativeMenuItem>()>;
+  // The index into the items last read; called after the panel has had its reply.
+  using Chosen = std::function<void(int index)>;
+
+  // Exported at path until destroyed; raises ui::Exception when the path is taken.
+  DbusMenu(GDBusConnection* bus, const char* path, Items items, Chosen chosen);
+  DbusMenu(const DbusMenu&) = delete;
+  DbusMenu& operator=(const DbusMenu&) = delete;
+  ~DbusMenu();
+
+ private:
+  static void Call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                   GVariant* args, GDBusMethodInvocation* call, gpointer self);
+  static GVariant* Property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                            const gchar* name, GError** error, gpointer self);
+  // Reads the items again; true when they differ from those last shown (a new revision).
+  bool Refresh();
+  bool Known(int id) const { return id >= 0 && std::size_t(id) <= shown_.size(); }
+  GVariant* Node(int id, int depth, GVariant* names) const;
+  GVariant* Properties(int id, GVariant* names) const;
+  void Event(int id, const char* event);
+
+  GRef<GDBusConnection> bus_;
+  Items items_;
+  Chosen chosen_;
+  guint object_ = 0;
+  std::vector<NativeMenuItem> shown_;
+  bool read_ = false;
+  guint32 revision_ = 1;
+};
+
+// "Ctrl+Shift+F5" as the menu's key list: [["Control", "Shift", "F5"]]; null for "".
+GVariant* DbusMenuShortcut(const String& text);
+
+}  // namespace ui::gtk
