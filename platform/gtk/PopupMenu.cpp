@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/ControlWindows.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/Runtime.h"
 #include "ui/platform/LifeToken.h"
@@ -13,30 +14,11 @@ namespace ui::gtk {
 
 namespace {
 
-// "&File" -> "_File", "a_b" -> "a__b", "&&" -> "&".
-std::string Mnemonic(const String& caption) {
-  std::string out;
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    const char c = caption[i];
-    if (c == '&' && i + 1 < caption.size() && caption[i + 1] == '&') {
-      out += '&';
-      ++i;
-    } else if (c == '&') {
-      out += '_';
-    } else if (c == '_') {
-      out += "__";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 GtkWidget* NewItem(const NativeMenuItem& item) {
   if (item.caption == "-") return gtk_separator_menu_item_new();
   GtkWidget* menuItem = gtk_menu_item_new();
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
-  GtkWidget* label = gtk_label_new_with_mnemonic(Mnemonic(item.caption).c_str());
+  GtkWidget* label = gtk_label_new_with_mnemonic(MnemonicFromCaption(item.caption).c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0);
   gtk_box_pack_start(GTK_BOX(box), label, TRUE, TRUE, 0);
   if (!item.shortCut.empty()) {
