@@ -49,8 +49,10 @@ void TForm3::Edit1Change(TObject*) {
 
 void TForm3::Button1Click(TObject*) {
   if (AnsiLowerCase(Edit1->Text()) != "yes") return;
+  SetCursor(crHourGlass);
   if (CheckBox1->Checked()) ClearUrlCache();
   if (CheckBox2->Checked()) ListBox1->AddItem(cleancache::FlashMessage(ClearFlashStorage()));
+  SetCursor(crDefault);
 }
 
 void TForm3::ClearUrlCache() {

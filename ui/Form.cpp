@@ -91,6 +91,12 @@ void TForm::SetWindowState(TWindowState state) {
   if (NativeForm* form = NativeFormOf()) form->SetWindowState(state);
 }
 
+void TForm::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  if (NativeForm* form = NativeFormOf()) form->SetCursor(cursor);
+}
+
 TWindowState TForm::WindowState() const {
   // The user may have minimised or restored the window through the system.
   const NativeForm* form = NativeFormOf();
@@ -142,6 +148,7 @@ void TForm::InitNative() {
   TWinControl::InitNative();
   if (transparentColor_) NativeFormOf()->SetColorKey(ColorToRgb(transparentColorValue_));
   if (windowState_ != TWindowState::wsNormal) NativeFormOf()->SetWindowState(windowState_);
+  if (cursor_ != crDefault) NativeFormOf()->SetCursor(cursor_);
 }
 
 void TForm::WndProc(TMessage& message) {

@@ -39,6 +39,8 @@ class TForm : public TWinControl {
   bool TransparentColor() const { return transparentColor_; }
   TColor TransparentColorValue() const { return transparentColorValue_; }
   TSize MinSize() const { return minSize_; }
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnResize;
@@ -67,6 +69,7 @@ class TForm : public TWinControl {
   bool transparentColor_ = false;
   TColor transparentColorValue_ = clBlack;
   TSize minSize_;
+  TCursor cursor_ = crDefault;
   bool shownOnce_ = false;
   bool modal_ = false;
   bool ownTaskBarButton_ = false;

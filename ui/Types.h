@@ -38,6 +38,11 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
 
+// Mouse pointer shapes, with the Win32 library's values.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crHourGlass = -11;
+
 // Colours keep the Win32 layout 0x00BBGGRR; the high bit marks a system colour index.
 using TColor = std::int32_t;
 // Resolved colour for backends: 0x00RRGGBB.

@@ -22,6 +22,7 @@ class FormWindow : public SurfaceWindow<NativeForm> {
   void BeginSystemDrag(int hitTest) override { core_.BeginSystemDrag(hitTest); }
   void RunModal() override;
   void EndModal() override;
+  void SetCursor(TCursor cursor) override { SetBusy(cursor == crHourGlass); }
 
  protected:
   void Invalidated() override { ShapeChanged(); }

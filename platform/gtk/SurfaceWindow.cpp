@@ -171,7 +171,36 @@ void SurfaceWindow<I>::Deliver(std::uint32_t msg, std::uintptr_t wParam, std::in
 }
 
 template <class I>
+void SurfaceWindow<I>::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  GdkWindow* top = gtk_widget_get_window(this->core_.Handle());
+  if (!top) return;
+  if (busy) {
+    // Windows of child widgets (edit fields, buttons) show their own pointer, so each one
+    // gets the busy pointer and has its own back afterwards.
+    GRef<GdkCursor> watch(gdk_cursor_new_for_display(gdk_window_get_display(top), GDK_WATCH));
+    std::vector<GdkWindow*> pending{top};
+    while (!pending.empty()) {
+      GdkWindow* w = pending.back();
+      pending.pop_back();
+      savedCursors_.push_back(
+          {GRef<GdkWindow>::Retain(w), GRef<GdkCursor>::Retain(gdk_window_get_cursor(w))});
+      gdk_window_set_cursor(w, watch.get());
+      for (GList* c = gdk_window_peek_children(w); c; c = c->next)
+        pending.push_back(static_cast<GdkWindow*>(c->data));
+    }
+  } else {
+    for (auto& [window, cursor] : savedCursors_) gdk_window_set_cursor(window.get(), cursor.get());
+    savedCursors_.clear();
+  }
+  // The work that follows may not return to the loop before it ends.
+  gdk_display_flush(gdk_window_get_display(top));
+}
+
+template <class I>
 void SurfaceWindow<I>::SetCursorFor(int hitTest) {
+  if (busy_) return;
   const GdkCursorType type = CursorOf(hitTest);
   if (CursorOf(cursorHitTest_) == type) return;
   cursorHitTest_ = hitTest;

@@ -23,6 +23,8 @@ class SurfaceWindow : public WidgetWindow<Interface> {
   TSize SurfaceSize() const;
   // After the library invalidated the window.
   virtual void Invalidated() {}
+  // The busy pointer over the whole window while set, whatever the pointer is over.
+  void SetBusy(bool busy);
 
   GtkWidget* surface_ = nullptr;
 
@@ -42,6 +44,8 @@ class SurfaceWindow : public WidgetWindow<Interface> {
   unsigned clientButtons_ = 0;  // mouse buttons (bit n-1) pressed in the client area
   bool inClient_ = false;
   int cursorHitTest_ = HTCLIENT;
+  bool busy_ = false;
+  std::vector<std::pair<GRef<GdkWindow>, GRef<GdkCursor>>> savedCursors_;
 };
 
 using PanelWindow = SurfaceWindow<NativeWindow>;

@@ -47,6 +47,7 @@ class HeadlessWindow : public NativeForm {
   void BeginSystemDrag(int hitTest) override;
   void RunModal() override;
   void EndModal() override { modal_ = false; }
+  void SetCursor(TCursor cursor) override { cursors_.push_back(cursor); }
 
   // ---- for tests ----
   NativeHost& Host() const { return host_; }
@@ -65,6 +66,8 @@ class HeadlessWindow : public NativeForm {
   bool IsCaptured() const { return captured_; }
   std::optional<Rgb> ColorKey() const { return colorKey_; }
   const std::vector<String>& Items() const { return items_; }
+  // Every pointer shape the form was given, in order.
+  const std::vector<TCursor>& Cursors() const { return cursors_; }
   TFont FontSet() const { return font_; }
   int Invalidations() const { return invalidations_; }
   // Top-left corner in screen coordinates.
@@ -98,6 +101,7 @@ class HeadlessWindow : public NativeForm {
   bool modal_ = false;
   bool checked_ = false;
   std::vector<String> items_;
+  std::vector<TCursor> cursors_;
   Pixels surface_;
   LifeToken life_;
 };

@@ -171,6 +171,11 @@ LRESULT Win32NativeWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   // host see one click twice.
   if (controlProc_ && msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) return Default(msg, wp, lp);
 
+  // The parent is asked first for its child windows too, so this covers the whole form.
+  if (msg == WM_SETCURSOR && busy_ && LOWORD(lp) == HTCLIENT) {
+    ::SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
   LRESULT routed = 0;
   if (RouteToChild(msg, wp, lp, routed)) return routed;
   if (msg == WM_MOUSEMOVE && !trackingLeave_) {

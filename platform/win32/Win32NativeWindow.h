@@ -55,6 +55,7 @@ class Win32NativeWindow : public NativeForm {
   void BeginSystemDrag(int hitTest) override;
   void RunModal() override;
   void EndModal() override;
+  void SetCursor(TCursor cursor) override;
 
   HWND Hwnd() const { return hwnd_; }
   void ConnectHost() { ready_ = hwnd_ != nullptr; }
@@ -90,6 +91,7 @@ class Win32NativeWindow : public NativeForm {
   bool reflecting_ = false;
   bool paintedByDefault_ = false;
   bool trackingLeave_ = false;
+  bool busy_ = false;  // the busy pointer over the form
   // Set when the modal loop must end; shared with the loop, which outlives a window destroyed
   // by one of the loop's handlers.
   std::shared_ptr<bool> modalDone_;

@@ -197,6 +197,17 @@ void Win32NativeWindow::EndModal() {
   PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
 }
 
+void Win32NativeWindow::SetCursor(TCursor cursor) {
+  busy_ = cursor == crHourGlass;
+  // The pointer changes now only if it is over the form: the work that follows runs without
+  // a WM_SETCURSOR in between.
+  POINT p{};
+  if (!hwnd_ || !GetCursorPos(&p)) return;
+  const HWND under = WindowFromPoint(p);
+  if (under != hwnd_ && !IsChild(hwnd_, under)) return;
+  ::SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
+}
+
 void Win32NativeWindow::SetChecked(bool checked) {
   if (style_.kind != NativeKind::CheckBox) throw NotSupported("Win32", "SetChecked on this window");
   SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);

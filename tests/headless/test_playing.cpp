@@ -308,6 +308,20 @@ TEST_F(CacheDialogTest, DefaultsOnlyTalkAboutFlash) {
   EXPECT_TRUE(Cache().DeleteAttempts.empty());
 }
 
+TEST_F(CacheDialogTest, BusyPointerOnlyWhileAPurgeRuns) {
+  Cache().Add("http://a.example/");
+  Type("no");
+  Purge();
+  EXPECT_TRUE(Native(*Form3).Cursors().empty());
+  Type("yes");
+  Purge();
+  Form3->CheckBox2->SetChecked(false);
+  Purge();  // neither box: only the pointer changes and changes back
+  EXPECT_EQ(Native(*Form3).Cursors(),
+            (std::vector<TCursor>{crHourGlass, crDefault, crHourGlass, crDefault}));
+  EXPECT_EQ(Form3->Cursor(), crDefault);
+}
+
 TEST_F(CacheDialogTest, BothBoxesPurgeKeepCookiesAndReportInOrder) {
   const auto folder =
       std::filesystem::temp_directory_path() /

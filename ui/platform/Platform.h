@@ -110,6 +110,9 @@ class NativeForm : public NativeWindow {
   // destroyed while the loop runs: the loop then ends and touches nothing of it.
   virtual void RunModal() = 0;
   virtual void EndModal() = 0;
+  // The pointer's shape over the whole form, its child windows included; shown at once, so
+  // that work done without returning to the loop still shows it.
+  virtual void SetCursor(TCursor cursor) = 0;
 };
 
 // Events of a browser control, delivered to TWebBrowser.

@@ -6,10 +6,14 @@
 //          clicks (a right click ends the program).
 //   cache  a page from a loopback server whose script is cacheable and which sets a cookie:
 //          the script comes from the cache until the URL cache is purged; the cookie stays.
+//   busy   a form with an edit field: the busy pointer covers every window of it, and each
+//          gets its own pointer back.
 // Lines starting with "CHECK" are verdicts; other lines report events for run.sh.
 #include <gio/gio.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -266,6 +270,37 @@ int Cache(Platform& p) {
   return 0;
 }
 
+void Busy(Platform& p) {
+  Host host, editHost;
+  auto form = ShowForm(p, host, "Playing busy");
+  auto edit = p.CreateNativeWindow(editHost, form.get(), NativeStyle(NativeKind::Edit));
+  edit->SetBounds(Bounds(10, 10, 150, 21));
+  edit->SetVisible(true);
+  p.ProcessMessages();
+  std::vector<GdkWindow*> windows{gtk_widget_get_window(static_cast<GtkWidget*>(form->Handle()))};
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    for (GList* c = gdk_window_peek_children(windows[i]); c; c = c->next)
+      windows.push_back(static_cast<GdkWindow*>(c->data));
+  const auto shapes = [&] {
+    std::vector<int> out;
+    for (GdkWindow* w : windows) {
+      GdkCursor* c = gdk_window_get_cursor(w);
+      // Named pointers (an edit field's "text") have no type of their own: -1.
+      out.push_back(c ? int(gdk_cursor_get_cursor_type(c)) : -2);
+    }
+    return out;
+  };
+  const std::vector<int> before = shapes();
+  Check(std::count(before.begin(), before.end(), -2) < int(before.size()),
+        "busy: the edit field has a pointer of its own");
+  form->SetCursor(crHourGlass);
+  const std::vector<int> busy = shapes();
+  Check(std::count(busy.begin(), busy.end(), int(GDK_WATCH)) == int(busy.size()),
+        "busy: every window of the form shows the busy pointer");
+  form->SetCursor(crDefault);
+  Check(shapes() == before, "busy: every window has its own pointer back");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +311,7 @@ int main(int argc, char** argv) {
   if (mode == "menu" || mode == "menu-late") Menu(p, mode == "menu-late");
   if (mode == "tray") Tray(p);
   if (mode == "cache") Cache(p);
+  if (mode == "busy") Busy(p);
   if (mode == "queries") {
     p.DebugOutput("debug output reaches the log");
     const auto folder = p.FlashStorageFolder();
