@@ -1,9 +1,21 @@
 // Everything the control may ask its container for beyond placement is declined or answered
 // with "nothing to do": the control runs without menus, toolbars, status text or a host
 // script object, and with its default context menu and 3-D border (the layout clips it).
+// A script error in the operator's or the game's page is the page's business: the host
+// answers the control's "show script error" command itself, so no dialog interrupts the user
+// and the page's scripts keep running. The control is not made silent as a whole: that would
+// also suppress the dialogs a page asks for on purpose.
 #include "platform/win32/OleContainer.h"
 
 namespace ui::win32 {
+
+namespace {
+
+// The document host's command group (the import library does not carry it).
+constexpr GUID kDocHostCommandGroup{
+    0xf38bc242, 0xb950, 0x11d1, {0x89, 0x18, 0x00, 0xc0, 0x4f, 0xc2, 0xc8, 0x36}};
+
+}  // namespace
 
 OleContainer::OleContainer(HWND site, std::function<void(const RECT&)> onPosRect)
     : site_(site), onPosRect_(std::move(onPosRect)) {}
@@ -24,6 +36,8 @@ STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IOleInPlaceFrame*>(this);
   else if (iid == IID_IDocHostUIHandler)
     *out = static_cast<IDocHostUIHandler*>(this);
+  else if (iid == IID_IOleCommandTarget)
+    *out = static_cast<IOleCommandTarget*>(this);
   else
     return E_NOINTERFACE;
   AddRef();
@@ -204,6 +218,29 @@ STDMETHODIMP OleContainer::TranslateUrl(DWORD, LPWSTR, LPWSTR* out) {
 STDMETHODIMP OleContainer::FilterDataObject(IDataObject*, IDataObject** out) {
   if (out) *out = nullptr;
   return S_FALSE;
+}
+
+// IOleCommandTarget
+STDMETHODIMP OleContainer::QueryStatus(const GUID* group, ULONG count, OLECMD* commands,
+                                       OLECMDTEXT*) {
+  if (!commands) return E_POINTER;
+  if (!group || *group != kDocHostCommandGroup) return OLECMDERR_E_UNKNOWNGROUP;
+  for (ULONG i = 0; i < count; ++i)
+    commands[i].cmdf =
+        commands[i].cmdID == OLECMDID_SHOWSCRIPTERROR ? OLECMDF_SUPPORTED | OLECMDF_ENABLED : 0;
+  return S_OK;
+}
+
+STDMETHODIMP OleContainer::Exec(const GUID* group, DWORD id, DWORD, VARIANT*, VARIANT* out) {
+  if (!group || *group != kDocHostCommandGroup) return OLECMDERR_E_UNKNOWNGROUP;
+  if (id != OLECMDID_SHOWSCRIPTERROR) return OLECMDERR_E_NOTSUPPORTED;
+  // Handled, and true: go on running the page's scripts.
+  if (out) {
+    VariantClear(out);
+    out->vt = VT_BOOL;
+    out->boolVal = VARIANT_TRUE;
+  }
+  return S_OK;
 }
 
 }  // namespace ui::win32

@@ -1,7 +1,8 @@
 #pragma once
 // The minimal in-place container for one ActiveX control hosted in a window of ours: client
-// site, in-place site, in-place frame and the document host UI handler. One reference count
-// for all of them; the owner detaches it before releasing the control.
+// site, in-place site, in-place frame, the document host UI handler and the host's command
+// target. One reference count for all of them; the owner detaches it before releasing the
+// control.
 #include <functional>
 
 #include "platform/win32/Win32.h"
@@ -11,7 +12,8 @@ namespace ui::win32 {
 class OleContainer final : public IOleClientSite,
                            public IOleInPlaceSite,
                            public IOleInPlaceFrame,
-                           public IDocHostUIHandler {
+                           public IDocHostUIHandler,
+                           public IOleCommandTarget {
  public:
   // The site window is the control's parent; onPosRect is asked to apply a new position.
   OleContainer(HWND site, std::function<void(const RECT&)> onPosRect);
@@ -76,6 +78,11 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP GetExternal(IDispatch** external) override;
   STDMETHODIMP TranslateUrl(DWORD, LPWSTR, LPWSTR* out) override;
   STDMETHODIMP FilterDataObject(IDataObject*, IDataObject** out) override;
+
+  // IOleCommandTarget: the control asks its host before it shows a script error.
+  STDMETHODIMP QueryStatus(const GUID* group, ULONG count, OLECMD* commands,
+                           OLECMDTEXT* text) override;
+  STDMETHODIMP Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
 
  private:
   ~OleContainer() = default;
