@@ -17,12 +17,32 @@ constexpr GUID kDocHostCommandGroup{
 
 }  // namespace
 
-OleContainer::OleContainer(HWND site, std::function<void(const RECT&)> onPosRect)
-    : site_(site), onPosRect_(std::move(onPosRect)) {}
+OleContainer::OleContainer(HWND site, MessagePump* pump, std::function<void(const RECT&)> onPosRect)
+    : site_(site), pump_(pump), onPosRect_(std::move(onPosRect)) {
+  if (pump_) pump_->AddSite(site_, this);
+}
+
+OleContainer::~OleContainer() {
+  Detach();
+}
 
 void OleContainer::Detach() {
+  if (pump_) pump_->RemoveSite(this);
+  pump_ = nullptr;
   site_ = nullptr;
   onPosRect_ = nullptr;
+  active_.Reset();
+}
+
+bool OleContainer::TranslateKey(MSG& msg) {
+  // The object may give up being active (and its last reference) while it translates.
+  const ComPtr<IOleInPlaceActiveObject> active = active_;
+  return active && active->TranslateAccelerator(&msg) == S_OK;
+}
+
+void OleContainer::FrameActivated(bool active) {
+  if (const ComPtr<IOleInPlaceActiveObject> object = active_)
+    object->OnFrameWindowActivate(active ? TRUE : FALSE);
 }
 
 STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
@@ -145,7 +165,8 @@ STDMETHODIMP OleContainer::RequestBorderSpace(LPCBORDERWIDTHS) {
 STDMETHODIMP OleContainer::SetBorderSpace(LPCBORDERWIDTHS) {
   return INPLACE_E_NOTOOLSPACE;
 }
-STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) {
+STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  active_ = ComPtr<IOleInPlaceActiveObject>(site_ ? object : nullptr);
   return S_OK;
 }
 STDMETHODIMP OleContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) {

@@ -5,6 +5,10 @@
 // control.
 #include <functional>
 
+// Brings the ui headers, which must come before the Windows ones.
+#include "platform/win32/MessagePump.h"
+
+#include "platform/win32/ComPtr.h"
 #include "platform/win32/Win32.h"
 
 namespace ui::win32 {
@@ -13,12 +17,19 @@ class OleContainer final : public IOleClientSite,
                            public IOleInPlaceSite,
                            public IOleInPlaceFrame,
                            public IDocHostUIHandler,
-                           public IOleCommandTarget {
+                           public IOleCommandTarget,
+                           public InPlaceSite {
  public:
-  // The site window is the control's parent; onPosRect is asked to apply a new position.
-  OleContainer(HWND site, std::function<void(const RECT&)> onPosRect);
-  // Forgets the window; the control may still hold (and release) references afterwards.
+  // The site window is the control's parent; onPosRect is asked to apply a new position. The
+  // pump offers key messages aimed into the site window to the control's active object.
+  OleContainer(HWND site, MessagePump* pump, std::function<void(const RECT&)> onPosRect);
+  // Forgets the window and the active object; the control may still hold (and release)
+  // references afterwards.
   void Detach();
+
+  // InPlaceSite
+  bool TranslateKey(MSG& msg) override;
+  void FrameActivated(bool active) override;
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -85,9 +96,12 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
 
  private:
-  ~OleContainer() = default;
+  ~OleContainer();
   ULONG refs_ = 1;
   HWND site_;
+  MessagePump* pump_;
+  // The object the control names in SetActiveObject while it is UI-active.
+  ComPtr<IOleInPlaceActiveObject> active_;
   std::function<void(const RECT&)> onPosRect_;
 };
 

@@ -39,7 +39,8 @@ NativeStyle BrowserStyle() {
 
 Win32NativeBrowser::Win32NativeBrowser(MessagePump& pump, NativeHost& host, BrowserHost& events,
                                        HWND parent)
-    : window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle(), false)) {
+    : pump_(pump),
+      window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle(), false)) {
   try {
     Create(events);
   } catch (...) {
@@ -57,7 +58,7 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
                          reinterpret_cast<void**>(object_.Put())),
         "CoCreateInstance");
   site_ = ComPtr<OleContainer>::Adopt(
-      new OleContainer(window_->Hwnd(), [this](const RECT& r) { Place(r); }));
+      new OleContainer(window_->Hwnd(), &pump_, [this](const RECT& r) { Place(r); }));
   Check(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())), "SetClientSite");
   browser_ = object_.Query<IWebBrowser2>(IID_IWebBrowser2);
   if (!browser_) Check(E_NOINTERFACE, "IWebBrowser2");

@@ -80,6 +80,9 @@ class Win32NativeWindow : public NativeForm {
   // What a form's system frame adds to its client size (nothing when borderless).
   TSize FrameSize() const;
   void Detach();
+  // A form keeps the focus of its last active moment, as a dialog does, and tells the
+  // in-place objects inside it that it was (de)activated.
+  void Activation(WPARAM wp, bool before);
 
   MessagePump& pump_;
   NativeHost& host_;
@@ -90,6 +93,7 @@ class Win32NativeWindow : public NativeForm {
   bool reflecting_ = false;
   bool paintedByDefault_ = false;
   bool trackingLeave_ = false;
+  HWND lastFocus_ = nullptr;
   // Set when the modal loop must end; shared with the loop, which outlives a window destroyed
   // by one of the loop's handlers.
   std::shared_ptr<bool> modalDone_;
