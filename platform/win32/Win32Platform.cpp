@@ -122,7 +122,9 @@ class Win32Platform final : public Platform {
   bool DialogMessage(NativeHandle window, TMsg& msg) override {
     MSG m{static_cast<HWND>(msg.hwnd), msg.message, msg.wParam, msg.lParam, DWORD(msg.time),
           POINT{msg.ptX, msg.ptY}};
-    return IsDialogMessageA(static_cast<HWND>(window), &m) != FALSE;
+    // The pump takes its messages as Unicode; the ANSI dialog manager would convert their
+    // characters from the code page as if they were ANSI.
+    return IsDialogMessageW(static_cast<HWND>(window), &m) != FALSE;
   }
 
   // The shell's taskbar window holds the notification area.

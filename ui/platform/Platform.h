@@ -234,7 +234,7 @@ class Platform {
   virtual void ShowMessageBox(const String& title, const String& text, MessageKind kind) = 0;
   // Whether handle is child or a descendant of parent.
   virtual bool IsChild(NativeHandle parent, NativeHandle child) = 0;
-  // The dialog manager of window (IsDialogMessageA on Win32) offered a queued key message: true
+  // The dialog manager of window (IsDialogMessage on Win32) offered a queued key message: true
   // when the message was aimed at window or a window inside it and has been processed (and,
   // where the target wants it, delivered) there. Added for the application's message hook;
   // a backend without a dialog manager keeps this default.
