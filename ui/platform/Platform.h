@@ -115,7 +115,8 @@ class NativeForm : public NativeWindow {
 // Events of a browser control, delivered to TWebBrowser.
 class BrowserHost {
  public:
-  // url and the four request values may be rewritten by the handler; cancel stops the load.
+  // The handler may rewrite url and the four request values in its own copies (the control's
+  // are [in] values); only cancel goes back to the control and stops the load.
   virtual void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
                                OleVariant& targetFrameName, OleVariant& postData,
                                OleVariant& headers, bool& cancel) = 0;
