@@ -1,6 +1,10 @@
 // Everything the control may ask its container for beyond placement is declined or answered
 // with "nothing to do": the control runs without menus, toolbars, status text or a host
-// script object, and with its default context menu and 3-D border (the layout clips it).
+// script object, and with its 3-D border (the layout clips it).
+// The control's own context menu offers back, refresh, view source and opening links in new
+// windows, ways out of the client; it is shown only on a text field (cut, copy, paste). The
+// page still receives the right button and its own contextmenu event first, on mouse, the
+// Apps key and Shift+F10 alike, since all of them end in ShowContextMenu.
 // A script error in the operator's or the game's page is the page's business: the host
 // answers the control's "show script error" command itself, so no dialog interrupts the user
 // and the page's scripts keep running. The control is not made silent as a whole: that would
@@ -189,8 +193,8 @@ STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, WORD) {
 }
 
 // IDocHostUIHandler
-STDMETHODIMP OleContainer::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
-  return S_FALSE;  // the control's own menu
+STDMETHODIMP OleContainer::ShowContextMenu(DWORD kind, POINT*, IUnknown*, IDispatch*) {
+  return kind == CONTEXT_MENU_CONTROL ? S_FALSE : S_OK;  // S_OK: handled, no menu
 }
 STDMETHODIMP OleContainer::GetHostInfo(DOCHOSTUIINFO* info) {
   if (!info) return E_POINTER;
