@@ -12,6 +12,7 @@
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
+#include "platform/win32/BrowserEmulation.h"
 #include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
@@ -70,6 +71,10 @@ class Win32Platform final : public Platform {
     if (FAILED(ole_.Result()))
       throw Exception("The web browser control could not be created (OleInitialize): " +
                       HResultText(ole_.Result()));
+    if (!emulationSet_) {
+      SetBrowserEmulation();
+      emulationSet_ = true;
+    }
     return std::make_unique<Win32NativeBrowser>(pump_, host, events, HwndOf(&parent));
   }
 
@@ -153,6 +158,7 @@ class Win32Platform final : public Platform {
   OleSession ole_;
   MessagePump pump_;
   Win32UrlCache urlCache_;
+  bool emulationSet_ = false;
 };
 
 }  // namespace
