@@ -56,8 +56,6 @@ STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IOleClientSite*>(this);
   else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
     *out = static_cast<IOleInPlaceSite*>(this);
-  else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
-    *out = static_cast<IOleInPlaceFrame*>(this);
   else if (iid == IID_IDocHostUIHandler)
     *out = static_cast<IDocHostUIHandler*>(this);
   else if (iid == IID_IOleCommandTarget)
@@ -124,8 +122,8 @@ STDMETHODIMP OleContainer::OnUIActivate() {
 STDMETHODIMP OleContainer::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
                                             LPRECT pos, LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
   if (!frame || !doc || !pos || !clip || !info) return E_POINTER;
-  *frame = static_cast<IOleInPlaceFrame*>(this);
-  AddRef();
+  *frame = &frame_;
+  frame_.AddRef();
   *doc = nullptr;
   RECT client{};
   if (site_) GetClientRect(site_, &client);
@@ -159,40 +157,31 @@ STDMETHODIMP OleContainer::OnPosRectChange(LPCRECT pos) {
   return S_OK;
 }
 
-// IOleInPlaceUIWindow / IOleInPlaceFrame
-STDMETHODIMP OleContainer::GetBorder(LPRECT) {
-  return INPLACE_E_NOTOOLSPACE;
-}
-STDMETHODIMP OleContainer::RequestBorderSpace(LPCBORDERWIDTHS) {
-  return INPLACE_E_NOTOOLSPACE;
-}
-STDMETHODIMP OleContainer::SetBorderSpace(LPCBORDERWIDTHS) {
-  return INPLACE_E_NOTOOLSPACE;
-}
-STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
-  active_ = ComPtr<IOleInPlaceActiveObject>(site_ ? object : nullptr);
+// The frame
+STDMETHODIMP OleContainer::Frame::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid != IID_IUnknown && iid != IID_IOleWindow && iid != IID_IOleInPlaceUIWindow &&
+      iid != IID_IOleInPlaceFrame)
+    return E_NOINTERFACE;
+  *out = static_cast<IOleInPlaceFrame*>(this);
+  AddRef();
   return S_OK;
 }
-STDMETHODIMP OleContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) {
-  return E_NOTIMPL;
+STDMETHODIMP OleContainer::Frame::GetWindow(HWND* hwnd) {
+  if (!hwnd) return E_POINTER;
+  *hwnd = owner_.site_ ? GetAncestor(owner_.site_, GA_ROOT) : nullptr;
+  return *hwnd ? S_OK : E_FAIL;
 }
-STDMETHODIMP OleContainer::SetMenu(HMENU, HOLEMENU, HWND) {
+STDMETHODIMP OleContainer::Frame::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  owner_.active_ = ComPtr<IOleInPlaceActiveObject>(owner_.site_ ? object : nullptr);
   return S_OK;
-}
-STDMETHODIMP OleContainer::RemoveMenus(HMENU) {
-  return E_NOTIMPL;
-}
-STDMETHODIMP OleContainer::SetStatusText(LPCOLESTR) {
-  return S_OK;
-}
-STDMETHODIMP OleContainer::EnableModeless(BOOL) {
-  return S_OK;
-}
-STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, WORD) {
-  return S_FALSE;
 }
 
 // IDocHostUIHandler
+STDMETHODIMP OleContainer::EnableModeless(BOOL) {
+  return S_OK;
+}
 STDMETHODIMP OleContainer::ShowContextMenu(DWORD kind, POINT*, IUnknown*, IDispatch*) {
   return kind == CONTEXT_MENU_CONTROL ? S_FALSE : S_OK;  // S_OK: handled, no menu
 }

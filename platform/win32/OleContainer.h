@@ -1,8 +1,9 @@
 #pragma once
 // The minimal in-place container for one ActiveX control hosted in a window of ours: client
-// site, in-place site, in-place frame, the document host UI handler and the host's command
-// target. One reference count for all of them; the owner detaches it before releasing the
-// control.
+// site, in-place site, the document host UI handler and the host's command target, and the
+// in-place frame as an object of its own (its window is the top-level window, the site's is
+// the control's parent). One reference count for all of them; the owner detaches it before
+// releasing the control.
 #include <functional>
 
 // Brings the ui headers, which must come before the Windows ones.
@@ -15,7 +16,6 @@ namespace ui::win32 {
 
 class OleContainer final : public IOleClientSite,
                            public IOleInPlaceSite,
-                           public IOleInPlaceFrame,
                            public IDocHostUIHandler,
                            public IOleCommandTarget,
                            public InPlaceSite {
@@ -44,7 +44,7 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP OnShowWindow(BOOL) override;
   STDMETHODIMP RequestNewObjectLayout() override;
 
-  // IOleWindow (both the in-place site and the frame)
+  // IOleWindow (the in-place site's)
   STDMETHODIMP GetWindow(HWND* hwnd) override;
   STDMETHODIMP ContextSensitiveHelp(BOOL) override;
 
@@ -61,19 +61,8 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP DeactivateAndUndo() override;
   STDMETHODIMP OnPosRectChange(LPCRECT pos) override;
 
-  // IOleInPlaceUIWindow / IOleInPlaceFrame
-  STDMETHODIMP GetBorder(LPRECT) override;
-  STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override;
-  STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override;
-  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override;
-  STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override;
-  STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override;
-  STDMETHODIMP RemoveMenus(HMENU) override;
-  STDMETHODIMP SetStatusText(LPCOLESTR) override;
-  STDMETHODIMP EnableModeless(BOOL) override;  // also IDocHostUIHandler's
-  STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override;
-
   // IDocHostUIHandler
+  STDMETHODIMP EnableModeless(BOOL) override;
   STDMETHODIMP ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override;
   STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
   STDMETHODIMP ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
@@ -96,12 +85,36 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
 
  private:
+  class Frame final : public IOleInPlaceFrame {
+   public:
+    explicit Frame(OleContainer& owner) : owner_(owner) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return owner_.AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner_.Release(); }
+    STDMETHODIMP GetWindow(HWND* hwnd) override;
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+    STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+    STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+    STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override;
+    STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
+    STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+    STDMETHODIMP RemoveMenus(HMENU) override { return E_NOTIMPL; }
+    STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+    STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+   private:
+    OleContainer& owner_;
+  };
+
   ~OleContainer();
   ULONG refs_ = 1;
   HWND site_;
   MessagePump* pump_;
   // The object the control names in SetActiveObject while it is UI-active.
   ComPtr<IOleInPlaceActiveObject> active_;
+  Frame frame_{*this};
   std::function<void(const RECT&)> onPosRect_;
 };
 

@@ -133,7 +133,14 @@ void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
   Variant f, frame, post, head;
   ToVariant(flags, *f.Get());
   ToVariant(targetFrameName, *frame.Get());
-  ToVariant(postData, *post.Get());
+  // The control posts only a byte array; text is sent as the code page's bytes, as a form
+  // of the page would send it, rather than be dropped without a word.
+  if (postData.IsString()) {
+    const std::string bytes = ToAnsiBytes(postData.ToString());
+    ToVariant(OleVariant(OleBytes(bytes.begin(), bytes.end())), *post.Get());
+  } else {
+    ToVariant(postData, *post.Get());
+  }
   ToVariant(headers, *head.Get());
   const HRESULT hr =
       browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());
