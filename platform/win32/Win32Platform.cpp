@@ -7,6 +7,8 @@
 // notification-area icons, the WinINet URL cache, the in-place active object's accelerator
 // translation, the plug-in storage folder under %APPDATA%, debugger output.
 // Lacks: nothing the ui layer asks for.
+// README.md beside this file says, item by item, what of the browser host Wine checks and
+// what only Windows with its browser engine can confirm.
 // OLE is initialised for the UI thread for the platform's whole life (the browser control
 // needs a single-threaded apartment with OLE, not just COM).
 #include "ui/Exception.h"
