@@ -1,5 +1,10 @@
 // Arguments arrive in reverse order (rgvarg[0] is the last). A handler's error cannot travel
 // through the control's frames, so it is reported here and the event returns normally.
+// BeforeNavigate2's URL, flags, frame, post data and headers are the control's [in] values:
+// a handler rewrites only its own copies (the launcher hands its copy of the game address on),
+// and only Cancel, the one [in, out] argument, goes back to the control.
+// A handler may destroy the browser whose event it is; the control is kept alive until the
+// event has returned into it.
 #include "platform/win32/BrowserEvents.h"
 
 #include "platform/win32/MessagePump.h"
@@ -31,6 +36,7 @@ bool BrowserEvents::Connect(IUnknown* control) {
   if (FAILED(point->Advise(static_cast<IDispatch*>(this), &cookie))) return false;
   point_ = point;
   cookie_ = cookie;
+  control_ = control;
   return true;
 }
 
@@ -38,6 +44,7 @@ void BrowserEvents::Disconnect() {
   host_ = nullptr;
   if (point_) point_->Unadvise(cookie_);
   point_.Reset();
+  control_ = nullptr;
 }
 
 STDMETHODIMP BrowserEvents::QueryInterface(REFIID iid, void** out) {
@@ -74,24 +81,21 @@ STDMETHODIMP BrowserEvents::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*
 void BrowserEvents::BeforeNavigate2(DISPPARAMS& params) {
   VARIANT* a = params.rgvarg;
   const OleVariant pDisp = FromVariant(a[6]);
-  // Handlers may rewrite these; only what changed is written back.
-  OleVariant in[5] = {FromVariant(a[5]), FromVariant(a[4]), FromVariant(a[3]), FromVariant(a[2]),
-                      FromVariant(a[1])};
-  OleVariant out[5] = {in[0], in[1], in[2], in[3], in[4]};
+  OleVariant url = FromVariant(a[5]), flags = FromVariant(a[4]), frame = FromVariant(a[3]),
+             postData = FromVariant(a[2]), headers = FromVariant(a[1]);
   VARIANT& cancelArg = a[0];
   const bool byRefBool = cancelArg.vt == (VT_BYREF | VT_BOOL) && cancelArg.pboolVal;
   bool cancel = byRefBool && *cancelArg.pboolVal != VARIANT_FALSE;
-  host_->BeforeNavigate2(pDisp, out[0], out[1], out[2], out[3], out[4], cancel);
-  for (int i = 0; i < 5; ++i)
-    if (!(out[i] == in[i])) WriteBack(out[i], a[5 - i]);
+  host_->BeforeNavigate2(pDisp, url, flags, frame, postData, headers, cancel);
   if (byRefBool) *cancelArg.pboolVal = cancel ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,
                                    EXCEPINFO*, UINT*) {
   if (!host_ || !params) return S_OK;
-  // The handler may drop this sink (tear the browser down); keep it alive until we return.
+  // The handler may tear the browser down: this sink and the control stay until we return.
   ComPtr<BrowserEvents> self(this);
+  const ComPtr<IUnknown> control(control_);
   const UINT n = params->cArgs;
   VARIANT* a = params->rgvarg;
   try {

@@ -1,7 +1,7 @@
 #pragma once
 // The DWebBrowserEvents2 sink: the control calls IDispatch::Invoke with the event's DISPID and
 // its arguments, which are handed to the BrowserHost as OleVariants; what the handler rewrote
-// is written back through the by-reference arguments.
+// goes back to the control only through Cancel.
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/ComPtr.h"
@@ -31,6 +31,8 @@ class BrowserEvents final : public IDispatch {
   ULONG refs_ = 1;
   BrowserHost* host_;
   ComPtr<IConnectionPoint> point_;
+  // Not owned: the browser holds it for as long as the sink is connected.
+  IUnknown* control_ = nullptr;
   DWORD cookie_ = 0;
 };
 

@@ -1,6 +1,10 @@
 // Every call goes through GetIDsOfNames and Invoke with LOCALE_SYSTEM_DEFAULT; nothing is
 // cached, because the page may replace the object behind a name between two calls. Failures
-// become EOleError whose text carries the object's own description when it gave one.
+// become EOleError whose text carries the object's own description when it gave one, else
+// the text of its error code.
+// A window in the engine's newest document mode has no execScript any more; there the same
+// JavaScript text goes to the window's eval, which runs it in the page's global scope just
+// the same.
 #include "platform/win32/DispatchObject.h"
 
 #include <cstdlib>
@@ -40,6 +44,7 @@ class Arguments {
 String ExceptionText(EXCEPINFO& info) {
   if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
   String text = info.bstrDescription ? Narrow(info.bstrDescription) : String();
+  if (text.empty() && FAILED(info.scode)) text = HResultText(info.scode);
   SysFreeString(info.bstrSource);
   SysFreeString(info.bstrDescription);
   SysFreeString(info.bstrHelpFile);
@@ -47,6 +52,14 @@ String ExceptionText(EXCEPINFO& info) {
 }
 
 }  // namespace
+
+bool DispatchObject::Knows(const String& name) const {
+  std::wstring wide = Widen(name);
+  LPOLESTR names[] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  return dispatch_ &&
+         SUCCEEDED(dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id));
+}
 
 DISPID DispatchObject::Resolve(const String& name) const {
   if (!dispatch_) throw EOleError("No automation object to access '" + name + "'");
@@ -70,8 +83,12 @@ OleVariant DispatchObject::Invoke(const String& name, WORD flags,
   Variant result;
   EXCEPINFO info{};
   UINT argError = 0;
-  const HRESULT hr = dispatch_->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, flags, &params,
-                                       propertyPut ? nullptr : result.Get(), &info, &argError);
+  HRESULT hr = dispatch_->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, flags, &params,
+                                 propertyPut ? nullptr : result.Get(), &info, &argError);
+  // An object assigned by reference to a property that knows only plain assignment.
+  if (hr == DISP_E_MEMBERNOTFOUND && flags == DISPATCH_PROPERTYPUTREF)
+    hr = dispatch_->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_PROPERTYPUT, &params,
+                           nullptr, &info, &argError);
   if (FAILED(hr)) {
     String detail = hr == DISP_E_EXCEPTION ? ExceptionText(info) : String();
     if (detail.empty()) detail = HResultText(hr);
@@ -85,7 +102,7 @@ OleVariant DispatchObject::Get(const String& name) {
 }
 
 void DispatchObject::Put(const String& name, const OleVariant& value) {
-  Invoke(name, DISPATCH_PROPERTYPUT, {value}, true);
+  Invoke(name, value.IsObject() ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, {value}, true);
 }
 
 bool DispatchObject::TranslateAccelerator(const std::vector<OleVariant>& args,
@@ -107,6 +124,10 @@ OleVariant DispatchObject::Call(const String& name, const std::vector<OleVariant
   if (lstrcmpiA(name.c_str(), "TranslateAccelerator") == 0 &&
       TranslateAccelerator(args, translated))
     return OleVariant(translated);
+  if (lstrcmpiA(name.c_str(), "execScript") == 0 && !args.empty() &&
+      (args.size() < 2 || lstrcmpiA(args[1].ToString().c_str(), "JavaScript") == 0) &&
+      !Knows(name) && Knows("eval"))
+    return Invoke("eval", DISPATCH_METHOD, {args[0]}, false);
   return Invoke(name, DISPATCH_METHOD, args, false);
 }
 

@@ -14,7 +14,8 @@ class DispatchObject : public AutomationObject {
   // "TranslateAccelerator" on an object that offers IOleInPlaceActiveObject calls that
   // interface's method (not reachable by name) with the message given as the arguments
   // hwnd, message, wParam, lParam, time, ptX, ptY (missing trailing ones are 0); the result
-  // is true when the object translated the message.
+  // is true when the object translated the message. "execScript" with JavaScript on a window
+  // that has none runs the code through the window's "eval".
   OleVariant Call(const String& name, const std::vector<OleVariant>& args) override;
   bool Supports(OleInterface which) const override;
 
@@ -23,6 +24,7 @@ class DispatchObject : public AutomationObject {
 
  private:
   DISPID Resolve(const String& name) const;
+  bool Knows(const String& name) const;
   bool TranslateAccelerator(const std::vector<OleVariant>& args, bool& translated) const;
   // Invoke with args in natural order; raises EOleError naming `name` on failure.
   OleVariant Invoke(const String& name, WORD flags, const std::vector<OleVariant>& args,

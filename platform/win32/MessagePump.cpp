@@ -1,5 +1,7 @@
 #include "platform/win32/MessagePump.h"
 
+#include <algorithm>
+
 #include "ui/Exception.h"
 
 #include "platform/win32/WideText.h"
@@ -26,14 +28,45 @@ std::wstring ApplicationTitle() {
   return name;
 }
 
+void MessagePump::AddSite(HWND window, InPlaceSite* site) {
+  sites_.emplace_back(window, site);
+}
+
+void MessagePump::RemoveSite(InPlaceSite* site) {
+  std::erase_if(sites_, [site](const auto& entry) { return entry.second == site; });
+}
+
+void MessagePump::FrameActivated(HWND frame, bool active) {
+  // A site may go while another is told: work on a copy, checking each is still there.
+  const auto sites = sites_;
+  for (const auto& [window, site] : sites) {
+    if (GetAncestor(window, GA_ROOT) != frame) continue;
+    const auto still = [&](const auto& entry) { return entry.second == site; };
+    if (std::find_if(sites_.begin(), sites_.end(), still) != sites_.end())
+      site->FrameActivated(active);
+  }
+}
+
+bool MessagePump::OfferToSite(MSG& msg) {
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+  for (const auto& [window, site] : sites_)
+    if (msg.hwnd == window || IsChild(window, msg.hwnd)) return site->TranslateKey(msg);
+  return false;
+}
+
 bool MessagePump::PumpOne(bool wait) {
   MSG msg{};
   if (wait) {
-    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) return false;
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      quitCode_ = got == 0 ? int(msg.wParam) : 0;
+      return false;
+    }
   } else {
     if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return true;
     if (msg.message == WM_QUIT) {
-      PostQuitMessage(int(msg.wParam));  // still for the loop that owns the quit
+      quitCode_ = int(msg.wParam);
+      PostQuitMessage(quitCode_);  // still for the loop that owns the quit
       return false;
     }
   }
@@ -52,7 +85,7 @@ bool MessagePump::PumpOne(bool wait) {
     msg.wParam = t.wParam;
     msg.lParam = t.lParam;
   }
-  if (!handled) {
+  if (!handled && !OfferToSite(msg)) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
@@ -82,7 +115,7 @@ void MessagePump::RunUntil(std::shared_ptr<const bool> done) {
   while (!*done) {
     // A quit taken here belongs to the outer loop: put it back and leave.
     if (!PumpOne(true)) {
-      PostQuitMessage(0);
+      PostQuitMessage(quitCode_);
       break;
     }
   }

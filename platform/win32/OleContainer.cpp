@@ -1,16 +1,52 @@
 // Everything the control may ask its container for beyond placement is declined or answered
 // with "nothing to do": the control runs without menus, toolbars, status text or a host
-// script object, and with its default context menu and 3-D border (the layout clips it).
+// script object, and with its 3-D border (the layout clips it).
+// The control's own context menu offers back, refresh, view source and opening links in new
+// windows, ways out of the client; it is shown only on a text field (cut, copy, paste). The
+// page still receives the right button and its own contextmenu event first, on mouse, the
+// Apps key and Shift+F10 alike, since all of them end in ShowContextMenu.
+// A script error in the operator's or the game's page is the page's business: the host
+// answers the control's "show script error" command itself, so no dialog interrupts the user
+// and the page's scripts keep running. The control is not made silent as a whole: that would
+// also suppress the dialogs a page asks for on purpose.
 #include "platform/win32/OleContainer.h"
 
 namespace ui::win32 {
 
-OleContainer::OleContainer(HWND site, std::function<void(const RECT&)> onPosRect)
-    : site_(site), onPosRect_(std::move(onPosRect)) {}
+namespace {
+
+// The document host's command group (the import library does not carry it).
+constexpr GUID kDocHostCommandGroup{
+    0xf38bc242, 0xb950, 0x11d1, {0x89, 0x18, 0x00, 0xc0, 0x4f, 0xc2, 0xc8, 0x36}};
+
+}  // namespace
+
+OleContainer::OleContainer(HWND site, MessagePump* pump, std::function<void(const RECT&)> onPosRect)
+    : site_(site), pump_(pump), onPosRect_(std::move(onPosRect)) {
+  if (pump_) pump_->AddSite(site_, this);
+}
+
+OleContainer::~OleContainer() {
+  Detach();
+}
 
 void OleContainer::Detach() {
+  if (pump_) pump_->RemoveSite(this);
+  pump_ = nullptr;
   site_ = nullptr;
   onPosRect_ = nullptr;
+  active_.Reset();
+}
+
+bool OleContainer::TranslateKey(MSG& msg) {
+  // The object may give up being active (and its last reference) while it translates.
+  const ComPtr<IOleInPlaceActiveObject> active = active_;
+  return active && active->TranslateAccelerator(&msg) == S_OK;
+}
+
+void OleContainer::FrameActivated(bool active) {
+  if (const ComPtr<IOleInPlaceActiveObject> object = active_)
+    object->OnFrameWindowActivate(active ? TRUE : FALSE);
 }
 
 STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
@@ -20,10 +56,10 @@ STDMETHODIMP OleContainer::QueryInterface(REFIID iid, void** out) {
     *out = static_cast<IOleClientSite*>(this);
   else if (iid == IID_IOleWindow || iid == IID_IOleInPlaceSite)
     *out = static_cast<IOleInPlaceSite*>(this);
-  else if (iid == IID_IOleInPlaceUIWindow || iid == IID_IOleInPlaceFrame)
-    *out = static_cast<IOleInPlaceFrame*>(this);
   else if (iid == IID_IDocHostUIHandler)
     *out = static_cast<IDocHostUIHandler*>(this);
+  else if (iid == IID_IOleCommandTarget)
+    *out = static_cast<IOleCommandTarget*>(this);
   else
     return E_NOINTERFACE;
   AddRef();
@@ -86,8 +122,8 @@ STDMETHODIMP OleContainer::OnUIActivate() {
 STDMETHODIMP OleContainer::GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc,
                                             LPRECT pos, LPRECT clip, LPOLEINPLACEFRAMEINFO info) {
   if (!frame || !doc || !pos || !clip || !info) return E_POINTER;
-  *frame = static_cast<IOleInPlaceFrame*>(this);
-  AddRef();
+  *frame = &frame_;
+  frame_.AddRef();
   *doc = nullptr;
   RECT client{};
   if (site_) GetClientRect(site_, &client);
@@ -121,41 +157,33 @@ STDMETHODIMP OleContainer::OnPosRectChange(LPCRECT pos) {
   return S_OK;
 }
 
-// IOleInPlaceUIWindow / IOleInPlaceFrame
-STDMETHODIMP OleContainer::GetBorder(LPRECT) {
-  return INPLACE_E_NOTOOLSPACE;
-}
-STDMETHODIMP OleContainer::RequestBorderSpace(LPCBORDERWIDTHS) {
-  return INPLACE_E_NOTOOLSPACE;
-}
-STDMETHODIMP OleContainer::SetBorderSpace(LPCBORDERWIDTHS) {
-  return INPLACE_E_NOTOOLSPACE;
-}
-STDMETHODIMP OleContainer::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) {
+// The frame
+STDMETHODIMP OleContainer::Frame::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (iid != IID_IUnknown && iid != IID_IOleWindow && iid != IID_IOleInPlaceUIWindow &&
+      iid != IID_IOleInPlaceFrame)
+    return E_NOINTERFACE;
+  *out = static_cast<IOleInPlaceFrame*>(this);
+  AddRef();
   return S_OK;
 }
-STDMETHODIMP OleContainer::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) {
-  return E_NOTIMPL;
+STDMETHODIMP OleContainer::Frame::GetWindow(HWND* hwnd) {
+  if (!hwnd) return E_POINTER;
+  *hwnd = owner_.site_ ? GetAncestor(owner_.site_, GA_ROOT) : nullptr;
+  return *hwnd ? S_OK : E_FAIL;
 }
-STDMETHODIMP OleContainer::SetMenu(HMENU, HOLEMENU, HWND) {
+STDMETHODIMP OleContainer::Frame::SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) {
+  owner_.active_ = ComPtr<IOleInPlaceActiveObject>(owner_.site_ ? object : nullptr);
   return S_OK;
-}
-STDMETHODIMP OleContainer::RemoveMenus(HMENU) {
-  return E_NOTIMPL;
-}
-STDMETHODIMP OleContainer::SetStatusText(LPCOLESTR) {
-  return S_OK;
-}
-STDMETHODIMP OleContainer::EnableModeless(BOOL) {
-  return S_OK;
-}
-STDMETHODIMP OleContainer::TranslateAccelerator(LPMSG, WORD) {
-  return S_FALSE;
 }
 
 // IDocHostUIHandler
-STDMETHODIMP OleContainer::ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) {
-  return S_FALSE;  // the control's own menu
+STDMETHODIMP OleContainer::EnableModeless(BOOL) {
+  return S_OK;
+}
+STDMETHODIMP OleContainer::ShowContextMenu(DWORD kind, POINT*, IUnknown*, IDispatch*) {
+  return kind == CONTEXT_MENU_CONTROL ? S_FALSE : S_OK;  // S_OK: handled, no menu
 }
 STDMETHODIMP OleContainer::GetHostInfo(DOCHOSTUIINFO* info) {
   if (!info) return E_POINTER;
@@ -204,6 +232,29 @@ STDMETHODIMP OleContainer::TranslateUrl(DWORD, LPWSTR, LPWSTR* out) {
 STDMETHODIMP OleContainer::FilterDataObject(IDataObject*, IDataObject** out) {
   if (out) *out = nullptr;
   return S_FALSE;
+}
+
+// IOleCommandTarget
+STDMETHODIMP OleContainer::QueryStatus(const GUID* group, ULONG count, OLECMD* commands,
+                                       OLECMDTEXT*) {
+  if (!commands) return E_POINTER;
+  if (!group || *group != kDocHostCommandGroup) return OLECMDERR_E_UNKNOWNGROUP;
+  for (ULONG i = 0; i < count; ++i)
+    commands[i].cmdf =
+        commands[i].cmdID == OLECMDID_SHOWSCRIPTERROR ? OLECMDF_SUPPORTED | OLECMDF_ENABLED : 0;
+  return S_OK;
+}
+
+STDMETHODIMP OleContainer::Exec(const GUID* group, DWORD id, DWORD, VARIANT*, VARIANT* out) {
+  if (!group || *group != kDocHostCommandGroup) return OLECMDERR_E_UNKNOWNGROUP;
+  if (id != OLECMDID_SHOWSCRIPTERROR) return OLECMDERR_E_NOTSUPPORTED;
+  // Handled, and true: go on running the page's scripts.
+  if (out) {
+    VariantClear(out);
+    out->vt = VT_BOOL;
+    out->boolVal = VARIANT_TRUE;
+  }
+  return S_OK;
 }
 
 }  // namespace ui::win32

@@ -1,22 +1,35 @@
 #pragma once
 // The minimal in-place container for one ActiveX control hosted in a window of ours: client
-// site, in-place site, in-place frame and the document host UI handler. One reference count
-// for all of them; the owner detaches it before releasing the control.
+// site, in-place site, the document host UI handler and the host's command target, and the
+// in-place frame as an object of its own (its window is the top-level window, the site's is
+// the control's parent). One reference count for all of them; the owner detaches it before
+// releasing the control.
 #include <functional>
 
+// Brings the ui headers, which must come before the Windows ones.
+#include "platform/win32/MessagePump.h"
+
+#include "platform/win32/ComPtr.h"
 #include "platform/win32/Win32.h"
 
 namespace ui::win32 {
 
 class OleContainer final : public IOleClientSite,
                            public IOleInPlaceSite,
-                           public IOleInPlaceFrame,
-                           public IDocHostUIHandler {
+                           public IDocHostUIHandler,
+                           public IOleCommandTarget,
+                           public InPlaceSite {
  public:
-  // The site window is the control's parent; onPosRect is asked to apply a new position.
-  OleContainer(HWND site, std::function<void(const RECT&)> onPosRect);
-  // Forgets the window; the control may still hold (and release) references afterwards.
+  // The site window is the control's parent; onPosRect is asked to apply a new position. The
+  // pump offers key messages aimed into the site window to the control's active object.
+  OleContainer(HWND site, MessagePump* pump, std::function<void(const RECT&)> onPosRect);
+  // Forgets the window and the active object; the control may still hold (and release)
+  // references afterwards.
   void Detach();
+
+  // InPlaceSite
+  bool TranslateKey(MSG& msg) override;
+  void FrameActivated(bool active) override;
 
   // IUnknown
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
@@ -31,7 +44,7 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP OnShowWindow(BOOL) override;
   STDMETHODIMP RequestNewObjectLayout() override;
 
-  // IOleWindow (both the in-place site and the frame)
+  // IOleWindow (the in-place site's)
   STDMETHODIMP GetWindow(HWND* hwnd) override;
   STDMETHODIMP ContextSensitiveHelp(BOOL) override;
 
@@ -48,19 +61,8 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP DeactivateAndUndo() override;
   STDMETHODIMP OnPosRectChange(LPCRECT pos) override;
 
-  // IOleInPlaceUIWindow / IOleInPlaceFrame
-  STDMETHODIMP GetBorder(LPRECT) override;
-  STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override;
-  STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override;
-  STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override;
-  STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override;
-  STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override;
-  STDMETHODIMP RemoveMenus(HMENU) override;
-  STDMETHODIMP SetStatusText(LPCOLESTR) override;
-  STDMETHODIMP EnableModeless(BOOL) override;  // also IDocHostUIHandler's
-  STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override;
-
   // IDocHostUIHandler
+  STDMETHODIMP EnableModeless(BOOL) override;
   STDMETHODIMP ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override;
   STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override;
   STDMETHODIMP ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
@@ -77,10 +79,42 @@ class OleContainer final : public IOleClientSite,
   STDMETHODIMP TranslateUrl(DWORD, LPWSTR, LPWSTR* out) override;
   STDMETHODIMP FilterDataObject(IDataObject*, IDataObject** out) override;
 
+  // IOleCommandTarget: the control asks its host before it shows a script error.
+  STDMETHODIMP QueryStatus(const GUID* group, ULONG count, OLECMD* commands,
+                           OLECMDTEXT* text) override;
+  STDMETHODIMP Exec(const GUID* group, DWORD id, DWORD option, VARIANT* in, VARIANT* out) override;
+
  private:
-  ~OleContainer() = default;
+  class Frame final : public IOleInPlaceFrame {
+   public:
+    explicit Frame(OleContainer& owner) : owner_(owner) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+    STDMETHODIMP_(ULONG) AddRef() override { return owner_.AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner_.Release(); }
+    STDMETHODIMP GetWindow(HWND* hwnd) override;
+    STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    STDMETHODIMP GetBorder(LPRECT) override { return INPLACE_E_NOTOOLSPACE; }
+    STDMETHODIMP RequestBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+    STDMETHODIMP SetBorderSpace(LPCBORDERWIDTHS) override { return INPLACE_E_NOTOOLSPACE; }
+    STDMETHODIMP SetActiveObject(IOleInPlaceActiveObject* object, LPCOLESTR) override;
+    STDMETHODIMP InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override { return E_NOTIMPL; }
+    STDMETHODIMP SetMenu(HMENU, HOLEMENU, HWND) override { return S_OK; }
+    STDMETHODIMP RemoveMenus(HMENU) override { return E_NOTIMPL; }
+    STDMETHODIMP SetStatusText(LPCOLESTR) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+    STDMETHODIMP TranslateAccelerator(LPMSG, WORD) override { return S_FALSE; }
+
+   private:
+    OleContainer& owner_;
+  };
+
+  ~OleContainer();
   ULONG refs_ = 1;
   HWND site_;
+  MessagePump* pump_;
+  // The object the control names in SetActiveObject while it is UI-active.
+  ComPtr<IOleInPlaceActiveObject> active_;
+  Frame frame_{*this};
   std::function<void(const RECT&)> onPosRect_;
 };
 

@@ -155,17 +155,4 @@ void ToVariant(const OleVariant& value, VARIANT& out) {
   }
 }
 
-void WriteBack(const OleVariant& value, VARIANT& arg) {
-  if (arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal) {
-    Variant fresh;
-    ToVariant(value, *fresh.Get());
-    VariantClear(arg.pvarVal);
-    *arg.pvarVal = *fresh.Get();
-    fresh.Get()->vt = VT_EMPTY;  // moved into the argument
-  } else if (arg.vt == (VT_BYREF | VT_BSTR) && arg.pbstrVal) {
-    SysFreeString(*arg.pbstrVal);
-    *arg.pbstrVal = Bstr(Widen(value.ToString())).Detach();
-  }
-}
-
 }  // namespace ui::win32

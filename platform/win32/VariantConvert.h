@@ -14,8 +14,4 @@ OleVariant FromVariant(const VARIANT& v);
 // an object that does not come from this backend.
 void ToVariant(const OleVariant& value, VARIANT& out);
 
-// Replaces what a by-reference VARIANT argument (VT_BYREF|VT_VARIANT) points to; other kinds
-// of argument are left alone.
-void WriteBack(const OleVariant& value, VARIANT& byRefArgument);
-
 }  // namespace ui::win32

@@ -39,7 +39,8 @@ NativeStyle BrowserStyle() {
 
 Win32NativeBrowser::Win32NativeBrowser(MessagePump& pump, NativeHost& host, BrowserHost& events,
                                        HWND parent)
-    : window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle(), false)) {
+    : pump_(pump),
+      window_(std::make_unique<Win32NativeWindow>(pump, host, parent, BrowserStyle(), false)) {
   try {
     Create(events);
   } catch (...) {
@@ -57,7 +58,7 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
                          reinterpret_cast<void**>(object_.Put())),
         "CoCreateInstance");
   site_ = ComPtr<OleContainer>::Adopt(
-      new OleContainer(window_->Hwnd(), [this](const RECT& r) { Place(r); }));
+      new OleContainer(window_->Hwnd(), &pump_, [this](const RECT& r) { Place(r); }));
   Check(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())), "SetClientSite");
   browser_ = object_.Query<IWebBrowser2>(IID_IWebBrowser2);
   if (!browser_) Check(E_NOINTERFACE, "IWebBrowser2");
@@ -132,7 +133,14 @@ void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
   Variant f, frame, post, head;
   ToVariant(flags, *f.Get());
   ToVariant(targetFrameName, *frame.Get());
-  ToVariant(postData, *post.Get());
+  // The control posts only a byte array; text is sent as the code page's bytes, as a form
+  // of the page would send it, rather than be dropped without a word.
+  if (postData.IsString()) {
+    const std::string bytes = ToAnsiBytes(postData.ToString());
+    ToVariant(OleVariant(OleBytes(bytes.begin(), bytes.end())), *post.Get());
+  } else {
+    ToVariant(postData, *post.Get());
+  }
   ToVariant(headers, *head.Get());
   const HRESULT hr =
       browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());

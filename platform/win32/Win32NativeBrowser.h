@@ -39,6 +39,7 @@ class Win32NativeBrowser : public NativeBrowser {
   void Activate();
   RECT ClientRect() const;
 
+  MessagePump& pump_;
   std::unique_ptr<Win32NativeWindow> window_;
   ComPtr<OleContainer> site_;
   ComPtr<IOleObject> object_;

@@ -185,6 +185,8 @@ LRESULT Win32NativeWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     trackingLeave_ = false;
   }
 
+  const bool activation = msg == WM_ACTIVATE && style_.kind == NativeKind::Form;
+  if (activation) Activation(wp, true);
   TMessage m{msg, wp, lp, 0};
   bool painted = false;
   bool* const outerFlag = std::exchange(paintedFlag, msg == WM_PAINT ? &painted : nullptr);
@@ -203,8 +205,25 @@ LRESULT Win32NativeWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     if (style_.minSize.cy > 0) info->ptMinTrackSize.y = style_.minSize.cy + frame.cy;
   } else if (msg == WM_SIZE && onResized_) {
     onResized_(LOWORD(lp), HIWORD(lp));
+  } else if (activation && hwnd_) {
+    Activation(wp, false);
   }
   return m.Result;
+}
+
+void Win32NativeWindow::Activation(WPARAM wp, bool before) {
+  const bool active = LOWORD(wp) != WA_INACTIVE;
+  if (before) {
+    // Taken before the system moves the focus away: the page field the user typed in.
+    const HWND focus = GetFocus();
+    if (!active && focus && IsChild(hwnd_, focus)) lastFocus_ = focus;
+    return;
+  }
+  // The default handling has put the focus on the form itself; a minimised form keeps none.
+  const bool minimized = HIWORD(wp) != 0;
+  if (active && !minimized && lastFocus_ && IsWindow(lastFocus_) && IsChild(hwnd_, lastFocus_))
+    ::SetFocus(lastFocus_);
+  pump_.FrameActivated(hwnd_, active);
 }
 
 bool Win32NativeWindow::RouteToChild(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

@@ -81,6 +81,9 @@ class Win32NativeWindow : public NativeForm {
   // What a form's system frame adds to its client size (nothing when borderless).
   TSize FrameSize() const;
   void Detach();
+  // A form keeps the focus of its last active moment, as a dialog does, and tells the
+  // in-place objects inside it that it was (de)activated.
+  void Activation(WPARAM wp, bool before);
 
   MessagePump& pump_;
   NativeHost& host_;
@@ -92,6 +95,7 @@ class Win32NativeWindow : public NativeForm {
   bool paintedByDefault_ = false;
   bool trackingLeave_ = false;
   bool busy_ = false;  // the busy pointer over the form
+  HWND lastFocus_ = nullptr;
   // Set when the modal loop must end; shared with the loop, which outlives a window destroyed
   // by one of the loop's handlers.
   std::shared_ptr<bool> modalDone_;

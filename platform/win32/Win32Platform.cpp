@@ -7,11 +7,14 @@
 // notification-area icons, the WinINet URL cache, the in-place active object's accelerator
 // translation, the plug-in storage folder under %APPDATA%, debugger output.
 // Lacks: nothing the ui layer asks for.
+// README.md beside this file says, item by item, what of the browser host Wine checks and
+// what only Windows with its browser engine can confirm.
 // OLE is initialised for the UI thread for the platform's whole life (the browser control
 // needs a single-threaded apartment with OLE, not just COM).
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
+#include "platform/win32/BrowserEmulation.h"
 #include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
@@ -70,6 +73,10 @@ class Win32Platform final : public Platform {
     if (FAILED(ole_.Result()))
       throw Exception("The web browser control could not be created (OleInitialize): " +
                       HResultText(ole_.Result()));
+    if (!emulationSet_) {
+      SetBrowserEmulation();
+      emulationSet_ = true;
+    }
     return std::make_unique<Win32NativeBrowser>(pump_, host, events, HwndOf(&parent));
   }
 
@@ -122,7 +129,9 @@ class Win32Platform final : public Platform {
   bool DialogMessage(NativeHandle window, TMsg& msg) override {
     MSG m{static_cast<HWND>(msg.hwnd), msg.message, msg.wParam, msg.lParam, DWORD(msg.time),
           POINT{msg.ptX, msg.ptY}};
-    return IsDialogMessageA(static_cast<HWND>(window), &m) != FALSE;
+    // The pump takes its messages as Unicode; the ANSI dialog manager would convert their
+    // characters from the code page as if they were ANSI.
+    return IsDialogMessageW(static_cast<HWND>(window), &m) != FALSE;
   }
 
   // The shell's taskbar window holds the notification area.
@@ -151,6 +160,7 @@ class Win32Platform final : public Platform {
   OleSession ole_;
   MessagePump pump_;
   Win32UrlCache urlCache_;
+  bool emulationSet_ = false;
 };
 
 }  // namespace

@@ -118,7 +118,8 @@ class NativeForm : public NativeWindow {
 // Events of a browser control, delivered to TWebBrowser.
 class BrowserHost {
  public:
-  // url and the four request values may be rewritten by the handler; cancel stops the load.
+  // The handler may rewrite url and the four request values in its own copies (the control's
+  // are [in] values); only cancel goes back to the control and stops the load.
   virtual void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
                                OleVariant& targetFrameName, OleVariant& postData,
                                OleVariant& headers, bool& cancel) = 0;
@@ -242,7 +243,7 @@ class Platform {
   virtual void ShowMessageBox(const String& title, const String& text, MessageKind kind) = 0;
   // Whether handle is child or a descendant of parent.
   virtual bool IsChild(NativeHandle parent, NativeHandle child) = 0;
-  // The dialog manager of window (IsDialogMessageA on Win32) offered a queued key message: true
+  // The dialog manager of window (IsDialogMessage on Win32) offered a queued key message: true
   // when the message was aimed at window or a window inside it and has been processed (and,
   // where the target wants it, delivered) there. Added for the application's message hook;
   // a backend without a dialog manager keeps this default.

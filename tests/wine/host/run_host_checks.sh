@@ -1,0 +1,73 @@
+#!/bin/bash
+# Runs HostChecks.exe (built by the windows preset) under Wine on a private Xvfb: first its
+# checks (each a PASS:/FAIL: line of its log), then the exit path with a live browser, which
+# must end the process with code 0, in time, with buffered output kept, no static destructor
+# run and nothing written to the error stream.
+#   tests/wine/host/run_host_checks.sh HostChecks.exe [work-dir]
+set -u
+EXE=${1:?usage: run_host_checks.sh HostChecks.exe [work-dir]}
+WORK=${2:-$(mktemp -d /tmp/host-checks.XXXXXX)}
+mkdir -p "$WORK"
+[ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+exec 3> "$WORK/display"
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 > "$WORK/xvfb.log" 2>&1 &
+XVFB=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$WORK/display")
+export WINEDEBUG=-all
+export WINEPREFIX=$WORK/prefix
+# No Gecko/Mono download prompts: the control is created without an HTML engine.
+export WINEDLLOVERRIDES="mscoree=;winemenubuilder.exe="
+cleanup() {
+  wineserver -k 2> /dev/null
+  wineserver -w 2> /dev/null
+  kill "$XVFB" 2> /dev/null
+  rm -rf "$WORK/prefix"
+}
+trap cleanup EXIT
+wineboot -i > "$WORK/wineboot.log" 2>&1
+EMULATION='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
+# Another program's document mode, which ours must leave alone.
+wine reg add "$EMULATION" /v Other.exe /t REG_DWORD /d 8000 /f > /dev/null 2>&1
+wineserver -w
+
+# Runs the program with a time limit; its exit code, or 124 when it hung.
+run() {  # log-file mode...
+  local name=$1
+  shift
+  timeout 120 wine "$EXE" "$(winepath -w "$WORK/$name.log")" "$@" \
+    > "$WORK/$name.out" 2> "$WORK/$name.err"
+}
+
+run checks
+code=$?
+cat "$WORK/checks.log"
+[ "$code" = 0 ] && pass "checks ended with code 0" || fail "checks ended with code $code"
+grep -q '^checks done, 0 failed$' "$WORK/checks.log" || fail "the checks did not all pass"
+
+run exit exit
+code=$?
+[ "$code" = 0 ] && pass "the exit path with a live browser ended with code 0" ||
+  fail "the exit path ended with code $code"
+grep -q '^exiting with a live browser$' "$WORK/exit.log" && pass "the exit came from a handler" ||
+  fail "the exit handler did not run: $(cat "$WORK/exit.log")"
+tr -d '\r' < "$WORK/exit.out" | grep -q '^buffered before exit$' && pass "buffered output was flushed" ||
+  fail "buffered output lost"
+! grep -q 'static destructor ran' "$WORK/exit.log" && pass "no static destructor ran" ||
+  fail "static destructors ran at exit"
+# Wine's own notice that it has no HTML engine is not ours.
+errors=$(grep -v 'Wine Gecko' "$WORK/exit.err")
+[ -z "$errors" ] && pass "nothing of ours on the error stream" ||
+  fail "error output: $(echo "$errors" | head -c 500)"
+! grep -q '^FAIL' "$WORK/exit.log" || fail "$(grep '^FAIL' "$WORK/exit.log")"
+mode=$(wine reg query "$EMULATION" 2> /dev/null | tr -d '\r' | grep -i 'Other.exe')
+echo "$mode" | grep -qi '0x1f40' && pass "another program's document mode is still 8000" ||
+  fail "another program's document mode: $mode"
+
+[ "$failures" = 0 ] && echo "ALL PASSED" || echo "$failures FAILED"
+exit $((failures > 0))
