@@ -14,6 +14,12 @@ Target amd64-unicode
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${NAME}"
 !define PUBLISHER "Talvor Studio"
 
+; ./package --sign: the operator's signing command, run on the uninstaller and the installer.
+!ifdef SIGNER
+  !uninstfinalize '"${SIGNER}" "%1"' = 0
+  !finalize '"${SIGNER}" "%1"' = 0
+!endif
+
 Name "Talvor"
 OutFile "${OUTFILE}"
 RequestExecutionLevel user
