@@ -17,7 +17,7 @@ talvor_packages=(
   imagemagick                                              # import, convert
   python3                                                  # the demo operator site
   fonts-noto-cjk fonts-dejavu-core                         # the pages' and forms' text
-  nsis dpkg-dev                                            # makensis, dpkg-shlibdeps (packaging)
+  nsis dpkg-dev file                                       # makensis, dpkg-shlibdeps, file (packaging)
 )
 
 # What ./package needs: the two release builds and the tools that pack them.
