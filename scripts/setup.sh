@@ -19,12 +19,24 @@ talvor_packages=(
   imagemagick                                              # import, convert
   python3                                                  # the demo operator site
   fonts-noto-cjk fonts-dejavu-core                         # the pages' and forms' text
+  nsis dpkg-dev file                                       # makensis, dpkg-shlibdeps, file (packaging)
+)
+
+# What ./package needs: the two release builds and the tools that pack them.
+talvor_package_packages=(
+  cmake ninja-build g++ pkg-config libstb-dev libgtk-3-dev libwebkit2gtk-4.1-dev
+  g++-mingw-w64-x86-64-posix nsis dpkg-dev
 )
 
 talvor_setup() {
+  talvor_install "${talvor_packages[@]}"
+}
+
+# Installs the packages given that are missing.
+talvor_install() {
   local missing=()
   local p
-  for p in "${talvor_packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if ((${#missing[@]})); then
