@@ -3,6 +3,13 @@
 
 pids=()
 failures=0
+# The client under Xvfb: software drawing, no accessibility bus, and a profile of its own in
+# $profile (home and cache), which the script removes when it ends.
+e2e_client_env() {
+  export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
+  profile=$(mktemp -d)
+  export HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
+}
 e2e_cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done

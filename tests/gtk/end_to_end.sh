@@ -11,9 +11,7 @@ source tests/e2e_steps.sh
 client=$1
 out=build/e2e
 mkdir -p "$out"
-export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
-profile=$(mktemp -d)
-export HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
+e2e_client_env
 trap 'e2e_cleanup; rm -rf "$profile"' EXIT
 
 log=$(mktemp)
