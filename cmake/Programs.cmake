@@ -4,6 +4,10 @@ if(TALVOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(TALVOR_FUZZ)
+  # Coverage for libFuzzer in every library; only the harnesses link its main (fuzz/).
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 if(WIN32)
   # One small file to ship: unused functions and data are dropped, symbols are not kept.

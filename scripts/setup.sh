@@ -7,6 +7,7 @@ talvor_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev                       # the GTK client
   g++-mingw-w64-x86-64-posix                               # the Windows client
   clang-format                                             # tests/check_format.sh
+  clang libclang-rt-14-dev                                 # clang, clang++ and libFuzzer (fuzz/)
   wine wine64                                              # wine, wineboot, wineserver, winepath
   xvfb                                                     # Xvfb
   xdotool                                                  # xdotool
