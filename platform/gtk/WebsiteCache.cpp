@@ -11,14 +11,14 @@
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/WebContext.h"
+#include "platform/posix/CacheEntryBuffer.h"
 #include "ui/Exception.h"
 
 namespace ui::gtk {
 
 namespace {
 
-constexpr guint kTimeoutMs = 10000;    // the first call may start the network process
-constexpr std::uint32_t kHeader = 12;  // size, entry type, URL length; then the URL
+constexpr guint kTimeoutMs = 10000;  // the first call may start the network process
 constexpr auto kCaches =
     WebKitWebsiteDataTypes(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE);
 
@@ -73,16 +73,6 @@ Holder Fetch() {
   });
 }
 
-void PutWord(std::uint8_t* p, std::uint32_t v) {
-  std::memcpy(p, &v, 4);
-}
-
-std::uint32_t GetWord(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 }  // namespace
 
 bool WebsiteCache::Put(Find& find, std::uint8_t* buffer, std::uint32_t& size) {
@@ -91,15 +81,13 @@ bool WebsiteCache::Put(Find& find, std::uint8_t* buffer, std::uint32_t& size) {
     return false;
   }
   const std::string& origin = find.origins[find.next];
-  const auto needed = std::uint32_t(kHeader + origin.size() + 1);
+  const std::uint32_t needed = CacheEntryBytes(origin);
   if (!buffer || size < needed) {
     size = needed;
     lastError_ = CacheInsufficientBuffer;
     return false;
   }
-  PutWord(buffer + 4, 0);
-  PutWord(buffer + 8, std::uint32_t(origin.size()));
-  std::memcpy(buffer + kHeader, origin.c_str(), origin.size() + 1);
+  WriteCacheEntry(buffer, origin, 0);
   ++find.next;
   lastError_ = CacheSuccess;
   return true;
@@ -163,11 +151,7 @@ bool WebsiteCache::DeleteEntry(const std::string& sourceUrl) {
 }
 
 UrlCacheEntry WebsiteCache::ReadEntry(const std::uint8_t* buffer, std::uint32_t size) {
-  const std::uint32_t length = GetWord(buffer + 8);
-  if (size < kHeader || kHeader + std::uint64_t(length) > size)
-    throw Exception("A cache entry runs past its buffer.");
-  return {std::string(reinterpret_cast<const char*>(buffer + kHeader), length),
-          GetWord(buffer + 4)};
+  return ReadCacheEntry(buffer, size);
 }
 
 }  // namespace ui::gtk

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/posix/CacheEntryBuffer.h"
 #include "ui/Exception.h"
 
 namespace headless {
 
 namespace {
-void PutWord(std::uint8_t* p, std::uint32_t v) {
-  std::memcpy(p, &v, 4);
-}
 std::uint32_t GetWord(const std::uint8_t* p) {
   std::uint32_t v;
   std::memcpy(&v, p, 4);
@@ -19,8 +17,7 @@ std::uint32_t GetWord(const std::uint8_t* p) {
 }  // namespace
 
 void HeadlessUrlCache::Add(const std::string& url, std::uint32_t type, std::uint32_t size) {
-  const auto needed = std::uint32_t(kHeader + url.size() + 1);
-  entries_.push_back({{url, type, std::max(size, needed)}});
+  entries_.push_back({{url, type, std::max(size, ui::CacheEntryBytes(url))}});
 }
 
 std::vector<std::string> HeadlessUrlCache::Urls() const {
@@ -56,9 +53,7 @@ bool HeadlessUrlCache::Fetch(std::size_t& cursor, std::uint8_t* buffer, std::uin
     lastError_ = ui::CacheInsufficientBuffer;
     return false;
   }
-  PutWord(buffer + 4, e.seed.type);
-  PutWord(buffer + 8, std::uint32_t(e.seed.url.size()));
-  std::memcpy(buffer + kHeader, e.seed.url.data(), e.seed.url.size());
+  ui::WriteCacheEntry(buffer, e.seed.url, e.seed.type);
   ++cursor;
   lastError_ = ui::CacheSuccess;
   return true;
@@ -101,10 +96,7 @@ bool HeadlessUrlCache::DeleteEntry(const std::string& sourceUrl) {
 }
 
 ui::UrlCacheEntry HeadlessUrlCache::ReadEntry(const std::uint8_t* buffer, std::uint32_t size) {
-  const std::uint32_t length = GetWord(buffer + 8);
-  if (kHeader + std::uint64_t(length) > size) throw ui::Exception("Cache entry past its buffer");
-  return {std::string(reinterpret_cast<const char*>(buffer + kHeader), length),
-          GetWord(buffer + 4)};
+  return ui::ReadCacheEntry(buffer, size);
 }
 
 }  // namespace headless

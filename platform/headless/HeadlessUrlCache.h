@@ -20,9 +20,6 @@ struct CacheEntrySpec {
 
 class HeadlessUrlCache : public ui::UrlCacheApi {
  public:
-  // Buffer layout: size, type, URL length (32-bit words), then the URL.
-  static constexpr std::uint32_t kHeader = 12;
-
   void Add(const std::string& url, std::uint32_t type = 0, std::uint32_t size = 0);
   // URLs still in the cache, in order.
   std::vector<std::string> Urls() const;
