@@ -50,12 +50,13 @@ talvor_install() {
   fi
 }
 
-# Starts Xvfb on a free display; sets DISPLAY and XVFB_PID.
+# Starts Xvfb on a free display; sets DISPLAY and XVFB_PID. $1: the screen, 1920x1080x24 unless
+# given.
 talvor_start_xvfb() {
-  local fifo
+  local fifo screen=${1:-1920x1080x24}
   fifo=$(mktemp -u)
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$fifo" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$fifo" 2>/dev/null &
   XVFB_PID=$!
   local n
   read -r -t 20 n <"$fifo"

@@ -3,7 +3,12 @@
 // under it every frame, and the form's backdrop is large.
 // Scaling samples the nearest pixel unless an opaque picture is stretched by a fractional
 // factor: a filtered edge of a blended picture would mix in the form's colour key and leave a
-// fringe that the X shape (computed with nearest samples) would not cut away.
+// fringe that the X shape (computed with nearest samples) would not cut away. Nearest samples
+// are taken here, the way the shape's software canvas takes them, since cairo samples pixel
+// centres and would disagree with the shape on some columns.
+// On a scaled display (GDK_SCALE) a picture is first made at the window's own pixel size and
+// then enlarged whole pixels at a time: the skins are pixel art, and every window pixel must
+// stay one colour for the shape, which GTK scales the same way.
 #include "platform/gtk/CairoCanvas.h"
 
 #include "platform/gtk/WidgetWindow.h"
@@ -12,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ui::gtk {
 
@@ -20,6 +26,14 @@ namespace {
 void SetSource(cairo_t* cr, Rgb c) {
   cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                        (c & 0xFF) / 255.0);
+}
+
+// A picture's pixel as cairo keeps it (premultiplied); without blend it is opaque.
+std::uint32_t Premultiplied(std::uint32_t p, bool blend) {
+  const std::uint32_t a = blend ? p >> 24 : 255;
+  if (a == 255) return p | 0xFF000000u;
+  auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+  return (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
 }
 
 // The part r of src as a premultiplied ARGB surface; without blend every pixel is opaque.
@@ -35,26 +49,16 @@ CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
     const int sy = r.Top + y;
     for (int x = 0; x < r.Width(); ++x) {
       const int sx = r.Left + x;
-      if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) {
-        row[x] = 0;
-        continue;
-      }
-      const std::uint32_t p = src.At(sx, sy);
-      const std::uint32_t a = blend ? p >> 24 : 255;
-      if (a == 255) {
-        row[x] = p | 0xFF000000u;
-        continue;
-      }
-      auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-      row[x] =
-          (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+      row[x] = sx < 0 || sy < 0 || sx >= src.width || sy >= src.height
+                   ? 0
+                   : Premultiplied(src.At(sx, sy), blend);
     }
   }
   cairo_surface_mark_dirty(s.get());
   return s;
 }
 
-// The clip of the paint in device pixels, rounded outwards.
+// The clip of the paint in the canvas's pixels, rounded outwards.
 TRect ClipOf(cairo_t* cr) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
@@ -64,6 +68,82 @@ TRect ClipOf(cairo_t* cr) {
 
 bool Integral(double f) {
   return std::fabs(f - std::round(f)) < 1e-9;
+}
+
+// The part shown of dst, one nearest source pixel per target pixel: the source pixel under
+// the target pixel's top-left corner, as the shape's software canvas picks it.
+CairoSurfacePtr Sampled(const Pixels& src, const TRect& srcRect, const TRect& dst,
+                        const TRect& shown, bool blend) {
+  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shown.Width(), shown.Height()));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  std::vector<int> columns(std::size_t(shown.Width()));
+  for (int x = 0; x < shown.Width(); ++x)
+    columns[std::size_t(x)] =
+        srcRect.Left + int((long long)(shown.Left + x - dst.Left) * srcRect.Width() / dst.Width());
+  for (int y = 0; y < shown.Height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+    const int sy =
+        srcRect.Top + int((long long)(shown.Top + y - dst.Top) * srcRect.Height() / dst.Height());
+    for (int x = 0; x < shown.Width(); ++x) {
+      const int sx = columns[std::size_t(x)];
+      row[x] = sx < 0 || sy < 0 || sx >= src.width || sy >= src.height
+                   ? 0
+                   : Premultiplied(src.At(sx, sy), blend);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+// Fills dst on cr with the filtered picture, converting only the source pixels under the part
+// shown (with a margin for the filter's neighbours; a shrinking filter reaches about one scale
+// factor further).
+void FillFiltered(cairo_t* cr, const Pixels& src, const TRect& srcRect, const TRect& dst,
+                  const TRect& shown, double fx, double fy) {
+  const int mx = 2 + int(std::ceil(fx)), my = 2 + int(std::ceil(fy));
+  const int x0 = std::max(0, int(std::floor((shown.Left - dst.Left) * fx)) - mx);
+  const int y0 = std::max(0, int(std::floor((shown.Top - dst.Top) * fy)) - my);
+  const int x1 = std::min(srcRect.Width(), int(std::ceil((shown.Right - dst.Left) * fx)) + mx);
+  const int y1 = std::min(srcRect.Height(), int(std::ceil((shown.Bottom - dst.Top) * fy)) + my);
+  if (x1 <= x0 || y1 <= y0) return;
+  CairoSurfacePtr part = SurfaceFrom(
+      src, {srcRect.Left + x0, srcRect.Top + y0, srcRect.Left + x1, srcRect.Top + y1}, false);
+  if (!part) return;
+  CairoPatternPtr pat(cairo_pattern_create_for_surface(part.get()));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -x0, -y0);
+  cairo_matrix_scale(&m, fx, fy);
+  cairo_matrix_translate(&m, -dst.Left, -dst.Top);
+  cairo_pattern_set_matrix(pat.get(), &m);
+  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+  cairo_save(cr);
+  cairo_set_source(cr, pat.get());
+  cairo_rectangle(cr, dst.Left, dst.Top, dst.Width(), dst.Height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// The part shown of dst, filtered, at the canvas's own pixel size (no device scale).
+CairoSurfacePtr Filtered(const Pixels& src, const TRect& srcRect, const TRect& dst,
+                         const TRect& shown, double fx, double fy) {
+  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shown.Width(), shown.Height()));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_set_device_offset(s.get(), -shown.Left, -shown.Top);
+  CairoPtr cr(cairo_create(s.get()));
+  FillFiltered(cr.get(), src, srcRect, dst, shown, fx, fy);
+  cr.reset();
+  cairo_surface_set_device_offset(s.get(), 0, 0);
+  return s;
+}
+
+int DeviceScale(cairo_t* cr) {
+  double sx = 1, sy = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
+  return std::max(1, int(std::lround(sx)));
 }
 
 GRef<PangoLayout> Layout(cairo_t* cr, const String& text, const TFont& font) {
@@ -129,28 +209,21 @@ void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRec
   const double fx = double(srcRect.Width()) / dst.Width();
   const double fy = double(srcRect.Height()) / dst.Height();
   const bool smooth = !blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1);
-  // The source pixels under the clip, with a margin for the filter's neighbours (a shrinking
-  // filter reaches about one scale factor further).
-  const int mx = 2 + int(std::ceil(fx)), my = 2 + int(std::ceil(fy));
-  const int x0 = std::max(0, int(std::floor((shown.Left - dst.Left) * fx)) - mx);
-  const int y0 = std::max(0, int(std::floor((shown.Top - dst.Top) * fy)) - my);
-  const int x1 = std::min(srcRect.Width(), int(std::ceil((shown.Right - dst.Left) * fx)) + mx);
-  const int y1 = std::min(srcRect.Height(), int(std::ceil((shown.Bottom - dst.Top) * fy)) + my);
-  if (x1 <= x0 || y1 <= y0) return;
-  CairoSurfacePtr s = SurfaceFrom(
-      src, {srcRect.Left + x0, srcRect.Top + y0, srcRect.Left + x1, srcRect.Top + y1}, blend);
+  if (smooth && DeviceScale(cr_) == 1) {
+    FillFiltered(cr_, src, srcRect, dst, shown, fx, fy);
+    return;
+  }
+  CairoSurfacePtr s = smooth ? Filtered(src, srcRect, dst, shown, fx, fy)
+                             : Sampled(src, srcRect, dst, shown, blend);
   if (!s) return;
   CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
   cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -x0, -y0);
-  cairo_matrix_scale(&m, fx, fy);
-  cairo_matrix_translate(&m, -dst.Left, -dst.Top);
+  cairo_matrix_init_translate(&m, -shown.Left, -shown.Top);
   cairo_pattern_set_matrix(pat.get(), &m);
-  cairo_pattern_set_filter(pat.get(), smooth ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
   cairo_save(cr_);
   cairo_set_source(cr_, pat.get());
-  cairo_rectangle(cr_, dst.Left, dst.Top, dst.Width(), dst.Height());
+  cairo_rectangle(cr_, shown.Left, shown.Top, shown.Width(), shown.Height());
   cairo_fill(cr_);
   cairo_restore(cr_);
 }

@@ -118,10 +118,13 @@ void SurfaceWindow<I>::Invalidate() {
 template <class I>
 std::unique_ptr<CanvasImpl> SurfaceWindow<I>::CreateCanvas() {
   const TSize size = SurfaceSize();
-  const int w = std::max(size.cx, 1), h = std::max(size.cy, 1);
+  // At the display's scale, so that what is drawn there is as sharp as a paint.
+  const int scale = std::max(1, gtk_widget_get_scale_factor(surface_));
+  const int w = std::max(size.cx, 1) * scale, h = std::max(size.cy, 1) * scale;
   if (!overlay_ || cairo_image_surface_get_width(overlay_.get()) != w ||
       cairo_image_surface_get_height(overlay_.get()) != h) {
     CairoSurfacePtr fresh(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    cairo_surface_set_device_scale(fresh.get(), scale, scale);
     if (overlay_) {
       CairoPtr copy(cairo_create(fresh.get()));
       cairo_set_source_surface(copy.get(), overlay_.get(), 0, 0);

@@ -1,6 +1,6 @@
 // Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
-// shape, button captions, pictures painted under a clip, the Content-Type of a post's headers
-// and the values a notification area reads. Needs no display.
+// shape, button captions, pictures painted under a clip and on scaled displays, the Content-Type of
+// a post's headers and the values a notification area reads. Needs no display.
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "platform/gtk/KeyMap.h"
 #include "platform/gtk/StatusNotifierItem.h"
 #include "platform/posix/AnsiCodec.h"
+#include "ui/graphics/PixelCanvas.h"
 
 namespace {
 
@@ -169,12 +170,17 @@ void PostContentType() {
          "PostHeaders round trip");
 }
 
-}  // namespace
+// Whether the colour channels of a and b differ by at most tolerance.
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+    if (d < -tolerance || d > tolerance) return false;
+  }
+  return true;
+}
 
-// A picture painted under a clip must give, inside the clip, exactly the pixels of the same
-// picture painted whole: only the part under the clip is converted, the filter's neighbours
-// included.
-void ClippedPictures() {
+// A test picture: every pixel differs, alpha runs through all values.
+ui::Pixels TestPicture() {
   ui::Pixels pic;
   pic.width = 57;
   pic.height = 41;
@@ -183,44 +189,60 @@ void ClippedPictures() {
       const std::uint32_t v = std::uint32_t(x * 73 + y * 151 + x * y * 7);
       pic.argb.push_back(((v * 2654435761u) & 0xFFFFFFu) | (std::uint32_t(x * 4 + y) % 256) << 24);
     }
-  struct Case {
-    const char* name;
-    ui::TRect src, dst;
-    bool blend;
-  };
-  const Case cases[] = {
-      {"unscaled", {0, 0, 57, 41}, {3, 2, 60, 43}, false},
-      {"stretched a little", {0, 0, 57, 41}, {0, 0, 58, 42}, false},
-      {"stretched twice", {4, 3, 50, 40}, {1, 1, 93, 75}, false},
-      {"shrunk", {0, 0, 57, 41}, {5, 5, 24, 18}, false},
-      // Odd source sizes: no sample falls exactly between two source pixels, where cairo picks
-      // the nearest one differently depending on the area painted.
-      {"blended, stretched", {2, 2, 41, 31}, {0, 0, 90, 70}, true},
-      {"blended, shrunk", {1, 0, 56, 41}, {3, 4, 33, 24}, true},
-      {"source beyond the picture", {-5, -5, 60, 45}, {0, 0, 65, 50}, true},
-  };
+  return pic;
+}
+
+struct PictureCase {
+  const char* name;
+  ui::TRect src, dst;
+  bool blend;
+};
+const PictureCase kPictureCases[] = {
+    {"unscaled", {0, 0, 57, 41}, {3, 2, 60, 43}, false},
+    {"stretched a little", {0, 0, 57, 41}, {0, 0, 58, 42}, false},
+    {"stretched twice", {4, 3, 50, 40}, {1, 1, 93, 75}, false},
+    {"shrunk", {0, 0, 57, 41}, {5, 5, 24, 18}, false},
+    {"blended, stretched", {2, 2, 41, 31}, {0, 0, 90, 70}, true},
+    {"blended, stretched a little", {0, 0, 57, 41}, {1, 1, 59, 43}, true},
+    {"blended, shrunk", {1, 0, 56, 41}, {3, 4, 33, 24}, true},
+    {"source beyond the picture", {-5, -5, 60, 45}, {0, 0, 65, 50}, true},
+};
+constexpr int kCanvasWidth = 100, kCanvasHeight = 80;
+
+// Case c painted on a 100 x 80 canvas whose surface has scale device pixels per pixel, over
+// a plain background; the device pixels row by row.
+std::vector<std::uint32_t> PaintPicture(const PictureCase& c, const ui::TRect* clip, int scale) {
+  static const ui::Pixels pic = TestPicture();
+  const int w = kCanvasWidth * scale, h = kCanvasHeight * scale;
+  ui::gtk::CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  cairo_surface_set_device_scale(s.get(), scale, scale);
+  {
+    ui::gtk::CairoCanvas canvas(ui::gtk::CairoPtr(cairo_create(s.get())), nullptr);
+    canvas.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, 0x336699);
+    if (clip) canvas.SetClip(*clip);
+    canvas.DrawPixels(pic, c.src, c.dst, c.blend);
+  }
+  cairo_surface_flush(s.get());
+  const unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  std::vector<std::uint32_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      out.push_back(reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x]);
+  return out;
+}
+
+}  // namespace
+
+// A picture painted under a clip must give, inside the clip, exactly the pixels of the same
+// picture painted whole: only the part under the clip is converted, the filter's neighbours
+// included.
+void ClippedPictures() {
   const ui::TRect clips[] = {{0, 0, 100, 80}, {10, 7, 31, 19}, {40, 30, 41, 31}, {0, 20, 100, 26}};
-  auto paint = [&](const Case& c, const ui::TRect* clip) {
-    ui::gtk::CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 80));
-    {
-      ui::gtk::CairoCanvas canvas(ui::gtk::CairoPtr(cairo_create(s.get())), nullptr);
-      canvas.FillRect({0, 0, 100, 80}, 0x336699);
-      if (clip) canvas.SetClip(*clip);
-      canvas.DrawPixels(pic, c.src, c.dst, c.blend);
-    }
-    cairo_surface_flush(s.get());
-    const unsigned char* data = cairo_image_surface_get_data(s.get());
-    const int stride = cairo_image_surface_get_stride(s.get());
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < 80; ++y)
-      for (int x = 0; x < 100; ++x)
-        out.push_back(reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x]);
-    return out;
-  };
-  for (const Case& c : cases) {
-    const std::vector<std::uint32_t> whole = paint(c, nullptr);
+  for (const PictureCase& c : kPictureCases) {
+    const std::vector<std::uint32_t> whole = PaintPicture(c, nullptr, 1);
     for (const ui::TRect& clip : clips) {
-      const std::vector<std::uint32_t> part = paint(c, &clip);
+      const std::vector<std::uint32_t> part = PaintPicture(c, &clip, 1);
       int wrong = 0;
       for (int y = clip.Top; y < clip.Bottom; ++y)
         for (int x = clip.Left; x < clip.Right; ++x)
@@ -232,12 +254,56 @@ void ClippedPictures() {
   }
 }
 
+// The colour-key shape is computed on the software canvas, one sample per window pixel; the
+// screen must show the same pixel there, else the key colour shows as a fringe along the
+// shape's edge. On a scaled display every window pixel is a block of device pixels of one
+// colour (pixel art stays sharp, and GTK scales the shape by whole blocks).
+void ScaledPictures() {
+  static const ui::Pixels pic = TestPicture();
+  for (const PictureCase& c : kPictureCases) {
+    const std::vector<std::uint32_t> one = PaintPicture(c, nullptr, 1);
+    const bool sampled =
+        c.blend || c.src.Width() == c.dst.Width() || c.dst.Width() % c.src.Width() == 0;
+    if (sampled) {
+      ui::Pixels soft;
+      soft.width = kCanvasWidth;
+      soft.height = kCanvasHeight;
+      soft.argb.assign(std::size_t(kCanvasWidth) * kCanvasHeight, 0xFF336699u);
+      ui::PixelCanvas(soft).DrawPixels(pic, c.src, c.dst, c.blend);
+      int wrong = 0;
+      // Blending rounds a little differently in cairo.
+      for (std::size_t i = 0; i < one.size(); ++i) wrong += !Near(one[i], soft.argb[i], 2);
+      Expect(wrong == 0, std::string("picture as the shape sees it, ") + c.name + ": " +
+                             std::to_string(wrong) + " pixels differ");
+    }
+    for (int scale : {2, 3}) {
+      const std::vector<std::uint32_t> many = PaintPicture(c, nullptr, scale);
+      const int w = kCanvasWidth * scale;
+      int patchy = 0, wrong = 0;
+      for (int y = 0; y < kCanvasHeight * scale; ++y)
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t p = many[std::size_t(y) * w + x];
+          if (p != many[std::size_t(y - y % scale) * w + std::size_t(x - x % scale)]) ++patchy;
+          // A filtered picture is filtered at the window's pixel size too, where rounding
+          // differs by a step with the part of the canvas painted.
+          if (!Near(p, one[std::size_t(y / scale) * kCanvasWidth + x / scale], sampled ? 0 : 1))
+            ++wrong;
+        }
+      const std::string what =
+          std::string("picture at scale ") + std::to_string(scale) + ", " + c.name + ": ";
+      Expect(patchy == 0, what + std::to_string(patchy) + " device pixels differ within a pixel");
+      Expect(wrong == 0, what + std::to_string(wrong) + " device pixels differ from scale 1");
+    }
+  }
+}
+
 int main() {
   Codec();
   Keys();
   Shape();
   Captions();
   ClippedPictures();
+  ScaledPictures();
   PostContentType();
   NotifierValues();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
