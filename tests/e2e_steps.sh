@@ -1,5 +1,7 @@
 # Steps shared by the end-to-end scripts: a real launcher window driven with xdotool.
 # Sourced after scripts/setup.sh. Each check prints "ok: ..." or "FAILED: ...".
+# The steps give places in the launcher's own pixels; e2e_scale (1 unless set) is the number of
+# screen pixels per launcher pixel, as GDK_SCALE makes it.
 
 pids=()
 failures=0
@@ -44,32 +46,35 @@ find_launcher() {
 
 # Holes let the pointer through; the painted body is the launcher's; dragging it moves it.
 check_shape_and_drag() {
+  local k=${e2e_scale:-1}
   geometry
   local root
   root=$(root_window)
-  check "a hole in the launcher lets the pointer through" test "$(under $((X + 5)) $((Y + 5)))" = "$root"
+  check "a hole in the launcher lets the pointer through" \
+    test "$(under $((X + 5 * k)) $((Y + 5 * k)))" = "$root"
   check "the painted background belongs to the launcher" \
-    test "$(under $((X + 120)) $((Y + 400)))" != "$root"
+    test "$(under $((X + 120 * k)) $((Y + 400 * k)))" != "$root"
   local x0=$X y0=$Y step
-  xdotool mousemove $((x0 + 120)) $((y0 + 400))
+  xdotool mousemove $((x0 + 120 * k)) $((y0 + 400 * k))
   sleep 0.3
   xdotool mousedown 1
   for step in 1 2 3 4 5; do
     sleep 0.15
-    xdotool mousemove $((x0 + 120 + step * 20)) $((y0 + 400 + step * 10))
+    xdotool mousemove $((x0 + (120 + step * 20) * k)) $((y0 + (400 + step * 10) * k))
   done
   sleep 0.3
   xdotool mouseup 1
   sleep 0.8
   geometry
-  check "dragging the background moves the launcher" near "$X" $((x0 + 100))
-  check "the launcher moved down with the pointer" near "$Y" $((y0 + 50))
+  check "dragging the background moves the launcher" near "$X" $((x0 + 100 * k))
+  check "the launcher moved down with the pointer" near "$Y" $((y0 + 50 * k))
 }
 
 # Presses the close button and expects process $1 to end with exit code 0.
 check_close_button() {
+  local k=${e2e_scale:-1}
   geometry
-  xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18))
+  xdotool mousemove $((X + (1050 + 18) * k)) $((Y + (60 + 18) * k))
   sleep 0.3
   xdotool mousedown 1
   sleep 0.15

@@ -1,0 +1,222 @@
+#!/usr/bin/env bash
+# The Linux client on a high-density screen: GDK_SCALE=2 on a 3840 x 2160 Xvfb. The launcher
+# and the game window must show at twice their size, their shapes the shapes at scale 1
+# enlarged, and every place a player points at (the launcher's body and close button, the
+# game window's title bar, edges and buttons) where it shows. Screenshots land in build/e2e/
+# for a person to look at.
+# $1: the client executable (built against channels/demo.tsv, channel 15).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+source tests/e2e_steps.sh
+client=$1
+out=build/e2e
+mkdir -p "$out"
+e2e_client_env
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$profile" "$work"' EXIT
+
+log=$out/high-dpi-site.log
+: >"$log"
+talvor_start_demo "$log" || exit 1
+pids+=("$DEMO_PID")
+talvor_start_xvfb 3840x2160x24 || exit 1
+pids=("$XVFB_PID" "${pids[@]}")
+# A background colour no skin uses, so that the screen shows where the windows' shapes are.
+bg='#FF00FE'
+xsetroot -solid "$bg"
+# 1920 x 1080 launcher pixels on the screen; no panels: the work area is the screen.
+SW=3840 SH=2160
+
+wait_until() {  # waits up to $2 tenths of a second for $1 to succeed
+  local i
+  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+click_at() {  # a press and release (or $3 of them) at a screen point
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click --repeat "${3:-1}" --delay 120 1
+  sleep 0.8
+}
+drag() {  # drag x y dx dy
+  local step
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  for step in 1 2 3 4 5; do
+    sleep 0.15
+    xdotool mousemove $(($1 + $3 * step / 5)) $(($2 + $4 * step / 5))
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+# Checks that the window comes to $2 ("x,y wxh") within 5 s: a scaled window repaints slowly.
+at() {
+  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"' 50
+  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
+  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
+}
+# The window's part of the screen as black where the background shows, white elsewhere.
+shape_mask() {  # shape_mask screenshot output
+  convert "$1" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -alpha off \
+    -fill white +opaque "$bg" -fill black -opaque "$bg" "$2"
+}
+# The launcher of a client started with GDK_SCALE=$1, its login page loaded; sets app, win.
+start_launcher() {
+  local probes
+  probes=$(grep -c "GET /ch/15/probe" "$log")
+  GDK_SCALE=$1 "$client" >"$out/high-dpi-client-$1.log" 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  find_launcher 200 || return 1
+  wait_until '(($(grep -c "GET /ch/15/probe" "$log") > probes))' 300
+  sleep 0.5
+}
+
+echo "-- the launcher at scale 1, for its shape"
+e2e_scale=1
+start_launcher 1 || { tail -n 20 "$out/high-dpi-client-1.log"; exit 1; }
+geometry
+/usr/bin/import -window root "$work/one.png"
+shape_mask "$work/one.png" "$work/mask-one.png"
+check_close_button "$app"
+pids=("${pids[@]:1}")
+
+echo "-- the launcher at scale 2"
+e2e_scale=2
+start_launcher 2 || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
+geometry
+check "the launcher is 2268 x 1382 screen pixels" test "${WIDTH}x$HEIGHT" = 2268x1382
+# Centred in launcher pixels: an odd margin rounds down to the pixel.
+check "the launcher is centred" test "$X,$Y" = "$(((SW - 2268) / 2)),$((2 * ((SH / 2 - 691) / 2)))"
+check "the login page loaded" grep -q "GET /ch/15/probe?overflow=hidden" "$log"
+/usr/bin/import -window root "$out/high-dpi-launcher.png"
+shape_mask "$out/high-dpi-launcher.png" "$work/mask-two.png"
+convert "$work/mask-one.png" -sample 200% "$work/mask-one-enlarged.png"
+check "its shape is the shape at scale 1 enlarged" test "$(compare -metric AE \
+  "$work/mask-one-enlarged.png" "$work/mask-two.png" null: 2>&1)" = 0
+# The colour key (clAqua) shows nowhere: the shape cuts away every keyed pixel.
+check "no key-coloured fringe" test "$(convert "$out/high-dpi-launcher.png" \
+  -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -alpha off -fill black +opaque '#00FFFF' \
+  -fill white -opaque '#00FFFF' -format '%[fx:mean*w*h]' info:)" = 0
+# The close button lights up under the pointer where it shows.
+close_shot() {
+  /usr/bin/import -window root -crop 72x72+$((X + 2100))+$((Y + 120)) "$1"
+}
+xdotool mousemove $((X + 1500)) $((Y + 1300))
+sleep 0.5
+close_shot "$work/close.png"
+# The button takes the pointer in with its first move over it and lights up with the next.
+xdotool mousemove $((X + 2136)) $((Y + 156))
+sleep 0.3
+xdotool mousemove $((X + 2130)) $((Y + 150))
+sleep 0.5
+close_shot "$work/close-hot.png"
+check "the close button lights up under the pointer" test "$(compare -metric AE \
+  "$work/close.png" "$work/close-hot.png" null: 2>&1)" != 0
+check_shape_and_drag
+/usr/bin/import -window root "$out/high-dpi-launcher-moved.png"
+check_close_button "$app"
+pids=("${pids[@]:1}")
+
+echo "-- the game window at scale 2"
+game_window() { xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1; }
+start_launcher 2 || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
+geometry
+games=$(grep -c "probe?game=1" "$log")
+click_at $((X + 893 * 2)) $((Y + 456 * 2))
+wait_until 'test -n "$(game_window)"' 100
+win=$(game_window)
+check "the login button hands the game over" test -n "$win"
+[ -n "$win" ] || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
+W=$((1536 * 2)) H=$((864 * 2)) CX=$((192 * 2)) CY=$((108 * 2))
+geometry
+at "the game window opens at 80 % of the work area, centred" "$CX,$CY ${W}x$H"
+wait_until '(($(grep -c "probe?game=1" "$log") > games))' 200
+# The page lays out in launcher pixels, as at scale 1: the view is the window less the
+# 2-pixel frame and the 30-pixel title bar, plus 3 pixels on each side.
+check "the page fills the page area" grep -q "probe?game=1&.*&size=1538x836&" "$log"
+check "the game page shows no scroll bars" grep -q "probe?game=1&overflow=hidden&.*bars=0x0" "$log"
+# Four times the pixels of the page to draw in software: let the first frames pass before the
+# pointer goes to work.
+sleep 5
+/usr/bin/import -window root "$out/high-dpi-game.png"
+/usr/bin/import -window root -crop 800x68+$((X + W - 800))+$Y "$out/high-dpi-game-title.png"
+
+# The title bar's buttons in launcher pixels from the window's right edge (0 menu, 1 minimise,
+# 2 maximise/restore, 3 close).
+button() { echo $((X + 2 * (2 + WIDTH / 2 - 4 - 5 - 124 + $1 * 31 + 15))) $((Y + 2 * 17)); }
+drag $((X + 1400)) $((Y + 34)) 200 120
+geometry
+at "dragging the title bar moves the window" "$((CX + 200)),$((CY + 120)) ${W}x$H"
+drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) -2000 -1200
+geometry
+at "dragging the bottom-right edge resizes it, not below 800 x 600" \
+  "$((CX + 200)),$((CY + 120)) 1600x1200"
+drag $((X + 1)) $((Y + 600)) -400 0
+geometry
+at "dragging the left edge out widens it to the left" "$((CX - 200)),$((CY + 120)) 2000x1200"
+click_at $(button 2)
+geometry
+at "the maximise button fills the work area" "0,0 ${SW}x$SH"
+click_at $(button 2)
+geometry
+at "the restore button brings back 80 %, centred" "$CX,$CY ${W}x$H"
+
+# Our windows that are mapped and override-redirect: an open menu.
+menu_window() {
+  local id
+  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+      xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id" && return
+  done
+}
+click_at $(button 0)
+wait_until 'test -n "$(menu_window)"' 100
+menu=$(menu_window)
+check "the menu button opens the window menu" test -n "$menu"
+if [ -n "$menu" ]; then
+  eval "$(xdotool getwindowgeometry --shell "$menu" | sed 's/^/M/')"
+  # 150 launcher pixels left of the minimise button (31 right of the menu button), 20 below its top.
+  check "at the minimise button's left - 150, top + 20 (at $MX,$MY)" \
+    test "$MX,$MY" = "$((X + 2 * (2 + WIDTH / 2 - 4 - 5 - 124 + 31 - 150))),$((Y + 2 * (2 + 20)))"
+  check "with its five items at twice the size" test "$MHEIGHT" -gt 200
+  /usr/bin/import -window root "$out/high-dpi-menu.png"
+  xdotool key Escape
+  wait_until 'test -z "$(menu_window)"' 30
+  check "Escape closes the menu" test -z "$(menu_window)"
+fi
+
+# Minimising is the window manager's job: one runs for this step only.
+openbox --sm-disable >"$out/high-dpi-wm.log" 2>&1 &
+wm=$!
+pids=("$wm" "${pids[@]}")
+wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100
+sleep 0.5
+viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
+geometry
+click_at $(button 1)
+wait_until '! viewable' 30
+check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
+xdotool windowactivate "$win"
+wait_until viewable 30
+geometry
+at "activating it brings it back as it was" "$CX,$CY ${W}x$H"
+kill "$wm"
+wait "$wm"
+pids=("${pids[@]/$wm/}")
+sleep 0.5
+
+geometry
+code=""
+click_at $(button 3)
+for _ in $(seq 100); do
+  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
+  sleep 0.1
+done
+check "the close button ends the client with exit code 0" test "$code" = 0
+pids=("${pids[@]/$app/}")
+if ((failures)); then tail -n 20 "$out/high-dpi-client-2.log"; fi
+exit $((failures > 0))
