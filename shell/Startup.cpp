@@ -6,6 +6,7 @@
 #include "controls/MyImage.h"
 #include "controls/XMultiImageBtn.h"
 #include "ui/Application.h"
+#include "ui/Exception.h"
 #include "ui/FormLoader.h"
 
 namespace shell {
@@ -29,6 +30,7 @@ int RunClient() {
   try {
     StartClient();
     Application->Run();
+  } catch (const ui::EAbort&) {
   } catch (const std::exception& e) {
     Application->ShowException(e);
   } catch (...) {

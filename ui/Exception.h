@@ -12,6 +12,14 @@ class Exception : public std::runtime_error {
   String Message() const { return what(); }
 };
 
+// Ends the handling of the current event without a message: raised where the user has been
+// told already (a page that stopped answering). The event dispatch and the backends' guards
+// let it pass silently.
+class EAbort : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 // Raised by access to page objects by name.
 class EOleError : public Exception {
  public:

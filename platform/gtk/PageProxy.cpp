@@ -3,17 +3,17 @@
 // registry carries a random token; a navigation starts a new page without the registry, so a
 // proxy of the old page fails with EOleError instead of reaching a stranger's object.
 // Names resolve as IDispatch resolves them: exact first, then without regard to case; a few
-// names of the original document model map to their standard equivalents (parentWindow), and
-// documents that are not HTML documents have no compatMode. Values travel to the page as
-// JSON; answers come back as small result objects read through JavaScriptCore's API.
+// names of the original document model map to their standard equivalents (parentWindow).
+// Values travel to the page as JSON, and the page answers with JSON text that PageValues
+// reads, so nothing the page hands back is trusted to be well formed.
 #include "platform/gtk/PageProxy.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/gtk/PageScript.h"
 #include "ui/Exception.h"
+#include "ui/PageValues.h"
 
 namespace ui::gtk {
 
@@ -57,108 +57,76 @@ function dec(x) {
 }
 function resolve(o, name) {
   const lower = name.toLowerCase();
-  const isDoc = o instanceof Document;
-  if (isDoc && !(o instanceof HTMLDocument) && lower === "compatmode") return null;
   if (name in o) return name;
-  if (isDoc && lower === "parentwindow") return "defaultView";
+  if (o instanceof Document && lower === "parentwindow") return "defaultView";
   for (const key in o) if (key.toLowerCase() === lower) return key;
   return null;
 }
-if (op === "doc") return enc(document);
-if (op === "free") {
-  if (R.t === t && R.refs.has(id)) {
-    const n = R.refs.get(id) - 1;
-    if (n > 0) { R.refs.set(id, n); }
-    else { R.ids.delete(R.byId.get(id)); R.byId.delete(id); R.refs.delete(id); }
-  }
-  return {k: "u"};
-}
-if (R.t !== t || !R.byId.has(id)) return {k: "stale"};
-const o = R.byId.get(id);
-const key = resolve(o, name);
-if (key === null) return {k: "x"};
-const values = JSON.parse(json);
-if (op === "get") return enc(o[key]);
-if (op === "put") { o[key] = dec(values[0]); return {k: "u"}; }
-const f = o[key];
-if (typeof f !== "function") return {k: "e", e: name + " is not a method"};
-return enc(f.apply(o, values.map(dec)));
-)JS";
-
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += char(c);
-        }
+function run() {
+  if (op === "doc") return enc(document);
+  if (op === "free") {
+    if (R.t === t && R.refs.has(id)) {
+      const n = R.refs.get(id) - 1;
+      if (n > 0) { R.refs.set(id, n); }
+      else { R.ids.delete(R.byId.get(id)); R.byId.delete(id); R.refs.delete(id); }
     }
+    return {k: "u"};
   }
-  return out + "\"";
+  if (R.t !== t || !R.byId.has(id)) return {k: "stale"};
+  const o = R.byId.get(id);
+  const key = resolve(o, name);
+  if (key === null) {
+    // Every document has a mode; one made by the XML parser is always in standards mode.
+    if (o instanceof Document && name.toLowerCase() === "compatmode" && op === "get")
+      return enc("CSS1Compat");
+    return {k: "x"};
+  }
+  const values = JSON.parse(json);
+  if (op === "get") return enc(o[key]);
+  if (op === "put") { o[key] = dec(values[0]); return {k: "u"}; }
+  const f = o[key];
+  if (typeof f !== "function") return {k: "e", e: name + " is not a method"};
+  return enc(f.apply(o, values.map(dec)));
 }
+function message(e) {
+  try {
+    return (e instanceof Error) ? e.name + ": " + e.message : String(e);
+  } catch (ignored) {
+    return "The page raised an error.";
+  }
+}
+let answer;
+try { answer = run(); } catch (e) { answer = {k: "e", e: message(e)}; }
+return JSON.stringify(answer);
+)JS";
 
 class PageObject;
 
-struct Reply {
-  std::string kind;
-  GRef<JSCValue> value;
-  std::string Text(const char* name) const {
-    GRef<JSCValue> v(jsc_value_object_get_property(value.get(), name));
-    if (!v || !jsc_value_is_string(v.get())) return {};
-    GCharPtr s(jsc_value_to_string(v.get()));
-    return s ? s.get() : "";
-  }
-  double Number(const char* name) const {
-    GRef<JSCValue> v(jsc_value_object_get_property(value.get(), name));
-    return v ? jsc_value_to_double(v.get()) : 0;
-  }
-  bool Boolean(const char* name) const {
-    GRef<JSCValue> v(jsc_value_object_get_property(value.get(), name));
-    return v && jsc_value_to_boolean(v.get());
-  }
-};
+// The strings of a call's parameters; GVariant takes only valid UTF-8.
+GVariant* Utf8(const std::string& s) {
+  return g_variant_new_string(ValidUtf8(s).c_str());
+}
 
-Reply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::string& token, int id,
-          const String& name, const std::string& json) {
+PageReply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::string& token,
+              int id, const String& name, const std::string& json) {
   if (!link->view) throw EOleError("The object invoked has disconnected from its clients.");
   GCharPtr fresh(g_uuid_string_random());
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&b, "{sv}", "op", g_variant_new_string(op));
-  g_variant_builder_add(&b, "{sv}", "t", g_variant_new_string(token.c_str()));
+  g_variant_builder_add(&b, "{sv}", "t", Utf8(token));
   g_variant_builder_add(&b, "{sv}", "id", g_variant_new_int32(id));
-  g_variant_builder_add(&b, "{sv}", "name", g_variant_new_string(name.c_str()));
-  g_variant_builder_add(&b, "{sv}", "json", g_variant_new_string(json.c_str()));
+  g_variant_builder_add(&b, "{sv}", "name", Utf8(name));
+  g_variant_builder_add(&b, "{sv}", "json", Utf8(json));
   g_variant_builder_add(&b, "{sv}", "fresh", g_variant_new_string(fresh.get()));
-  Reply r;
-  r.value = CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
-  if (!r.value || !jsc_value_is_object(r.value.get()))
-    throw EOleError("The page returned no answer.");
-  r.kind = r.Text("k");
-  return r;
+  const GRef<JSCValue> value =
+      CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  if (!value || !jsc_value_is_string(value.get())) return PageReply{};
+  GCharPtr text(jsc_value_to_string(value.get()));
+  return text ? ParsePageReply(text.get()) : PageReply{};
 }
 
-OleVariant Decode(const std::shared_ptr<ViewLink>& link, const Reply& r, const String& name);
+OleVariant Decode(const std::shared_ptr<ViewLink>& link, const PageReply& r, const String& name);
 
 class PageObject : public AutomationObject {
  public:
@@ -170,7 +138,7 @@ class PageObject : public AutomationObject {
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&b, "{sv}", "op", g_variant_new_string("free"));
-    g_variant_builder_add(&b, "{sv}", "t", g_variant_new_string(token_.c_str()));
+    g_variant_builder_add(&b, "{sv}", "t", Utf8(token_));
     g_variant_builder_add(&b, "{sv}", "id", g_variant_new_int32(id_));
     for (const char* unused : {"name", "json", "fresh"})
       g_variant_builder_add(&b, "{sv}", unused, g_variant_new_string(""));
@@ -183,7 +151,7 @@ class PageObject : public AutomationObject {
 
   void Put(const String& name, const OleVariant& value) override {
     std::string json = "[";
-    json += Encode(value);
+    json += EncodeArgument(value, IdOnThisPage());
     json += ']';
     Decode(link_, Run(link_, "put", token_, id_, name, json), name);
   }
@@ -196,9 +164,10 @@ class PageObject : public AutomationObject {
     }
     std::string json = "[";
     // Appended piece by piece: "literal" + temporary trips GCC 12's -Wrestrict at -O2.
+    const PageObjectId idOf = IdOnThisPage();
     for (std::size_t i = 0; i < args.size(); ++i) {
       if (i) json += ',';
-      json += Encode(args[i]);
+      json += EncodeArgument(args[i], idOf);
     }
     json += ']';
     return Decode(link_, Run(link_, "call", token_, id_, name, json), name);
@@ -209,23 +178,13 @@ class PageObject : public AutomationObject {
   }
 
  private:
-  // One value as the page script's dec() reads it.
-  std::string Encode(const OleVariant& v) const {
-    if (v.IsEmpty()) return "[\"u\"]";
-    if (v.IsNull() || v.IsBytes()) return "[\"n\",null]";
-    if (v.IsString()) return "[\"s\"," + JsonString(v.ToString()) + "]";
-    if (v.IsObject()) {
-      auto* page = dynamic_cast<PageObject*>(v.Object().get());
-      if (!page || page->token_ != token_) return "[\"n\",null]";
-      return "[\"o\"," + std::to_string(page->id_) + "]";
-    }
-    if (v.IsNothing()) return "[\"n\",null]";
-    if (const auto b = v.AsBool()) return *b ? "[\"b\",true]" : "[\"b\",false]";
-    const double d = v.AsDouble().value_or(0.0);
-    if (!std::isfinite(d)) return "[\"n\",null]";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17g", d);
-    return std::string("[\"d\",") + buf + "]";
+  // Objects of this page go by id; anything else as null.
+  PageObjectId IdOnThisPage() const {
+    return [this](const AutomationObject& o) -> std::optional<std::int32_t> {
+      const auto* page = dynamic_cast<const PageObject*>(&o);
+      if (!page || page->token_ != token_) return std::nullopt;
+      return page->id_;
+    };
   }
 
   std::shared_ptr<ViewLink> link_;
@@ -234,22 +193,33 @@ class PageObject : public AutomationObject {
   std::string kind_;
 };
 
-OleVariant Decode(const std::shared_ptr<ViewLink>& link, const Reply& r, const String& name) {
-  if (r.kind == "u" || r.kind == "n") return OleVariant::Null();
-  if (r.kind == "s") return OleVariant(r.Text("s"));
-  if (r.kind == "b") return OleVariant(r.Boolean("b"));
-  if (r.kind == "d") {
-    const double d = r.Number("d");
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 2147483648.0)
-      return OleVariant(std::int64_t(d));
-    return OleVariant(d);
+OleVariant Decode(const std::shared_ptr<ViewLink>& link, const PageReply& r, const String& name) {
+  using Kind = PageReply::Kind;
+  switch (r.kind) {
+    case Kind::Undefined:
+    case Kind::Null:
+      return OleVariant::Null();
+    case Kind::String:
+      return OleVariant(r.text);
+    case Kind::Boolean:
+      return OleVariant(r.boolean);
+    case Kind::Number:
+      if (std::isfinite(r.number) && r.number == std::trunc(r.number) &&
+          std::fabs(r.number) < 2147483648.0)
+        return OleVariant(std::int64_t(r.number));
+      return OleVariant(r.number);
+    case Kind::Object:
+      return OleVariant(std::shared_ptr<AutomationObject>(
+          std::make_shared<PageObject>(link, r.token, r.id, r.objectKind)));
+    case Kind::UnknownName:
+      throw EOleError("Unknown name: " + ValidUtf8(name));
+    case Kind::Stale:
+      throw EOleError("The object invoked has disconnected from its clients.");
+    case Kind::Error:
+      throw EOleError(r.text);
+    case Kind::Invalid:
+      break;
   }
-  if (r.kind == "o")
-    return OleVariant(std::shared_ptr<AutomationObject>(
-        std::make_shared<PageObject>(link, r.Text("t"), int(r.Number("id")), r.Text("kind"))));
-  if (r.kind == "x") throw EOleError("Unknown name: " + name);
-  if (r.kind == "stale") throw EOleError("The object invoked has disconnected from its clients.");
-  if (r.kind == "e") throw EOleError(r.Text("e"));
   throw EOleError("The page returned no answer.");
 }
 
@@ -264,15 +234,15 @@ class BrowserObject : public AutomationObject {
     if (Is(name, "LocationURL")) return OleVariant(Text(webkit_web_view_get_uri(view)));
     if (Is(name, "LocationName")) return OleVariant(Text(webkit_web_view_get_title(view)));
     if (Is(name, "Busy")) return OleVariant(link_->pending || webkit_web_view_is_loading(view));
-    throw EOleError("Unknown name: " + name);
+    throw EOleError("Unknown name: " + ValidUtf8(name));
   }
   void Put(const String& name, const OleVariant&) override {
-    throw EOleError("Unknown name: " + name);
+    throw EOleError("Unknown name: " + ValidUtf8(name));
   }
   OleVariant Call(const String& name, const std::vector<OleVariant>&) override {
     // Keys reach the page through GTK's own delivery; nothing is left to translate.
     if (Is(name, "TranslateAccelerator")) return OleVariant(false);
-    throw EOleError("Unknown name: " + name);
+    throw EOleError("Unknown name: " + ValidUtf8(name));
   }
   bool Supports(OleInterface which) const override {
     return which == OleInterface::InPlaceActiveObject && link_->view;
@@ -295,8 +265,10 @@ std::shared_ptr<AutomationObject> NewBrowserObject(std::shared_ptr<ViewLink> lin
 OleVariant DocumentObject(const std::shared_ptr<ViewLink>& link) {
   if (!link->view || !webkit_web_view_get_uri(link->view)) return {};
   try {
-    const Reply r = Run(link, "doc", "", 0, "", "[]");
-    return r.kind == "o" ? Decode(link, r, "document") : OleVariant();
+    const PageReply r = Run(link, "doc", "", 0, "", "[]");
+    return r.kind == PageReply::Kind::Object ? Decode(link, r, "document") : OleVariant();
+  } catch (const PageTimeout&) {
+    throw;  // said once, not taken for "no document"
   } catch (const EOleError&) {
     return {};
   }

@@ -4,18 +4,78 @@
 // loop would let input and browser events run the library's handlers in the middle of the
 // caller's handler; a DeliveryGate hold queues those until the wait is over, and paints are
 // the only thing that still happen meanwhile.
+//
+// Input is held while a call waits, so a page that does not answer (a script that never ends,
+// a busy onload, a hung web process) must not hold it long: a call waits kTimeoutMs at most,
+// and once one has timed out the page is taken as not answering. Calls then fail at once with
+// EAbort, which no handler shows, so the user hears of it once and not once per event; a ping
+// sent after the timeout, or the next document's commit, makes the page answerable again.
 #include "platform/gtk/PageScript.h"
 
 #include <memory>
 
 #include "platform/gtk/Runtime.h"
 #include "ui/Exception.h"
+#include "ui/PageValues.h"
 
 namespace ui::gtk {
 
 namespace {
 
-constexpr guint kTimeoutMs = 5000;
+// A live page answers within milliseconds, also under the sanitizers; 400 ms leaves room for
+// a page busy with its own scripts, and even a wait nested in another (a paint during a wait)
+// keeps the user's input waiting under a second.
+constexpr guint kTimeoutMs = 400;
+
+// Whether a view's page answers, kept on the view.
+struct Answering {
+  bool silent = false;  // a call timed out and the page has not answered since
+  bool probing = false;
+  unsigned document = 0;  // counts commits, so a late ping of an old page changes nothing
+};
+
+constexpr char kAnsweringKey[] = "talvor-page-answering";
+
+void OnCommitted(WebKitWebView*, WebKitLoadEvent event, gpointer p) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* a = static_cast<Answering*>(p);
+  a->silent = false;
+  ++a->document;
+}
+
+Answering& AnsweringOf(WebKitWebView* view) {
+  if (auto* a = static_cast<Answering*>(g_object_get_data(G_OBJECT(view), kAnsweringKey)))
+    return *a;
+  auto* a = new Answering;
+  g_object_set_data_full(G_OBJECT(view), kAnsweringKey, a,
+                         [](gpointer p) { delete static_cast<Answering*>(p); });
+  // Handlers go before the object's data does, so a never outlives its handler.
+  g_signal_connect(view, "load-changed", G_CALLBACK(OnCommitted), a);
+  return *a;
+}
+
+struct Ping {
+  unsigned document;
+};
+
+void Pinged(GObject* source, GAsyncResult* result, gpointer p) {
+  std::unique_ptr<Ping> ping(static_cast<Ping*>(p));
+  GError* error = nullptr;
+  WebKitWebView* view = WEBKIT_WEB_VIEW(source);
+  GRef<JSCValue> v(webkit_web_view_call_async_javascript_function_finish(view, result, &error));
+  GErrorPtr drop(error);
+  Answering& a = AnsweringOf(view);
+  a.probing = false;
+  if (!error && ping->document == a.document) a.silent = false;
+}
+
+// Asks the page for nothing; the answer means it runs scripts again.
+void Probe(WebKitWebView* view, Answering& a, const char* world) {
+  if (a.probing) return;
+  a.probing = true;
+  webkit_web_view_call_async_javascript_function(view, "return 1;", -1, nullptr, world, nullptr,
+                                                 nullptr, Pinged, new Ping{a.document});
+}
 
 struct Answer {
   bool done = false;
@@ -45,9 +105,14 @@ void Ignore(GObject* source, GAsyncResult* result, gpointer) {
 }
 
 template <typename Start>
-GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, Start start) {
+GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start start) {
   if (!view) throw EOleError("The object invoked has disconnected from its clients.");
   GRef<WebKitWebView> keep = GRef<WebKitWebView>::Retain(view);
+  Answering& state = AnsweringOf(view);
+  if (state.silent) {
+    Probe(view, state, world);
+    throw EAbort("The page did not answer in time.");
+  }
   auto answer = std::make_shared<Answer>();
   answer->evaluate = evaluate;
   GRef<GCancellable> cancel(g_cancellable_new());
@@ -55,9 +120,13 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, Start start) {
   TheRuntime().gate.WaitFor(answer->done, kTimeoutMs);
   if (!answer->done) {
     g_cancellable_cancel(cancel.get());
-    throw EOleError("The page did not answer in time.");
+    // The state may have been reset by a commit during the wait; the page still did not answer.
+    Answering& a = AnsweringOf(view);
+    a.silent = true;
+    Probe(view, a, world);
+    throw PageTimeout();
   }
-  if (answer->error) throw EOleError(answer->error->message);
+  if (answer->error) throw EOleError(ValidUtf8(answer->error->message));
   return std::move(answer->value);
 }
 
@@ -66,7 +135,7 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, Start start) {
 GRef<JSCValue> CallPageFunction(WebKitWebView* view, const char* body, GVariant* args,
                                 const char* world) {
   GVariantPtr owned(args ? g_variant_ref_sink(args) : nullptr);
-  return Wait(view, false, [&](GCancellable* cancel, gpointer data) {
+  return Wait(view, false, world, [&](GCancellable* cancel, gpointer data) {
     webkit_web_view_call_async_javascript_function(view, body, -1, owned.get(), world, nullptr,
                                                    cancel, Finished, data);
   });
@@ -82,9 +151,10 @@ void CallPageFunctionLater(WebKitWebView* view, const char* body, GVariant* args
 
 void EvaluateInPage(WebKitWebView* view, const String& code) {
   // The trailing expression keeps the result serialisable whatever the code ends with
-  // (window.open returns a window, which cannot cross to this process).
-  const String script = code + "\n;void 0";
-  Wait(view, true, [&](GCancellable* cancel, gpointer data) {
+  // (window.open returns a window, which cannot cross to this process). WebKit takes the
+  // code as UTF-8 and would drop it whole for one bad byte.
+  const String script = ValidUtf8(code) + "\n;void 0";
+  Wait(view, true, nullptr, [&](GCancellable* cancel, gpointer data) {
     webkit_web_view_evaluate_javascript(view, script.c_str(), gssize(script.size()), nullptr,
                                         nullptr, cancel, Finished, data);
   });

@@ -1,15 +1,23 @@
 #pragma once
-// Synchronous script calls into a web view's page.
+// Script calls into a web view's page, waited for briefly.
 #include <webkit2/webkit2.h>
 
 #include "platform/gtk/GObjectPtr.h"
+#include "ui/Exception.h"
 #include "ui/Types.h"
 
 namespace ui::gtk {
 
+// The page did not answer a call in time (the first call after it stopped answering).
+class PageTimeout : public EOleError {
+ public:
+  PageTimeout() : EOleError("The page did not answer in time.") {}
+};
+
 // Runs body as an async function whose parameters are the entries of args (a{sv}, floating
 // or not) in the named script world, and returns its value. Raises EOleError when the script
-// throws, the view goes away or no answer comes within a few seconds.
+// throws or the view goes away, PageTimeout when no answer comes within a short time, and
+// EAbort, at once, while the page has not answered since.
 GRef<JSCValue> CallPageFunction(WebKitWebView* view, const char* body, GVariant* args,
                                 const char* world);
 // The same without waiting for (or caring about) the result.

@@ -125,6 +125,8 @@ void ReportUncaught(std::exception_ptr error) noexcept {
   String text;
   try {
     std::rethrow_exception(error);
+  } catch (const EAbort&) {
+    return;
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {

@@ -99,7 +99,7 @@ check "keys reach the hook with the browser as target" wait_for 'key 65 on brows
 check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
 check "typed text reached the page" wait_for "box holds 'abc'" 5
 check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
-xdotool key F7 sleep 0.3 key F6
+xdotool key F7 sleep 0.1 key F6
 wait_for 'key 117' 5
 check "input during a page call waits until it returns" test \
   "$(grep -o -e 'slow call begins' -e 'slow call ends' -e 'key 117' "$OUT/smoke.log" | tr '\n' ,)" \

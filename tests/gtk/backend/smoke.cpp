@@ -395,11 +395,12 @@ int main() {
       if (msg.wParam == VK_ESCAPE) p.Quit();
       if (msg.wParam == 118) {  // F7: a slow page call; input meanwhile must wait for it
         std::printf("EVENT slow call begins\n");
+        // Slow, but within the time a page call may take before it is given up.
         browser->Document()
             .Get("parentWindow")
             .Object()
             ->Call("execScript",
-                   {OleVariant("const t = Date.now(); while (Date.now() - t < 1500) {}"),
+                   {OleVariant("const t = Date.now(); while (Date.now() - t < 250) {}"),
                     OleVariant("JavaScript")});
         std::printf("EVENT slow call ends\n");
         return true;
