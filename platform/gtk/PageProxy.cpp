@@ -140,7 +140,8 @@ struct Reply {
 
 Reply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::string& token, int id,
           const String& name, const std::string& json) {
-  if (!link->view) throw EOleError("The object invoked has disconnected from its clients.");
+  if (!link->view || link->gone)
+    throw EOleError("The object invoked has disconnected from its clients.");
   GCharPtr fresh(g_uuid_string_random());
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
@@ -166,7 +167,7 @@ class PageObject : public AutomationObject {
       : link_(std::move(link)), token_(std::move(token)), id_(id), kind_(std::move(kind)) {}
 
   ~PageObject() override {
-    if (!link_->view) return;
+    if (!link_->view || link_->gone) return;
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&b, "{sv}", "op", g_variant_new_string("free"));
@@ -191,6 +192,7 @@ class PageObject : public AutomationObject {
   OleVariant Call(const String& name, const std::vector<OleVariant>& args) override {
     if (kind_ == "win" && g_ascii_strcasecmp(name.c_str(), "execScript") == 0) {
       if (args.empty()) throw EOleError("execScript needs the code to run.");
+      if (link_->gone) throw EOleError("The object invoked has disconnected from its clients.");
       EvaluateInPage(link_->view, args[0].ToString());
       return {};
     }
@@ -293,7 +295,7 @@ std::shared_ptr<AutomationObject> NewBrowserObject(std::shared_ptr<ViewLink> lin
 }
 
 OleVariant DocumentObject(const std::shared_ptr<ViewLink>& link) {
-  if (!link->view || !webkit_web_view_get_uri(link->view)) return {};
+  if (!link->view || link->gone || !webkit_web_view_get_uri(link->view)) return {};
   try {
     const Reply r = Run(link, "doc", "", 0, "", "[]");
     return r.kind == "o" ? Decode(link, r, "document") : OleVariant();
