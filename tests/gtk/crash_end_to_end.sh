@@ -44,14 +44,18 @@ ours() { xdotool search --onlyvisible --class talvor 2>/dev/null | sort; }
 web_processes() { ps --ppid "$app" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }
 # Kills the client's web processes and waits for $1 crash pages to be put up.
 kill_web() {
-  local before victims
+  local before shown victims
   before=$(traced crash-page)
+  shown=$(traced load-finished)
   victims=$(web_processes)
   check "the client has a web process to kill" test -n "$victims"
   # shellcheck disable=SC2086
   kill -KILL $victims
   wait_until "(( \$(traced crash-page) >= before + $1 ))" 150
   check "the crash page goes up in $1 view(s)" test "$(traced crash-page)" -ge $((before + $1))
+  # A new web process for the page takes a while to start.
+  wait_until "(( \$(traced load-finished) >= shown + $1 ))" 150
+  sleep 0.5
 }
 # The reload button, at a fixed place in the page area: $1, $2 the page area's screen origin.
 reload_button() { echo $(($1 + 40 + 80)) $(($2 + 132 + 22)); }
@@ -65,10 +69,9 @@ logins=$(seen "GET /ch/15/login")
 probes=$(seen "GET /ch/15/probe")
 # The launcher and the hidden game window share one web process: both views lose it.
 kill_web 2
-grep "crash-page" "$out/crash-client.log"
 check "the launcher's crash page keeps the login address" \
   grep -q "crash-page http://127.0.0.1:8615/ch/15/login" "$out/crash-client.log"
-sleep 2
+sleep 1
 /usr/bin/import -window "$win" "$out/crash-launcher.png"
 check "nothing reloads by itself" test "$(seen "GET /ch/15/login")" = "$logins"
 check "no window comes or goes (no message box)" test "$(ours)" = "$windows"
@@ -89,7 +92,7 @@ placed="$X,$Y ${WIDTH}x$HEIGHT"
 windows=$(ours)
 games=$(seen " /game?")
 kill_web 1
-sleep 2
+sleep 1
 /usr/bin/import -window "$win" "$out/crash-game.png"
 check "the game is not asked for again by itself" test "$(seen " /game?")" = "$games"
 check "no window comes or goes (no message box)" test "$(ours)" = "$windows"
@@ -104,7 +107,6 @@ check "the reloaded game page is styled as before" \
 
 games=$(seen " /game?")
 kill_web 1
-sleep 1
 click_at $(reload_button $((X - 1)) $((Y + 29)))
 wait_until '(( $(seen " /game?") > games ))' 100
 check "the reload button asks the site for the game again" test "$(seen " /game?")" = $((games + 1))

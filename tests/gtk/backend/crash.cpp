@@ -3,9 +3,11 @@
 // the crash page (its text read back through the page objects) at the address it had; the
 // library hears no event of that page and the browser is not busy; nothing loads by itself;
 // the page's reload button, and a navigation to LocationURL as F5 does, load the address again
-// with the usual events. Lines starting with "CHECK" are verdicts.
+// with the usual events. A handler of the library whose page call is waiting when the process
+// dies gets an error, which comes up as no message box. Lines starting with "CHECK" are verdicts.
 #include <dirent.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -40,6 +42,18 @@ struct Host : NativeHost {
 };
 
 // Our web processes: children of this process that WebKit started.
+// Message boxes run their own loop; this one answers them, as a failure.
+gboolean CloseMessageBoxes(gpointer) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next)
+    if (GTK_IS_MESSAGE_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data))) {
+      Check(false, std::string("no message box: ") + gtk_window_get_title(GTK_WINDOW(l->data)));
+      gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
+    }
+  g_list_free(windows);
+  return G_SOURCE_CONTINUE;
+}
+
 int KillWebProcesses() {
   int killed = 0;
   struct Close {
@@ -77,7 +91,7 @@ std::string TextOf(NativeBrowser& browser) {
 struct Run : BrowserHost {
   Platform* platform = nullptr;
   NativeBrowser* browser = nullptr;
-  enum class Step { Load, Dead, Reload, DeadAgain, Refresh, Done } step = Step::Load;
+  enum class Step { Load, Dead, Reload, DeadAgain, Refresh, InFlight, Done } step = Step::Load;
   int eventsWhileDead = 0;
   int polls = 0;
   bool killed = false;
@@ -117,8 +131,15 @@ struct Run : BrowserHost {
         break;
       case Step::Refresh:
         Check(true, "a navigation to LocationURL (F5) loads the address again");
-        step = Step::Done;
-        platform->Quit();
+        step = Step::InFlight;
+        g_timeout_add(500, KillInFlight, this);
+        browser->Document()
+            .Get("parentWindow")
+            .Object()
+            ->Call("execScript",
+                   {OleVariant("const t = Date.now(); while (Date.now() - t < 4000) {}"),
+                    OleVariant("JavaScript")});
+        Check(false, "a page call outlives its process");
         break;
       default:
         break;
@@ -146,6 +167,20 @@ struct Run : BrowserHost {
     self->killed = true;
     Check(KillWebProcesses() > 0, "a web process to kill");
     g_timeout_add(50, Poll, self);
+    return G_SOURCE_REMOVE;
+  }
+
+  static gboolean KillInFlight(gpointer p) {
+    Check(KillWebProcesses() > 0, "a web process to kill while a handler waits on its page");
+    g_timeout_add(
+        2000,
+        [](gpointer q) {
+          auto* self = static_cast<Run*>(q);
+          self->step = Step::Done;
+          self->platform->Quit();
+          return G_SOURCE_REMOVE;
+        },
+        p);
     return G_SOURCE_REMOVE;
   }
 
@@ -224,6 +259,7 @@ int main() {
   browser->Window().SetVisible(true);
   form->SetVisible(true);
   browser->Navigate(kPage);
+  g_timeout_add(100, CloseMessageBoxes, nullptr);
   g_timeout_add_seconds(
       60,
       [](gpointer q) {
