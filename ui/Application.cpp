@@ -57,6 +57,7 @@ void TApplication::ShowException(const std::exception& e) {
 void TApplication::HandleException() {
   try {
     throw;
+  } catch (const EPageGone&) {
   } catch (const std::exception& e) {
     ShowException(e);
   } catch (...) {

@@ -42,17 +42,6 @@ void WebKitBrowser::OnProcessGone(WebKitWebView* view, WebKitWebProcessTerminati
   });
 }
 
-void WebKitBrowser::Deliver(const std::function<void()>& handler) {
-  const auto life = core_.Life();
-  Guarded([&] {
-    try {
-      handler();
-    } catch (const EOleError&) {
-      if (life.expired() || crash_ == Crash::None) throw;
-    }
-  });
-}
-
 void WebKitBrowser::LeaveCrashPage() {
   if (crash_ == Crash::Loading) crashPageDropped_ = true;
   crash_ = Crash::None;

@@ -20,6 +20,7 @@ namespace ui::gtk {
 namespace {
 
 constexpr char kWorld[] = "talvor";
+constexpr char kDisconnected[] = "The object invoked has disconnected from its clients.";
 
 constexpr char kRegistryScript[] = R"JS(
 const R = window.__talvorObjects || (window.__talvorObjects =
@@ -140,8 +141,8 @@ struct Reply {
 
 Reply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::string& token, int id,
           const String& name, const std::string& json) {
-  if (!link->view || link->gone)
-    throw EOleError("The object invoked has disconnected from its clients.");
+  if (!link->view) throw EOleError(kDisconnected);
+  if (link->gone) throw EPageGone(kDisconnected);
   GCharPtr fresh(g_uuid_string_random());
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
@@ -152,7 +153,12 @@ Reply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::stri
   g_variant_builder_add(&b, "{sv}", "json", g_variant_new_string(json.c_str()));
   g_variant_builder_add(&b, "{sv}", "fresh", g_variant_new_string(fresh.get()));
   Reply r;
-  r.value = CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  try {
+    r.value = CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  } catch (const EOleError&) {
+    if (link->gone) throw EPageGone(kDisconnected);  // the process died while we waited
+    throw;
+  }
   if (!r.value || !jsc_value_is_object(r.value.get()))
     throw EOleError("The page returned no answer.");
   r.kind = r.Text("k");
@@ -192,8 +198,13 @@ class PageObject : public AutomationObject {
   OleVariant Call(const String& name, const std::vector<OleVariant>& args) override {
     if (kind_ == "win" && g_ascii_strcasecmp(name.c_str(), "execScript") == 0) {
       if (args.empty()) throw EOleError("execScript needs the code to run.");
-      if (link_->gone) throw EOleError("The object invoked has disconnected from its clients.");
-      EvaluateInPage(link_->view, args[0].ToString());
+      if (link_->gone) throw EPageGone(kDisconnected);
+      try {
+        EvaluateInPage(link_->view, args[0].ToString());
+      } catch (const EOleError&) {
+        if (link_->gone) throw EPageGone(kDisconnected);
+        throw;
+      }
       return {};
     }
     std::string json = "[";

@@ -5,6 +5,7 @@
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/WebContext.h"
+#include "ui/Exception.h"
 
 namespace ui::gtk {
 
@@ -53,6 +54,7 @@ void PostIdle(std::function<void()> f) {
 void Guarded(const std::function<void()>& f) noexcept {
   try {
     f();
+  } catch (const EPageGone&) {
   } catch (const std::exception& e) {
     try {
       const char* app = g_get_application_name();

@@ -80,8 +80,8 @@ WebKitBrowser::~WebKitBrowser() {
 }
 
 void WebKitBrowser::Fire(std::function<void()> handler) {
-  TheRuntime().gate.Run([this, life = core_.Life(), handler = std::move(handler)] {
-    if (!life.expired()) Deliver(handler);
+  TheRuntime().gate.Run([life = core_.Life(), handler = std::move(handler)] {
+    if (!life.expired()) Guarded(handler);
   });
 }
 
@@ -225,7 +225,7 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   bool cancel = false;
   const unsigned before = requests_;
   const auto life = core_.Life();
-  Deliver([&] { events_.BeforeNavigate2(pDisp, url, flags, target, postData, headers, cancel); });
+  Guarded([&] { events_.BeforeNavigate2(pDisp, url, flags, target, postData, headers, cancel); });
   if (life.expired()) {
     webkit_policy_decision_ignore(decision);
     return;
@@ -274,9 +274,9 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
         // is-loading may still be set while WebKit emits this; the load is over for the host.
         self->finishing_ = true;
         const auto life = self->core_.Life();
-        self->Deliver([&] { self->events_.DocumentComplete(self->OleObject(), OleVariant(uri)); });
+        Guarded([&] { self->events_.DocumentComplete(self->OleObject(), OleVariant(uri)); });
         if (life.expired()) return;
-        self->Deliver([&] { self->events_.DownloadComplete(); });
+        Guarded([&] { self->events_.DownloadComplete(); });
         if (!life.expired()) self->finishing_ = false;
       });
       break;

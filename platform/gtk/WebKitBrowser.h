@@ -48,9 +48,6 @@ class WebKitBrowser : public NativeBrowser {
   static void OnProcessGone(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                             gpointer self);
   void LeaveCrashPage();
-  // Runs a handler of the library as Guarded does, except that a page-object error because
-  // the page died meanwhile is not reported: the crash page says so.
-  void Deliver(const std::function<void()>& handler);
   // Whether a decision belongs to the crash page (and has been taken).
   bool DecideOnCrashPage(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
   // Whether a load event belongs to the crash page (and is kept from the library).

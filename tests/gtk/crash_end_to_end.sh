@@ -110,6 +110,8 @@ kill_web 1
 click_at $(reload_button $((X - 1)) $((Y + 29)))
 wait_until '(( $(seen " /game?") > games ))' 100
 check "the reload button asks the site for the game again" test "$(seen " /game?")" = $((games + 1))
+/usr/bin/import -window root "$out/crash-game-reload.png"
+check "no window comes or goes (no message box)" test "$(ours)" = "$windows"
 sleep 1
 geometry
 check "the game window keeps its place and size" test "$X,$Y ${WIDTH}x$HEIGHT" = "$placed"
