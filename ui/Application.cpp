@@ -58,6 +58,7 @@ void TApplication::HandleException() {
   try {
     throw;
   } catch (const EAbort&) {
+  } catch (const EPageGone&) {
   } catch (const std::exception& e) {
     ShowException(e);
   } catch (...) {

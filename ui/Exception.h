@@ -26,6 +26,13 @@ class EOleError : public Exception {
   using Exception::Exception;
 };
 
+// Raised by page objects whose page died with its process. The browser says so in its page
+// area; the error dispatch shows nothing more, however many handlers it interrupted.
+class EPageGone : public EOleError {
+ public:
+  using EOleError::EOleError;
+};
+
 // Raised when a designed form or a resource cannot be loaded.
 class EResourceError : public Exception {
  public:

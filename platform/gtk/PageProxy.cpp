@@ -20,6 +20,7 @@ namespace ui::gtk {
 namespace {
 
 constexpr char kWorld[] = "talvor";
+constexpr char kDisconnected[] = "The object invoked has disconnected from its clients.";
 
 constexpr char kRegistryScript[] = R"JS(
 const R = window.__talvorObjects || (window.__talvorObjects =
@@ -109,7 +110,8 @@ GVariant* Utf8(const std::string& s) {
 
 PageReply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::string& token,
               int id, const String& name, const std::string& json) {
-  if (!link->view) throw EOleError("The object invoked has disconnected from its clients.");
+  if (!link->view) throw EOleError(kDisconnected);
+  if (link->gone) throw EPageGone(kDisconnected);
   GCharPtr fresh(g_uuid_string_random());
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
@@ -119,8 +121,13 @@ PageReply Run(const std::shared_ptr<ViewLink>& link, const char* op, const std::
   g_variant_builder_add(&b, "{sv}", "name", Utf8(name));
   g_variant_builder_add(&b, "{sv}", "json", Utf8(json));
   g_variant_builder_add(&b, "{sv}", "fresh", g_variant_new_string(fresh.get()));
-  const GRef<JSCValue> value =
-      CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  GRef<JSCValue> value;
+  try {
+    value = CallPageFunction(link->view, kRegistryScript, g_variant_builder_end(&b), kWorld);
+  } catch (const EOleError&) {
+    if (link->gone) throw EPageGone(kDisconnected);  // the process died while we waited
+    throw;
+  }
   if (!value || !jsc_value_is_string(value.get())) return PageReply{};
   GCharPtr text(jsc_value_to_string(value.get()));
   return text ? ParsePageReply(text.get()) : PageReply{};
@@ -134,7 +141,7 @@ class PageObject : public AutomationObject {
       : link_(std::move(link)), token_(std::move(token)), id_(id), kind_(std::move(kind)) {}
 
   ~PageObject() override {
-    if (!link_->view) return;
+    if (!link_->view || link_->gone) return;
     GVariantBuilder b;
     g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&b, "{sv}", "op", g_variant_new_string("free"));
@@ -159,7 +166,13 @@ class PageObject : public AutomationObject {
   OleVariant Call(const String& name, const std::vector<OleVariant>& args) override {
     if (kind_ == "win" && g_ascii_strcasecmp(name.c_str(), "execScript") == 0) {
       if (args.empty()) throw EOleError("execScript needs the code to run.");
-      EvaluateInPage(link_->view, args[0].ToString());
+      if (link_->gone) throw EPageGone(kDisconnected);
+      try {
+        EvaluateInPage(link_->view, args[0].ToString());
+      } catch (const EOleError&) {
+        if (link_->gone) throw EPageGone(kDisconnected);
+        throw;
+      }
       return {};
     }
     std::string json = "[";
@@ -214,7 +227,7 @@ OleVariant Decode(const std::shared_ptr<ViewLink>& link, const PageReply& r, con
     case Kind::UnknownName:
       throw EOleError("Unknown name: " + ValidUtf8(name));
     case Kind::Stale:
-      throw EOleError("The object invoked has disconnected from its clients.");
+      throw EOleError(kDisconnected);
     case Kind::Error:
       throw EOleError(r.text);
     case Kind::Invalid:
@@ -229,7 +242,7 @@ class BrowserObject : public AutomationObject {
 
   OleVariant Get(const String& name) override {
     WebKitWebView* view = link_->view;
-    if (!view) throw EOleError("The object invoked has disconnected from its clients.");
+    if (!view) throw EOleError(kDisconnected);
     if (Is(name, "document")) return DocumentObject(link_);
     if (Is(name, "LocationURL")) return OleVariant(Text(webkit_web_view_get_uri(view)));
     if (Is(name, "LocationName")) return OleVariant(Text(webkit_web_view_get_title(view)));
@@ -263,7 +276,7 @@ std::shared_ptr<AutomationObject> NewBrowserObject(std::shared_ptr<ViewLink> lin
 }
 
 OleVariant DocumentObject(const std::shared_ptr<ViewLink>& link) {
-  if (!link->view || !webkit_web_view_get_uri(link->view)) return {};
+  if (!link->view || link->gone || !webkit_web_view_get_uri(link->view)) return {};
   try {
     const PageReply r = Run(link, "doc", "", 0, "", "[]");
     return r.kind == PageReply::Kind::Object ? Decode(link, r, "document") : OleVariant();

@@ -13,6 +13,8 @@ struct ViewLink {
   WebKitWebView* view = nullptr;
   // A navigation was requested and WebKit has not started it yet.
   bool pending = false;
+  // The page's process has died and no page has come back yet: page objects fail at once.
+  bool gone = false;
 };
 
 // The control's own object: "document", "LocationURL", "LocationName", "Busy"; it also

@@ -1,5 +1,6 @@
 #include "platform/gtk/PopupWindows.h"
 
+#include "platform/gtk/CrashPage.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/WebContext.h"
 
@@ -90,6 +91,7 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener) {
   p->view = WEBKIT_WEB_VIEW(view);
   gtk_container_add(GTK_CONTAINER(p->window), view);
   Watch(p->view);
+  WatchCrashes(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

@@ -70,6 +70,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   core_.Connect(view, "load-failed", OnLoadFailed, this);
   core_.Connect(view, "notify::title", OnTitle, this);
   core_.Connect(view, "create", OnCreate, this);
+  core_.Connect(view, "web-process-terminated", OnProcessGone, this);
   core_.ConnectFocus(view);
 }
 
@@ -85,6 +86,7 @@ void WebKitBrowser::Fire(std::function<void()> handler) {
 }
 
 void WebKitBrowser::Navigate(const String& url) {
+  LeaveCrashPage();
   ++requests_;
   replay_ = Replay::None;
   stopped_ = false;
@@ -97,6 +99,7 @@ void WebKitBrowser::Navigate(const String& url) {
 void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVariant&,
                              const OleVariant& postData, const OleVariant& headers) {
   // Flags and target frame have no WebKit equivalent; the address loads in this view.
+  LeaveCrashPage();
   ++requests_;
   stopped_ = false;
   link_->pending = true;
@@ -121,6 +124,7 @@ void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVari
 }
 
 void WebKitBrowser::Stop() {
+  LeaveCrashPage();
   ++requests_;
   replay_ = Replay::None;
   stopped_ = true;
@@ -140,6 +144,7 @@ void WebKitBrowser::Stop() {
 }
 
 bool WebKitBrowser::Busy() {
+  if (crash_ != Crash::None) return false;  // the library's load is over; ours is not its
   return link_->pending || (webkit_web_view_is_loading(View()) && !finishing_ && !stopped_);
 }
 
@@ -189,6 +194,7 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
 void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (crash_ != Crash::None && DecideOnCrashPage(decision, action)) return;
   const String uri = Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   if (auto it = std::find(cancelled_.begin(), cancelled_.end(), uri); it != cancelled_.end()) {
     cancelled_.erase(it);
@@ -242,6 +248,8 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
   static const char* const kEvents[] = {"load-started", "load-redirected", "load-committed",
                                         "load-finished"};
   TraceStartup(kEvents[event], uri.c_str());
+  if (self->CrashPageLoadChanged(event)) return;
+  if (event == WEBKIT_LOAD_COMMITTED) self->link_->gone = false;
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       if (self->replay_ == Replay::Page) break;  // the replay page's own load
@@ -280,6 +288,7 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
 gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
                                      gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
+  if (self->CrashPageLoadFailed(error)) return TRUE;
   if (self->replay_ == Replay::Page && Cancelled(error)) return TRUE;  // replaced by its post
   self->replay_ = Replay::None;
   self->failed_ = true;
@@ -291,6 +300,7 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GE
 
 void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
+  if (self->crash_ != Crash::None) return;  // the crash page's title, or none at all
   const String title = Text(webkit_web_view_get_title(WEBKIT_WEB_VIEW(view)));
   self->Fire([self, title] { self->events_.TitleChange(title); });
 }

@@ -43,6 +43,17 @@ class WebKitBrowser : public NativeBrowser {
   static void OnTitle(GObject* view, GParamSpec* property, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
 
+  // The web process died: a page of ours says so until the library or the user loads again.
+  // The library hears nothing of that page; its address stays the one that died.
+  static void OnProcessGone(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                            gpointer self);
+  void LeaveCrashPage();
+  // Whether a decision belongs to the crash page (and has been taken).
+  bool DecideOnCrashPage(WebKitPolicyDecision* decision, WebKitNavigationAction* action);
+  // Whether a load event belongs to the crash page (and is kept from the library).
+  bool CrashPageLoadChanged(WebKitLoadEvent event);
+  bool CrashPageLoadFailed(const GError* error);
+
   // The web view's window; every signal of the view is connected through its core.
   WidgetWindow<NativeWindow> window_;
   WidgetCore& core_ = window_.Core();
@@ -59,6 +70,10 @@ class WebKitBrowser : public NativeBrowser {
   // A post replayed through a page of ours (Navigate with post data): while that page loads
   // and until its post starts loading, the library hears nothing of it.
   enum class Replay { None, Page, Posted } replay_ = Replay::None;
+  // Gone: no process and no page; Loading, Shown: the crash page.
+  enum class Crash { None, Gone, Loading, Shown } crash_ = Crash::None;
+  String crashedAt_;               // the address the view had when its process died
+  bool crashPageDropped_ = false;  // a load replaced the crash page while it was loading
 };
 
 }  // namespace ui::gtk

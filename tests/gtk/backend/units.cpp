@@ -10,6 +10,7 @@
 #include "platform/gtk/CairoCanvas.h"
 #include "platform/gtk/ColorKeyShape.h"
 #include "platform/gtk/ControlWindows.h"
+#include "platform/gtk/CrashPage.h"
 #include "platform/gtk/DbusMenu.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/KeyMap.h"
@@ -170,6 +171,57 @@ void PostContentType() {
          "PostHeaders round trip");
 }
 
+// The crash page shows an address that came from outside: it must stay text, whatever it holds.
+void CrashPageText() {
+  using ui::gtk::CrashPageHtml;
+  const std::string tail(300, 'a');
+  struct Case {
+    const char* what;
+    std::string address;
+    WebKitWebProcessTerminationReason reason;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"a plain address",
+       "http://127.0.0.1:8615/game?ch=15&sid=1001",
+       WEBKIT_WEB_PROCESS_CRASHED,
+       {"页面进程意外终止。", "重新加载", "地址：http://127.0.0.1:8615/game?ch=15&amp;sid=1001",
+        "href=\"http://127.0.0.1:8615/game?ch=15&amp;sid=1001\""},
+       {"内存"}},
+      {"markup in the address",
+       "http://x/\"><script>alert('x')</script>&lt;",
+       WEBKIT_WEB_PROCESS_TERMINATED_BY_API,
+       {"http://x/&quot;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;lt;"},
+       {"<script", "alert('x')"}},
+      {"the memory limit",
+       "about:blank",
+       WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
+       {"页面占用内存过多，页面进程已被终止。", "重新加载"},
+       {"页面进程意外终止。</p>"}},
+      {"a long address is shortened on the page",
+       "http://x/" + tail,
+       WEBKIT_WEB_PROCESS_CRASHED,
+       {"地址：http://x/" + std::string(191, 'a') + "\xE2\x80\xA6</p>"},
+       {"地址：http://x/" + tail}},
+      {"bytes that are not UTF-8",
+       "http://x/\xFF\xFE<",
+       WEBKIT_WEB_PROCESS_CRASHED,
+       {"地址：http://x/\xEF\xBF\xBD\xEF\xBF\xBD&lt;"},
+       {"\xFF"}},
+      {"no address at all", "", WEBKIT_WEB_PROCESS_CRASHED, {"href=\"about:blank\""}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string html = CrashPageHtml(c.address, c.reason);
+    for (const std::string& s : c.present)
+      Expect(html.find(s) != std::string::npos,
+             std::string("crash page, ") + c.what + ": has " + s);
+    for (const std::string& s : c.absent)
+      Expect(html.find(s) == std::string::npos,
+             std::string("crash page, ") + c.what + ": lacks " + s);
+  }
+}
+
+
 // Whether the colour channels of a and b differ by at most tolerance.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (int shift : {0, 8, 16}) {
@@ -306,6 +358,7 @@ int main() {
   ScaledPictures();
   PostContentType();
   NotifierValues();
+  CrashPageText();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }
