@@ -383,8 +383,9 @@ String EncodeArgument(const OleVariant& value, const PageObjectId& idOf) {
   if (value.IsNull() || value.IsBytes()) return "[\"n\",null]";
   if (value.IsString()) return "[\"s\"," + JsonString(value.ToString()) + "]";
   if (value.IsObject()) {
-    const auto id = idOf ? idOf(*value.Object()) : std::nullopt;
-    return id && *id > 0 ? "[\"o\"," + std::to_string(*id) + "]" : "[\"n\",null]";
+    // value_or rather than *id: GCC's -Os flow analysis sees the optional's payload as unset.
+    const std::int32_t id = idOf ? idOf(*value.Object()).value_or(0) : 0;
+    return id > 0 ? "[\"o\"," + std::to_string(id) + "]" : "[\"n\",null]";
   }
   if (value.IsNothing()) return "[\"n\",null]";
   if (const auto b = value.AsBool()) return *b ? "[\"b\",true]" : "[\"b\",false]";
