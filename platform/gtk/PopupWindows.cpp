@@ -1,6 +1,7 @@
 #include "platform/gtk/PopupWindows.h"
 
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WebContext.h"
 
 namespace ui::gtk {
@@ -12,11 +13,10 @@ constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 gboolean OnPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                   gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    if (!webkit_response_policy_decision_is_mime_type_supported(
-            WEBKIT_RESPONSE_POLICY_DECISION(decision)))
-      webkit_policy_decision_ignore(decision);
-    else
+    if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
       webkit_policy_decision_use(decision);
+    else
+      webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
@@ -82,6 +82,7 @@ void PopupWindows::Watch(WebKitWebView* view) {
 }
 
 GtkWidget* PopupWindows::Open(WebKitWebView* opener) {
+  if (popups_.size() >= kMaxOpen) return nullptr;
   auto popup = std::make_unique<Popup>();
   Popup* p = popup.get();
   p->owner = this;
@@ -90,6 +91,7 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener) {
   p->view = WEBKIT_WEB_VIEW(view);
   gtk_container_add(GTK_CONTAINER(p->window), view);
   Watch(p->view);
+  AnswerScriptDialogs(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

@@ -174,9 +174,8 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      // Never download what cannot be shown.
-      if (webkit_response_policy_decision_is_mime_type_supported(
-              WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+      // Never download: what cannot be shown here is refused (see ShowsInPlace).
+      if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
         webkit_policy_decision_use(decision);
       else
         webkit_policy_decision_ignore(decision);
