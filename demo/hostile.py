@@ -136,7 +136,7 @@ def _cases():
                         {"Content-Disposition": 'attachment; filename="page.html"'}))
 
     for scheme, target in (("file", "file:///etc/passwd"),
-                           ("javascript", "javascript:document.title='js'"),
+                           ("javascript", "javascript:void(document.title='js')"),
                            ("unknown-scheme", "foo:bar")):
         name = scheme if scheme == "unknown-scheme" else f"{scheme}-scheme"
         add(name, "navigation", f"links, frames and scripts to {target.split(':')[0]}:",

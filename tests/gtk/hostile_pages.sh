@@ -39,7 +39,7 @@ endless-script    2   -
 alert             1   probe,dialog,shot
 confirm           1   probe,dialog
 prompt            1   probe,dialog
-beforeunload      2   -
+beforeunload      2   dialog
 window-close      1   probe
 print             1   probe,shot
 throwing-compatMode 1 probe
@@ -205,7 +205,8 @@ over_window() {
 }
 
 # Gets rid of the client's dialogs (script dialogs and message boxes, named after the
-# program) as a person would: the pointer onto the dialog, Return for its default button.
+# program) as a person would: a click gives the dialog the keyboard (no window manager does
+# here), Return presses its default button.
 # Counts them in dialogs.
 dismiss() {
   local i w
@@ -213,7 +214,9 @@ dismiss() {
     w=$(named '^talvor$')
     [ -n "$w" ] || return 0
     dialogs=$((dialogs + 1))
-    xdotool mousemove --window "$w" 20 10
+    xdotool mousemove --window "$w" 20 10 click 1
+    sleep 0.2
+    xdotool windowfocus "$w"
     sleep 0.2
     xdotool key --clearmodifiers Return
     sleep 0.5
