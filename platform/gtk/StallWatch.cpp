@@ -1,5 +1,7 @@
 #include "platform/gtk/StallWatch.h"
 
+#include <ctime>
+
 #include "platform/gtk/DeliveryGate.h"
 
 namespace ui::gtk {
@@ -7,6 +9,13 @@ namespace ui::gtk {
 namespace {
 constexpr guint kBeatMs = 50;
 constexpr gint64 kReportUs = 1000 * 1000;
+
+// CPU time of the calling (main) thread in microseconds.
+gint64 ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return gint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 }  // namespace
 
 std::unique_ptr<StallWatch> StallWatch::FromEnvironment(const DeliveryGate& gate) {
@@ -32,14 +41,19 @@ gboolean StallWatch::Beat(gpointer p) {
     return G_SOURCE_CONTINUE;
   }
   const gint64 now = g_get_monotonic_time();
+  const gint64 cpu = ThreadCpuUs();
   // The first beat starts the clock: start-up before the main loop runs is not a stall.
   const gint64 gap = self->last_ ? now - self->last_ : 0;
   self->last_ = now;
   if (gap > kReportUs) {
-    // When it ended (on the clock of TALVOR_TRACE_STARTUP), and whether a page wait held input.
-    std::fprintf(self->out_.get(), "gap %" G_GINT64_FORMAT " at %" G_GINT64_FORMAT "%s\n",
-                 gap / 1000, now, self->held_ ? " held" : "");
+    // When it ended (on the clock of TALVOR_TRACE_STARTUP), the main thread's CPU time in it
+    // (little of it: the thread waited or did not get a CPU), and whether a page wait held
+    // input.
+    std::fprintf(self->out_.get(),
+                 "gap %" G_GINT64_FORMAT " at %" G_GINT64_FORMAT " cpu %" G_GINT64_FORMAT "%s\n",
+                 gap / 1000, now, (cpu - self->lastCpu_) / 1000, self->held_ ? " held" : "");
   }
+  self->lastCpu_ = cpu;
   self->held_ = false;
   if (gap > self->longest_) {
     // Written as it grows, so a client that ends through exit() leaves its figure too.

@@ -2,9 +2,9 @@
 // Test aid: TALVOR_STALL_LOG=FILE measures how long the main loop could not take input. A
 // 50 ms beat runs on the main context; a beat that lands while the delivery gate holds (a
 // nested wait for a page) does not count, since input is only queued then. Each gap over 1 s
-// is appended as "gap <ms> at <monotonic us>[ held]" when it ends ("held": a page wait held
-// input during it), and "longest <ms>" each time the longest gap grows. Off unless the
-// variable is set.
+// is appended as "gap <ms> at <monotonic us> cpu <ms>[ held]" when it ends (cpu: the main
+// thread's CPU time in it; held: a page wait held input during it), and "longest <ms>" each
+// time the longest gap grows. Off unless the variable is set.
 #include <glib.h>
 
 #include <cstdio>
@@ -33,6 +33,7 @@ class StallWatch {
   std::unique_ptr<std::FILE, Close> out_;
   guint source_ = 0;
   gint64 last_ = 0;  // monotonic microseconds of the last counted beat; 0 before the first
+  gint64 lastCpu_ = 0;
   gint64 longest_ = 0;
   bool held_ = false;  // a beat was skipped for the gate since the last counted one
 };
