@@ -29,8 +29,18 @@ gboolean OnPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDe
   return TRUE;
 }
 
-GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer popups) {
-  return static_cast<PopupWindows*>(popups)->Open(view);
+GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer popups) {
+  return static_cast<PopupWindows*>(popups)->Open(view, action);
+}
+
+bool FileFromElsewhere(WebKitWebView* opener, WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const char* from = webkit_web_view_get_uri(opener);
+  auto isFile = [](const char* u) {
+    const char* scheme = u ? g_uri_peek_scheme(u) : nullptr;
+    return scheme && g_str_equal(scheme, "file");
+  };
+  return isFile(uri) && !isFile(from);
 }
 
 }  // namespace
@@ -81,8 +91,8 @@ void PopupWindows::Watch(WebKitWebView* view) {
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
 }
 
-GtkWidget* PopupWindows::Open(WebKitWebView* opener) {
-  if (popups_.size() >= kMaxOpen) return nullptr;
+GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* action) {
+  if (popups_.size() >= kMaxOpen || FileFromElsewhere(opener, action)) return nullptr;
   auto popup = std::make_unique<Popup>();
   Popup* p = popup.get();
   p->owner = this;

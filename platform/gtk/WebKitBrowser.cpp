@@ -294,8 +294,8 @@ void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {
   self->Fire([self, title] { self->events_.TitleChange(title); });
 }
 
-GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
-  return TheRuntime().popups->Open(view);
+GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  return TheRuntime().popups->Open(view, action);
 }
 
 }  // namespace ui::gtk

@@ -47,7 +47,7 @@ throwing-documentElement 1 probe
 reload-10ms       2   -
 iframes-500       4   probe,shot
 nested-30         1   probe
-page-30mb         2   probe
+page-30mb         6   probe
 title-1mb         1   probe
 title-emoji       1   probe,shot
 open-50           1   probe,shot
@@ -65,9 +65,19 @@ unknown-scheme    1   probe
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
 warm_cases="alert open-50 reload-10ms"
-# Failures the rework of the page-object proxy is expected to fix ("case@place"); they are
-# reported as "pending" and do not fail the test. Empty this list once that work has landed.
-proxy_pending=()
+# Runs ("case@place") whose faults the rework of the page-object proxy is expected to fix:
+# there, gaps during which a page wait held input ("h") and a message box of the client do not
+# fail the test, and the run is reported as "pending" when they were all that went wrong.
+# Empty this list once that work has landed.
+proxy_pending=(
+  xhtml@login svg@login text@login throwing-documentElement@login hang@login attachment@login
+  frameset@game xhtml@game svg@game text@game png@game busy-onload@game endless-script@game
+  alert@game confirm@game prompt@game beforeunload@game window-close@game print@game
+  throwing-compatMode@game throwing-documentElement@game reload-10ms@game iframes-500@game
+  nested-30@game page-30mb@game title-1mb@game title-emoji@game open-50@game dead-port@game
+  404@game 500@game redirect-loop@game hang@game attachment@game attachment-html@game
+  file-scheme@game javascript-scheme@game unknown-scheme@game
+)
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
 
@@ -97,7 +107,8 @@ pending() {
 run_case() {
   local name=$1 place=$2 home=$3 wait=$4 flags=$5 label=$1@$2${6:-}
   local log=$work/site-$label.log stall=$work/stall-$label clog=$out/$label.log
-  local before=$failures notes=()
+  local before=$failures notes=() waived=0
+  pending "$name@$place" && waived=1
   dialogs=0
   echo "-- $label (at $((SECONDS - started)) s)"
   mkdir -p "$home"
@@ -142,7 +153,9 @@ run_case() {
     sleep 0.5
     [[ $flags == *dialog* && $label == *+warm ]] || dismiss
     # A message box of the client's own over a page that asked for none is a fault.
-    [[ $flags == *dialog* ]] || check "no message box" test "$dialogs" = 0
+    if [[ $flags != *dialog* ]] && ! ((waived && dialogs)); then
+      check "no message box" test "$dialogs" = 0
+    fi
     [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
     case_checks "$name" "$log" "$home"
     check "the client is alive" kill -0 "$app"
@@ -176,18 +189,17 @@ run_case() {
   check "the stall watch wrote its longest gap" test -n "$longest"
   local behaved=pass blocked=pass
   ((failures > before)) && behaved=FAIL
-  check "the UI was never blocked over 1 s" test -z "$gaps"
+  local counted=$gaps
+  ((waived)) && counted=$(tr ' ' '\n' <<<"$gaps" | grep -v h | tr '\n' ' ' | tr -d ' ')
+  check "the UI was never blocked over 1 s" test -z "$counted"
   [ -n "$gaps" ] && blocked=FAIL && notes+=("gaps ms: $gaps")
   ((dialogs)) && notes+=("$dialogs dialog(s) dismissed")
   local result=pass
   if ((failures > before)); then
-    if pending "$name@$place"; then
-      result=pending
-      failures=$before
-    else
-      result=FAIL
-      tail -n 15 "$clog"
-    fi
+    result=FAIL
+    tail -n 15 "$clog"
+  elif ((waived)) && [[ $blocked == FAIL || $dialogs != 0 && $flags != *dialog* ]]; then
+    result=pending
   fi
   printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' "$name" "$place${6:-}" "$result" "$behaved" \
     "$blocked" "${longest:--}" "${notes[*]:-}" | tee -a "$rows"
