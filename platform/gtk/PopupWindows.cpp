@@ -33,14 +33,18 @@ GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointe
   return static_cast<PopupWindows*>(popups)->Open(view, action);
 }
 
-bool FileFromElsewhere(WebKitWebView* opener, WebKitNavigationAction* action) {
+// An address the window could never show, which would leave it empty: a scheme WebKit cannot
+// load, or file: asked for by a page that is not a file itself. An empty address is
+// about:blank, for the opener to write into.
+bool NothingToShow(WebKitWebView* opener, WebKitNavigationAction* action) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const char* from = webkit_web_view_get_uri(opener);
+  if (!uri || !*uri) return false;
+  if (!IsLoadableUri(uri)) return true;
   auto isFile = [](const char* u) {
     const char* scheme = u ? g_uri_peek_scheme(u) : nullptr;
     return scheme && g_str_equal(scheme, "file");
   };
-  return isFile(uri) && !isFile(from);
+  return isFile(uri) && !isFile(webkit_web_view_get_uri(opener));
 }
 
 }  // namespace
@@ -92,7 +96,7 @@ void PopupWindows::Watch(WebKitWebView* view) {
 }
 
 GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* action) {
-  if (popups_.size() >= kMaxOpen || FileFromElsewhere(opener, action)) return nullptr;
+  if (popups_.size() >= kMaxOpen || NothingToShow(opener, action)) return nullptr;
   auto popup = std::make_unique<Popup>();
   Popup* p = popup.get();
   p->owner = this;

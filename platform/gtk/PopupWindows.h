@@ -21,8 +21,8 @@ class PopupWindows {
   ~PopupWindows();
 
   // Answers the "create" signal of opener: a related view, shown in its own window once the
-  // page is ready; nullptr (refused) while kMaxOpen are open, and for a file: address asked
-  // for by a page that is not a file itself (WebKit would leave that window empty).
+  // page is ready; nullptr (refused) while kMaxOpen are open, and for an address it could not
+  // show (see NothingToShow).
   GtkWidget* Open(WebKitWebView* opener, WebKitNavigationAction* action);
   // Sends a view's own events (policy, "create") to the popup rules.
   void Watch(WebKitWebView* view);
