@@ -87,6 +87,14 @@ wait_until() {
   return 1
 }
 named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# A dialog of the client (a script dialog or a message box); page windows without a title yet
+# carry the program's name too, but are no dialogs.
+dialog_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^talvor$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && echo "$w" && return
+  done
+}
 click_at() {
   xdotool mousemove "$1" "$2"
   sleep 0.2
@@ -136,8 +144,8 @@ run_case() {
     check "the page was asked for" grep -q "$target" "$log"
     sleep "$wait"
     if [[ $flags == *dialog* ]]; then
-      wait_until 'test -n "$(named "^talvor$")"' 50
-      check "a dialog opens over the page's window" over_window "$(named "^talvor$")" "$name_re"
+      wait_until 'test -n "$(dialog_window)"' 50
+      check "a dialog opens over the page's window" over_window "$(dialog_window)" "$name_re"
     fi
     # Dialogs hold the page's timers: dismiss them before waiting for the probe.
     if [[ $flags == *dialog* && $label == *+warm ]]; then
@@ -224,7 +232,7 @@ over_window() {
 dismiss() {
   local i w
   for i in 1 2 3; do
-    w=$(named '^talvor$')
+    w=$(dialog_window)
     [ -n "$w" ] || return 0
     dialogs=$((dialogs + 1))
     xdotool mousemove --window "$w" 20 10 click 1
