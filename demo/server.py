@@ -8,6 +8,7 @@ Standard library only, so it runs on a bare Debian python3.
 import argparse
 import contextlib
 import html
+import importlib.util
 import ipaddress
 import os
 import re
@@ -43,6 +44,19 @@ MAX_BODY = 64 * 1024
 SID = re.compile(r"[0-9]{1,9}")
 LOOPBACK_NAMES = ("127.0.0.1", "localhost")
 LOGIN_COOKIE = "talvor_login"
+
+
+def _load_hostile():
+    # By path, so the module loads the same whether this file runs as a script or is loaded
+    # by path itself (the tests do that).
+    spec = importlib.util.spec_from_file_location(
+        "demo_site_hostile", Path(__file__).resolve().parent / "hostile.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+hostile = _load_hostile()
 
 
 def check_loopback(host):
@@ -104,10 +118,15 @@ class Templates:
 class SiteServer(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, host, port, templates, log_file=None, post_login=False):
+    def __init__(self, host, port, templates, log_file=None, post_login=False,
+                 hostile_case=None, hostile_at="login"):
         check_loopback(host)
         self.templates = templates
         self.post_login = post_login
+        # A hostile case served in place of the login page or the game page.
+        self.hostile_case = hostile_case
+        self.hostile_at = hostile_at
+        self.stopping = False
         self.log_file = log_file
         self.log_lock = threading.Lock()
         super().__init__((host, port), SiteHandler)
@@ -188,7 +207,10 @@ class SiteHandler(BaseHTTPRequestHandler):
             self._reply(HTTPStatus.FORBIDDEN, self._error_page("403", "仅限本机访问"), HTML)
             return
         url = urlsplit(self.path)
-        route = self._route(url.path, parse_qs(url.query))
+        query = parse_qs(url.query)
+        if self._hostile(url.path, query):
+            return
+        route = self._route(url.path, query)
         if route is None:
             self._reply(HTTPStatus.NOT_FOUND, self._error_page("404", "页面不存在"), HTML)
         else:
@@ -200,6 +222,17 @@ class SiteHandler(BaseHTTPRequestHandler):
             return True
         name = host.rsplit(":", 1)[0] if ":" in host else host
         return name.lower() in LOOPBACK_NAMES
+
+    def _hostile(self, path, query):
+        """Serves the hostile pages; whether this request was one."""
+        case = self.server.hostile_case
+        if case is not None:
+            at_login = CHANNEL_ROUTE.fullmatch(path) and path.endswith("/login")
+            if (at_login and self.server.hostile_at == "login") or (
+                    path == "/game" and self.server.hostile_at == "game"):
+                hostile.serve_case(self, case)
+                return True
+        return hostile.serve_helper(self, path, query)
 
     def _route(self, path, query):
         """(status, body, content type, cache control) for a known path, else None."""
@@ -283,6 +316,10 @@ def parse_args(argv):
                    help="write the listening port to FILE once the server accepts connections")
     p.add_argument("--post-login", action="store_true",
                    help="serve the form-post login variant at /ch/N/login too")
+    p.add_argument("--hostile", metavar="CASE", choices=sorted(hostile.CASES),
+                   help="serve hostile case CASE in place of the login page (or the game page)")
+    p.add_argument("--hostile-at", choices=hostile.PLACES, default="login",
+                   help="where the hostile case replaces the page: login (default) or game")
     args = p.parse_args(argv)
     try:
         check_loopback(args.host)
@@ -302,13 +339,15 @@ def main(argv=None):
         return 1
     try:
         try:
-            server = SiteServer(args.host, args.port, Templates(), log_file, args.post_login)
+            server = SiteServer(args.host, args.port, Templates(), log_file, args.post_login,
+                                args.hostile, args.hostile_at)
         except OSError as e:
             print(f"server.py: cannot listen on {args.host}:{args.port}: {e.strerror}",
                   file=sys.stderr)
             return 1
 
         def stop(signum, frame):
+            server.stopping = True
             # shutdown() waits for serve_forever(), which runs on this very thread.
             threading.Thread(target=server.shutdown, daemon=True).start()
 

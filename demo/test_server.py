@@ -288,6 +288,139 @@ class SiteTest(unittest.TestCase):
                 self.assertEqual(self.request("/ch/15/login", host=host)[0], status)
 
 
+class HostileTest(unittest.TestCase):
+    """The hostile cases, each at /hostile/case/NAME and in place of the login or game page."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.proc, cls.port, cls.log = start_server(Path(cls.tmp.name))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.proc.terminate()
+        cls.proc.communicate(timeout=10)
+        cls.tmp.cleanup()
+
+    def request(self, path, port=None, timeout=10):
+        conn = http.client.HTTPConnection("127.0.0.1", port or self.port, timeout=timeout)
+        try:
+            conn.request("GET", path)
+            resp = conn.getresponse()
+            return resp.status, resp.headers, resp.read()
+        finally:
+            conn.close()
+
+    def test_each_case_answers_as_it_should(self):
+        origin = f"http://127.0.0.1:{self.port}"
+        html_ok = (200, HTML, None)
+        expected = {
+            "frameset": html_ok, "xhtml": (200, XHTML, None),
+            "svg": (200, "image/svg+xml", None), "text": (200, "text/plain; charset=utf-8", None),
+            "png": (200, "image/png", None),
+            "dead-port": (302, None, f"http://127.0.0.1:{server.hostile.DEAD_PORT}/"),
+            "404": (404, HTML, None), "500": (500, HTML, None),
+            "redirect-loop": (302, None, f"{origin}/hostile/case/redirect-loop"),
+            "attachment": (200, "application/octet-stream", None),
+        }
+        for name in server.hostile.CASES:
+            if name in ("hang", "page-30mb"):
+                continue  # below
+            with self.subTest(case=name):
+                status, headers, body = self.request(f"/hostile/case/{name}")
+                want_status, want_type, location = expected.get(name, html_ok)
+                self.assertEqual(status, want_status)
+                if want_type:
+                    self.assertEqual(headers["Content-Type"], want_type)
+                self.assertEqual(int(headers["Content-Length"]), len(body))
+                if location:
+                    self.assertEqual(urlsplit_join(origin, headers["Location"]), location)
+                if name.startswith("attachment"):
+                    self.assertTrue(headers["Content-Disposition"].startswith("attachment;"))
+        self.assertTrue(self.request("/hostile/case/png")[2].startswith(b"\x89PNG\r\n"))
+        ET.fromstring(self.request("/hostile/case/xhtml")[2])
+        ET.fromstring(self.request("/hostile/case/svg")[2])
+
+    def test_titles(self):
+        long_title = Page(self.request("/hostile/case/title-1mb")[2].decode("utf-8")).title
+        self.assertEqual(len(long_title), 1 << 20)
+        emoji = Page(self.request("/hostile/case/title-emoji")[2].decode("utf-8")).title
+        for ch in ("😀", "𠀀", "न"):
+            self.assertIn(ch, emoji)
+        with self.assertRaises(UnicodeEncodeError):
+            emoji.encode("gbk")
+
+    def test_pages_load_only_from_this_server(self):
+        dead = f"http://127.0.0.1:{server.hostile.DEAD_PORT}/"
+        schemes = ("file:", "javascript:", "foo:")
+        for name, (_, _, how) in server.hostile.CASES.items():
+            if callable(how) or not how[1].startswith("text/html"):
+                continue
+            with self.subTest(case=name):
+                for link in Page(how[2]).links:
+                    self.assertTrue(link.startswith(("/hostile/",) + schemes) or link == dead,
+                                    link)
+                    if link.startswith(schemes):
+                        self.assertTrue(name.endswith("-scheme"), link)
+
+    def test_frames_nest_thirty_deep(self):
+        depth, path = 0, "/hostile/case/nested-30"
+        while True:
+            frames = [link for link in Page(self.request(path)[2].decode("utf-8")).links
+                      if link.startswith("/hostile/nest")]
+            if not frames:
+                break
+            depth, path = depth + 1, frames[0]
+        self.assertEqual(depth, 30)
+        self.assertEqual(self.request("/hostile/nest?d=99999")[0], 200)
+        self.assertEqual(len(re.findall(r"<iframe",
+                                        self.request("/hostile/case/iframes-500")[2].decode())),
+                         500)
+
+    def test_big_page_is_30_mb(self):
+        status, headers, body = self.request("/hostile/case/page-30mb", timeout=60)
+        self.assertEqual(status, 200)
+        self.assertEqual(int(headers["Content-Length"]), len(body))
+        self.assertGreater(len(body), 30 * 1024 * 1024 - 1024)
+        self.assertLessEqual(len(body), 30 * 1024 * 1024)
+
+    def test_hang_sends_headers_and_then_nothing(self):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=1)
+        try:
+            conn.request("GET", "/hostile/case/hang")
+            resp = conn.getresponse()
+            self.assertEqual(resp.status, 200)
+            with self.assertRaises(TimeoutError):
+                resp.read()
+        finally:
+            conn.close()
+
+    def test_switch_replaces_the_login_or_the_game_page(self):
+        for place, replaced, normal in (("login", "/ch/15/login", "/game?ch=15&sid=1001"),
+                                        ("game", "/game?ch=15&sid=1001", "/ch/15/login")):
+            with self.subTest(place=place), tempfile.TemporaryDirectory() as tmp:
+                proc, port, _ = start_server(Path(tmp), "--hostile", "404", "--hostile-at",
+                                             place)
+                try:
+                    status, _, body = self.request(replaced, port)
+                    self.assertEqual((status, Page(body.decode()).title), (404, "404"))
+                    self.assertEqual(self.request(normal, port)[0], 200)
+                    self.assertEqual(self.request("/ch/15/site", port)[0], 200)
+                finally:
+                    proc.terminate()
+                    proc.communicate(timeout=10)
+
+    def test_unknown_case_is_refused(self):
+        run = subprocess.run([sys.executable, str(SERVER), "--port", "0", "--hostile", "nope"],
+                             capture_output=True, text=True, timeout=10)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("nope", run.stderr)
+
+
+def urlsplit_join(origin, location):
+    return location if "://" in location else origin + location
+
+
 class LifecycleTest(unittest.TestCase):
     def test_refuses_non_loopback_addresses(self):
         for host in ("0.0.0.0", "192.0.2.1", "10.1.2.3", "::1", "example.com"):

@@ -146,11 +146,20 @@ int DeviceScale(cairo_t* cr) {
   return std::max(1, int(std::lround(sx)));
 }
 
+// A line longer than any screen is wide is cut here: laying out a page title of a megabyte on
+// every paint held the window for seconds. Cut at a character boundary.
+constexpr std::size_t kMaxLaidOutBytes = 16 * 1024;
+
 GRef<PangoLayout> Layout(cairo_t* cr, const String& text, const TFont& font) {
   GRef<PangoLayout> layout(pango_cairo_create_layout(cr));
   FontDescPtr desc = MakeFontDescription(font);
   pango_layout_set_font_description(layout.get(), desc.get());
-  pango_layout_set_text(layout.get(), text.data(), int(text.size()));
+  std::size_t size = text.size();
+  if (size > kMaxLaidOutBytes) {
+    size = kMaxLaidOutBytes;
+    while (size > 0 && (static_cast<unsigned char>(text[size]) & 0xC0) == 0x80) --size;
+  }
+  pango_layout_set_text(layout.get(), text.data(), int(size));
   return layout;
 }
 

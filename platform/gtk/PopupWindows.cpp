@@ -2,6 +2,7 @@
 
 #include "platform/gtk/CrashPage.h"
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WebContext.h"
 
 namespace ui::gtk {
@@ -13,11 +14,10 @@ constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 gboolean OnPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                   gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-    if (!webkit_response_policy_decision_is_mime_type_supported(
-            WEBKIT_RESPONSE_POLICY_DECISION(decision)))
-      webkit_policy_decision_ignore(decision);
-    else
+    if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
       webkit_policy_decision_use(decision);
+    else
+      webkit_policy_decision_ignore(decision);
     return TRUE;
   }
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
@@ -30,8 +30,22 @@ gboolean OnPolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDe
   return TRUE;
 }
 
-GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer popups) {
-  return static_cast<PopupWindows*>(popups)->Open(view);
+GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer popups) {
+  return static_cast<PopupWindows*>(popups)->Open(view, action);
+}
+
+// An address the window could never show, which would leave it empty: a scheme WebKit cannot
+// load, or file: asked for by a page that is not a file itself. An empty address is
+// about:blank, for the opener to write into.
+bool NothingToShow(WebKitWebView* opener, WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!uri || !*uri) return false;
+  if (!IsLoadableUri(uri)) return true;
+  auto isFile = [](const char* u) {
+    const char* scheme = u ? g_uri_peek_scheme(u) : nullptr;
+    return scheme && g_str_equal(scheme, "file");
+  };
+  return isFile(uri) && !isFile(webkit_web_view_get_uri(opener));
 }
 
 }  // namespace
@@ -82,7 +96,8 @@ void PopupWindows::Watch(WebKitWebView* view) {
   g_signal_connect(view, "create", G_CALLBACK(OnCreate), this);
 }
 
-GtkWidget* PopupWindows::Open(WebKitWebView* opener) {
+GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* action) {
+  if (popups_.size() >= kMaxOpen || NothingToShow(opener, action)) return nullptr;
   auto popup = std::make_unique<Popup>();
   Popup* p = popup.get();
   p->owner = this;
@@ -92,6 +107,7 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener) {
   gtk_container_add(GTK_CONTAINER(p->window), view);
   Watch(p->view);
   WatchCrashes(p->view);
+  AnswerScriptDialogs(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

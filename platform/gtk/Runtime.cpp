@@ -4,6 +4,7 @@
 
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/PopupWindows.h"
+#include "platform/gtk/StallWatch.h"
 #include "platform/gtk/WebContext.h"
 #include "ui/Exception.h"
 
@@ -13,11 +14,13 @@ namespace {
 Runtime* current = nullptr;
 }
 
-Runtime::Runtime() : popups(std::make_unique<PopupWindows>()) {
+Runtime::Runtime()
+    : popups(std::make_unique<PopupWindows>()), stallWatch(StallWatch::FromEnvironment(gate)) {
   current = this;
 }
 
 Runtime::~Runtime() {
+  stallWatch.reset();
   popups.reset();
   web.reset();
   if (current == this) current = nullptr;

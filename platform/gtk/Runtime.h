@@ -14,6 +14,7 @@ namespace ui::gtk {
 
 class WebContext;
 class PopupWindows;
+class StallWatch;
 class WidgetCore;
 
 // Key and mouse-button states as the events reported them (GetKeyState's view).
@@ -43,6 +44,7 @@ struct Runtime {
   bool hookedEventDelivered = false;
   std::unique_ptr<WebContext> web;  // made with the first browser
   std::unique_ptr<PopupWindows> popups;
+  std::unique_ptr<StallWatch> stallWatch;  // test aid, see StallWatch.h
   WebContext& Web();
 };
 

@@ -1,11 +1,13 @@
 #include "platform/gtk/WebContext.h"
 
 #include <glib/gstdio.h>
+#include <libsoup/soup.h>
 
 #include <memory>
 
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/OpenShim.h"
+#include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/StartupTrace.h"
 
 namespace ui::gtk {
@@ -58,11 +60,14 @@ WebContext::~WebContext() {
 GtkWidget* WebContext::NewView() {
   if (GObject* related = static_cast<GObject*>(g_weak_ref_get(&related_))) {
     GRef<GObject> keep(related);
-    return webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
+    GtkWidget* view = webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
+    AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
+    return view;
   }
   auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                        "user-content-manager", content_.get(), nullptr));
   ApplyViewSettings(WEBKIT_WEB_VIEW(view));
+  AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
   g_weak_ref_set(&related_, view);
   return view;
 }
@@ -73,6 +78,20 @@ bool IsLoadableUri(const std::string& uri) {
   for (const char* ok : {"http", "https", "about", "data", "file", "blob"})
     if (g_str_equal(scheme, ok)) return true;
   return false;
+}
+
+bool ShowsInPlace(WebKitResponsePolicyDecision* decision) {
+  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return false;
+  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  char* disposition = nullptr;
+  GHashTable* params = nullptr;
+  if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, &params))
+    return true;
+  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  if (params) g_hash_table_destroy(params);
+  return !attachment;
 }
 
 void ApplyViewSettings(WebKitWebView* view) {

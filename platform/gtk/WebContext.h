@@ -39,6 +39,10 @@ class WebContext {
 // Whether WebKit can load the address: http, https, about, data, file and blob.
 bool IsLoadableUri(const std::string& uri);
 
+// Whether a response is shown in its view: a type WebKit displays, not sent as an attachment.
+// Anything else is refused rather than downloaded, so nothing reaches the disk unasked.
+bool ShowsInPlace(WebKitResponsePolicyDecision* decision);
+
 // Settings every view of ours gets (pages may open windows from script, as in the original
 // control).
 void ApplyViewSettings(WebKitWebView* view);

@@ -179,9 +179,8 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      // Never download what cannot be shown.
-      if (webkit_response_policy_decision_is_mime_type_supported(
-              WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+      // Never download: what cannot be shown here is refused (see ShowsInPlace).
+      if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
         webkit_policy_decision_use(decision);
       else
         webkit_policy_decision_ignore(decision);
@@ -305,8 +304,8 @@ void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {
   self->Fire([self, title] { self->events_.TitleChange(title); });
 }
 
-GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction*, gpointer) {
-  return TheRuntime().popups->Open(view);
+GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+  return TheRuntime().popups->Open(view, action);
 }
 
 }  // namespace ui::gtk

@@ -1,0 +1,243 @@
+"""Hostile pages: what a careless or broken operator site may hand the client.
+
+server.py serves one case in place of the login page or the game page (--hostile CASE
+--hostile-at login|game), and every case at /hostile/case/NAME. Pages that need more pages
+(frames, windows) load them from /hostile/..., always on this server, except the dead port.
+"""
+
+import struct
+import time
+import zlib
+from http import HTTPStatus
+
+HTML = "text/html; charset=utf-8"
+# Nothing listens there on a test machine (tcpmux), so connecting is refused at once.
+DEAD_PORT = 1
+HANG_SECONDS = 120
+
+
+def png(width=64, height=48, rgb=(200, 60, 30)):
+    """A plain PNG of one colour, made with the standard library."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    row = b"\x00" + bytes(rgb) * width
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
+def page(title, body, head=""):
+    return (f'<!DOCTYPE html>\n<html><head><meta charset="utf-8"><title>{title}</title>'
+            f'{head}</head><body style="background:#203040;color:#eee">{body}</body></html>')
+
+
+def probe(case):
+    """A script that asks the server for a probe once the page has survived its own tricks."""
+    return (f'<script>setTimeout(function () {{ new Image().src = "/hostile/probe?case={case}'
+            f'&href=" + encodeURIComponent(location.href); }}, 1500);</script>')
+
+
+def script_page(case, script, body=""):
+    return page(case, f"<h1>{case}</h1>{body}<script>{script}</script>{probe(case)}")
+
+
+# Each entry: name -> (group, what it does, how it is served). "how" is one of
+#   ("page", content type, text)    a document, sent whole
+#   ("bytes", content type, data)   a document given as bytes
+#   (callable)                      a server behaviour, called with the request handler
+def _cases():
+    blank = "/hostile/blank"
+    c = {}
+
+    def add(name, group, what, how):
+        c[name] = (group, what, how)
+
+    add("frameset", "documents", "a frameset, no body",
+        ("page", HTML, '<!DOCTYPE html PUBLIC "-//W3C//DTD HTML 4.01 Frameset//EN">\n'
+         '<html><head><title>frameset</title></head><frameset cols="50%,50%">'
+         f'<frame src="{blank}?f=1"><frame src="{blank}?f=2"></frameset></html>'))
+    add("xhtml", "documents", "XHTML as application/xhtml+xml",
+        ("page", "application/xhtml+xml; charset=utf-8",
+         '<?xml version="1.0" encoding="utf-8"?>\n<html xmlns="http://www.w3.org/1999/xhtml">'
+         "<head><title>xhtml</title></head><body><p>XHTML</p></body></html>"))
+    add("svg", "documents", "an SVG top document",
+        ("page", "image/svg+xml",
+         '<?xml version="1.0" encoding="utf-8"?>\n<svg xmlns="http://www.w3.org/2000/svg" '
+         'width="400" height="200"><title>svg</title><rect width="400" height="200" '
+         'fill="#336"/><text x="20" y="100" fill="#fff">SVG</text></svg>'))
+    add("text", "documents", "text/plain",
+        ("page", "text/plain; charset=utf-8", "纯文本 plain text\n" * 200))
+    add("png", "documents", "a PNG image as the document", ("bytes", "image/png", png()))
+
+    add("busy-onload", "scripts", "onload busy-loops 15 s",
+        ("page", HTML, page("busy", "<h1>busy</h1>" + probe("busy-onload"),
+                            head="<script>onload = function () { var end = Date.now() + 15000;"
+                                 " while (Date.now() < end) {} };</script>")))
+    add("endless-script", "scripts", "a script that never ends",
+        ("page", HTML, page("endless", "<h1>endless</h1><script>for (;;) {}</script>")))
+    for dialog in ("alert", "confirm", "prompt"):
+        add(dialog, "scripts", f"{dialog}() on load",
+            ("page", HTML, script_page(dialog, f'{dialog}("{dialog} 对话框");')))
+    add("beforeunload", "scripts", "a beforeunload handler, then it navigates itself",
+        ("page", HTML, script_page(
+            "beforeunload",
+            'addEventListener("beforeunload", function (e) { e.preventDefault();'
+            ' e.returnValue = "stay"; return "stay"; });'
+            'setTimeout(function () { location.href = "/hostile/blank?left=1"; }, 500);')))
+    add("window-close", "scripts", "window.close() on load and again later",
+        ("page", HTML, script_page("window-close",
+                                   "window.close(); setTimeout(function () { window.close(); },"
+                                   " 700);")))
+    add("print", "scripts", "print() on load",
+        ("page", HTML, script_page("print", "print();")))
+    for prop in ("compatMode", "documentElement"):
+        add(f"throwing-{prop}", "scripts", f"document.{prop} with a throwing getter",
+            ("page", HTML, script_page(
+                f"throwing-{prop}",
+                f'Object.defineProperty(document, "{prop}", {{ configurable: true,'
+                f' get: function () {{ throw new Error("no {prop}"); }} }});')))
+
+    add("reload-10ms", "load", "reloads itself every 10 ms",
+        ("page", HTML, page("reload", "<h1>reload</h1><script>setTimeout(function () {"
+                                      " location.reload(); }, 10);</script>")))
+    add("iframes-500", "load", "500 iframes",
+        ("page", HTML, page("iframes", "".join(
+            f'<iframe src="{blank}?i={i}" width="40" height="20"></iframe>'
+            for i in range(500)) + probe("iframes-500"))))
+    add("nested-30", "load", "frames nested 30 deep",
+        ("page", HTML, page("nested", '<iframe src="/hostile/nest?d=1" width="600" '
+                            'height="300"></iframe>' + probe("nested-30"))))
+    add("page-30mb", "load", "a 30 MB page", _big_page)
+    add("title-1mb", "load", "a 1 MB title",
+        ("page", HTML, page(("标题T" * (1 << 19))[:1 << 20], "<h1>long title</h1>" +
+                            probe("title-1mb"))))
+    add("title-emoji", "load", "a title of emoji and characters outside GBK",
+        ("page", HTML, page("😀🎮🔥 𠀀𪚥 नमस्ते สวัสดี ẞ ₿ ⚔", "<h1>emoji</h1>" +
+                            probe("title-emoji"))))
+
+    add("open-50", "windows", "50 window.open calls",
+        ("page", HTML, script_page(
+            "open-50", "for (var i = 0; i < 50; i++)"
+            f' window.open("{blank}?w=" + i, "w" + i, "width=320,height=200");')))
+
+    add("dead-port", "network", "redirects to a port nothing listens on",
+        lambda h: _redirect(h, f"http://127.0.0.1:{DEAD_PORT}/"))
+    add("404", "network", "404", lambda h: _send(h, HTTPStatus.NOT_FOUND, _text_page("404")))
+    add("500", "network", "500",
+        lambda h: _send(h, HTTPStatus.INTERNAL_SERVER_ERROR, _text_page("500")))
+    add("redirect-loop", "network", "redirects to itself", lambda h: _redirect(h, h.path))
+    add("hang", "network", "sends headers, then hangs", _hang)
+    add("attachment", "network", "an application/octet-stream attachment",
+        lambda h: _send(h, HTTPStatus.OK, b"\x00\x01binary" * 512, "application/octet-stream",
+                        {"Content-Disposition": 'attachment; filename="game.bin"'}))
+    add("attachment-html", "network", "a text/html attachment",
+        lambda h: _send(h, HTTPStatus.OK, _text_page("attachment"), HTML,
+                        {"Content-Disposition": 'attachment; filename="page.html"'}))
+
+    for scheme, target in (("file", "file:///etc/passwd"),
+                           ("javascript", "javascript:void(document.title='js')"),
+                           ("unknown-scheme", "foo:bar")):
+        name = scheme if scheme == "unknown-scheme" else f"{scheme}-scheme"
+        add(name, "navigation", f"links, frames and scripts to {target.split(':')[0]}:",
+            ("page", HTML, script_page(
+                name,
+                f'var a = document.getElementById("go"); a.click();'
+                f' setTimeout(function () {{ location.href = "{target}"; }}, 300);'
+                f' setTimeout(function () {{ window.open("{target}", "_blank"); }}, 600);',
+                body=f'<a id="go" href="{target}">go</a><iframe src="{target}"></iframe>')))
+    return c
+
+
+def _text_page(title):
+    return page(title, f"<h1>{title}</h1>").encode("utf-8")
+
+
+def _send(h, status, data, content_type=HTML, extra=None):
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    h.send_response(status)
+    h.send_header("Content-Type", content_type)
+    h.send_header("Content-Length", str(len(data)))
+    h.send_header("Cache-Control", "no-store")
+    for name, value in (extra or {}).items():
+        h.send_header(name, value)
+    h.end_headers()
+    if h.command != "HEAD":
+        h.wfile.write(data)
+
+
+def _redirect(h, location):
+    h.send_response(HTTPStatus.FOUND)
+    h.send_header("Location", location)
+    h.send_header("Content-Length", "0")
+    h.send_header("Cache-Control", "no-store")
+    h.end_headers()
+
+
+def _hang(h):
+    h.send_response(HTTPStatus.OK)
+    h.send_header("Content-Type", HTML)
+    h.send_header("Content-Length", "100000")
+    h.end_headers()
+    h.wfile.write(b"<!DOCTYPE html><title>hang</title>")
+    h.wfile.flush()
+    # Never finishes the body; the connection is dropped when the client gives up.
+    h.close_connection = True
+    deadline = time.monotonic() + HANG_SECONDS
+    while time.monotonic() < deadline and not h.server.stopping:
+        time.sleep(0.2)
+
+
+BIG_SIZE = 30 * 1024 * 1024
+
+
+def _big_page(h):
+    head = page("30MB", "<h1>30 MB</h1>" + probe("page-30mb")).encode("utf-8")
+    line = b"<p>" + "填充 filler 0123456789 ".encode("utf-8") * 8 + b"</p>\n"
+    count = (BIG_SIZE - len(head)) // len(line)
+    h.send_response(HTTPStatus.OK)
+    h.send_header("Content-Type", HTML)
+    h.send_header("Content-Length", str(len(head) + count * len(line)))
+    h.send_header("Cache-Control", "no-store")
+    h.end_headers()
+    if h.command == "HEAD":
+        return
+    h.wfile.write(head)
+    block = line * 1024
+    left = count
+    while left:
+        n = min(left, 1024)
+        h.wfile.write(block if n == 1024 else line * n)
+        left -= n
+
+
+CASES = _cases()
+PLACES = ("login", "game")
+
+
+def serve_case(h, name):
+    """Serves case name to request handler h."""
+    how = CASES[name][2]
+    if callable(how):
+        how(h)
+    else:
+        _send(h, HTTPStatus.OK, how[2], how[1])
+
+
+def serve_helper(h, path, query):
+    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe and
+    /hostile/case/NAME. False when path is none of them."""
+    if path in ("/hostile/blank", "/hostile/probe"):
+        _send(h, HTTPStatus.OK, page("blank", ""))
+    elif path == "/hostile/nest":
+        text = (query.get("d") or ["1"])[0]
+        depth = min(int(text), 30) if text.isdigit() else 1
+        inner = (f'<iframe src="/hostile/nest?d={depth + 1}" width="95%" height="280"></iframe>'
+                 if depth < 30 else "<b>30</b>")
+        _send(h, HTTPStatus.OK, page(f"nest {depth}", f"{depth}{inner}"))
+    elif path.startswith("/hostile/case/") and path[len("/hostile/case/"):] in CASES:
+        serve_case(h, path[len("/hostile/case/"):])
+    else:
+        return False
+    return True

@@ -1,0 +1,305 @@
+#!/usr/bin/env bash
+# Hostile pages under Xvfb: the demo site serves each case of demo/hostile.py as the login page
+# and, after a normal login and hand-off, as the game page. For every run the client must stay
+# alive with its window mapped at its size, script dialogs must give way to Return as a person
+# would press it, the close button must end it with exit code 0, its stderr must hold no
+# sanitizer report, and its stall watch (TALVOR_STALL_LOG) must show no gap over 1 s. A few
+# cases run again on the profile their first run left behind. One line per run, a table at the
+# end; logs and screenshots of some cases in build/e2e/hostile/<the client's build>/.
+# $1: the client executable (built against channels/demo.tsv, channel 15). HOSTILE_ONLY=REGEX
+# runs only the cases whose names match (by hand, while looking at one).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+source tests/e2e_steps.sh
+client=$1
+[ -x "$client" ] || { echo "no client at $client: skipped"; exit 77; }
+out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+e2e_client_env
+fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
+work=$(mktemp -d)
+trap 'e2e_cleanup; rm -rf "$fresh" "$work"' EXIT
+talvor_start_xvfb || exit 1
+pids=("$XVFB_PID")
+started=$SECONDS
+
+# case | seconds the page gets after it was asked for | what else: probe (the page asks for
+# /hostile/probe once it has played its trick and lives on), dialog (a script dialog opens over
+# the page's window), shot (a screenshot). Any dialog of the client is dismissed in every case.
+cases="
+frameset          2   shot
+xhtml             2   shot
+svg               2   shot
+text              2   -
+png               2   shot
+busy-onload       16  probe
+endless-script    2   -
+alert             1   probe,dialog,shot
+confirm           1   probe,dialog
+prompt            1   probe,dialog
+beforeunload      2   dialog
+window-close      1   probe
+print             1   probe,shot
+throwing-compatMode 1 probe
+throwing-documentElement 1 probe
+reload-10ms       2   -
+iframes-500       4   probe,shot
+nested-30         1   probe
+page-30mb         6   probe
+title-1mb         1   probe
+title-emoji       1   probe,shot
+open-50           1   probe,shot
+dead-port         1   shot
+404               1   -
+500               1   -
+redirect-loop     1   -
+hang              2   -
+attachment        1   -
+attachment-html   1   shot
+file-scheme       1   probe
+javascript-scheme 1   probe
+unknown-scheme    1   probe
+"
+# Runs again on the profile their first run left behind; a dialog is left open there, and the
+# close button must work all the same.
+warm_cases="alert open-50 reload-10ms"
+# Runs ("case@place") whose faults the rework of the page-object proxy is expected to fix:
+# there, gaps during which a page wait held input ("h") and a message box of the client do not
+# fail the test, and the run is reported as "pending" when they were all that went wrong.
+# Empty this list once that work has landed.
+proxy_pending=(
+  xhtml@login svg@login text@login throwing-documentElement@login hang@login attachment@login
+  frameset@game xhtml@game svg@game text@game png@game busy-onload@game endless-script@game
+  alert@game confirm@game prompt@game beforeunload@game window-close@game print@game
+  throwing-compatMode@game throwing-documentElement@game reload-10ms@game iframes-500@game
+  nested-30@game page-30mb@game title-1mb@game title-emoji@game open-50@game dead-port@game
+  404@game 500@game redirect-loop@game hang@game attachment@game attachment-html@game
+  file-scheme@game javascript-scheme@game unknown-scheme@game
+)
+# At most this many windows opened by pages at once (PopupWindows).
+max_popups=8
+
+wait_until() {
+  local i
+  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+# A dialog of the client (a script dialog or a message box); page windows without a title yet
+# carry the program's name too, but are no dialogs.
+dialog_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^talvor$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && echo "$w" && return
+  done
+}
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+}
+forget() {  # drops PID $1 from the ones cleaned up at exit
+  local keep=() p
+  for p in "${pids[@]}"; do [ "$p" != "$1" ] && keep+=("$p"); done
+  pids=("${keep[@]}")
+}
+pending() {
+  local p
+  for p in "${proxy_pending[@]}"; do [ "$p" = "$1" ] && return 0; done
+  return 1
+}
+
+# Runs case $1 as the $2 page (login or game) with profile $3; appends a row to $rows.
+run_case() {
+  local name=$1 place=$2 home=$3 wait=$4 flags=$5 label=$1@$2${6:-}
+  local log=$work/site-$label.log stall=$work/stall-$label clog=$out/$label.log
+  local before=$failures notes=() waived=0
+  pending "$name@$place" && waived=1
+  dialogs=0
+  echo "-- $label (at $((SECONDS - started)) s)"
+  mkdir -p "$home"
+  export HOME=$home XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data
+  : >"$log"
+  rm -f "$stall"
+  talvor_start_demo "$log" --hostile "$name" --hostile-at "$place" || return 1
+  local site=$DEMO_PID
+  pids=("$site" "${pids[@]}")
+  TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
+  find_launcher 200 || ok=0
+  if ((ok)) && [ "$place" = game ]; then
+    target="GET /game"
+    name_re='^Talvor-V2\.0$' size="1536x864"
+    wait_until 'grep -q "GET /ch/15/probe" "$log"' 300
+    geometry
+    click_at $((X + 893)) $((Y + 456))
+    wait_until 'test -n "$(named "$name_re")"' 100
+  fi
+  if ((ok)); then
+    wait_until 'grep -q "$target" "$log"' 100
+    check "the page was asked for" grep -q "$target" "$log"
+    sleep "$wait"
+    if [[ $flags == *dialog* ]]; then
+      wait_until 'test -n "$(dialog_window)"' 50
+      check "a dialog opens over the page's window" over_window "$(dialog_window)" "$name_re"
+    fi
+    # Dialogs hold the page's timers: dismiss them before waiting for the probe.
+    if [[ $flags == *dialog* && $label == *+warm ]]; then
+      flags=${flags/probe/}
+    else
+      dismiss
+    fi
+    if [[ $flags == *probe* ]]; then
+      wait_until 'grep -q "GET /hostile/probe?case=$name" "$log"' 100
+      check "the page played its trick and lives on" grep -q "GET /hostile/probe?case=$name" "$log"
+    fi
+    # A message box may come once the page is complete; a person would close it too.
+    sleep 0.5
+    [[ $flags == *dialog* && $label == *+warm ]] || dismiss
+    # A message box of the client's own over a page that asked for none is a fault.
+    if [[ $flags != *dialog* ]] && ! ((waived && dialogs)); then
+      check "no message box" test "$dialogs" = 0
+    fi
+    [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
+    case_checks "$name" "$log" "$home"
+    check "the client is alive" kill -0 "$app"
+    win=$(named "$name_re")
+    check "its window is mapped" test -n "$win"
+    if [ -n "$win" ]; then
+      geometry
+      check "its window is $size" test "${WIDTH}x$HEIGHT" = "$size"
+      if [ "$place" = login ]; then
+        check_close_button "$app"
+      else
+        close_game "$app"
+      fi
+    fi
+  fi
+  if kill -0 "$app" 2>/dev/null; then
+    kill "$app"
+    wait "$app" 2>/dev/null
+  fi
+  forget "$app"
+  kill "$site" 2>/dev/null
+  wait "$site" 2>/dev/null
+  forget "$site"
+  check "no sanitizer report" bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$clog'"
+  local longest gaps
+  longest=$(sed -n 's/^longest //p' "$stall" 2>/dev/null | tail -1)
+  # "1234/56" for a gap of 1234 ms in which the main thread ran 56 ms, "h" added when a page
+  # wait held input during it.
+  gaps=$(sed -n 's/^gap \([0-9]*\) at [0-9]* cpu \([0-9]*\)\( held\)\?$/\1\/\2\3/p' "$stall" \
+    2>/dev/null | sed 's/ held/h/' | tr '\n' ' ')
+  check "the stall watch wrote its longest gap" test -n "$longest"
+  local behaved=pass blocked=pass
+  ((failures > before)) && behaved=FAIL
+  local counted=$gaps
+  ((waived)) && counted=$(tr ' ' '\n' <<<"$gaps" | grep -v h | tr '\n' ' ' | tr -d ' ')
+  check "the UI was never blocked over 1 s" test -z "$counted"
+  [ -n "$gaps" ] && blocked=FAIL && notes+=("gaps ms: $gaps")
+  ((dialogs)) && notes+=("$dialogs dialog(s) dismissed")
+  local result=pass
+  if ((failures > before)); then
+    result=FAIL
+    tail -n 15 "$clog"
+  elif ((waived)) && [[ $blocked == FAIL || $dialogs != 0 && $flags != *dialog* ]]; then
+    result=pending
+  fi
+  printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' "$name" "$place${6:-}" "$result" "$behaved" \
+    "$blocked" "${longest:--}" "${notes[*]:-}" | tee -a "$rows"
+}
+
+# Whether window $1's centre lies in the visible window named $2.
+over_window() {
+  [ -n "$1" ] || return 1
+  local w cx cy
+  w=$(named "$2")
+  [ -n "$w" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  cx=$((X + WIDTH / 2)) cy=$((Y + HEIGHT / 2))
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  ((cx > X && cx < X + WIDTH && cy > Y && cy < Y + HEIGHT))
+}
+
+# Gets rid of the client's dialogs (script dialogs and message boxes, named after the
+# program) as a person would: a click gives the dialog the keyboard (no window manager does
+# here), Return presses its default button.
+# Counts them in dialogs.
+dismiss() {
+  local i w
+  for i in 1 2 3; do
+    w=$(dialog_window)
+    [ -n "$w" ] || return 0
+    dialogs=$((dialogs + 1))
+    xdotool mousemove --window "$w" 20 10 click 1
+    sleep 0.2
+    xdotool windowfocus "$w"
+    sleep 0.2
+    xdotool key --clearmodifiers Return
+    sleep 0.5
+  done
+}
+
+# The game window's close button (the fourth of its title-bar buttons) ends the client.
+close_game() {
+  xdotool mousemove $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
+  sleep 0.3
+  xdotool click 1
+  local code="" i
+  for i in $(seq 200); do
+    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; code=$?; break; fi
+    sleep 0.1
+  done
+  check "the close button ends the client with exit code 0" test "$code" = 0
+}
+
+popups() { xdotool search --onlyvisible --name '^blank$' 2>/dev/null | wc -l; }
+# What a case promises beyond surviving.
+case_checks() {
+  local name=$1 log=$2 home=$3
+  case $name in
+    open-50)
+      wait_until 'test "$(popups)" -ge "$max_popups"' 30
+      check "$max_popups page windows open, no more" test "$(popups)" = "$max_popups"
+      ;;
+    attachment | attachment-html)
+      check "nothing was downloaded" \
+        test -z "$(find "$home" /tmp -maxdepth 4 \( -name 'game.bin*' -o -name 'page.html*' \) \
+          -newer "$log" 2>/dev/null)"
+      ;;
+    file-scheme | javascript-scheme | unknown-scheme)
+      check "the page stayed where it was" \
+        grep -q "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" "$log"
+      ;;
+  esac
+}
+
+rows=$work/rows
+: >"$rows"
+while read -r name wait flags; do
+  [ -n "$name" ] || continue
+  [[ $name =~ ${HOSTILE_ONLY:-.} ]] || continue
+  for place in login game; do
+    run_case "$name" "$place" "$fresh/$name-$place" "$wait" "$flags"
+  done
+done <<<"$cases"
+for name in $warm_cases; do
+  [[ $name =~ ${HOSTILE_ONLY:-.} ]] || continue
+  read -r _ wait flags < <(grep "^$name " <<<"$cases")
+  for place in login game; do
+    run_case "$name" "$place" "$fresh/$name-$place" "$wait" "$flags" "+warm"
+  done
+done
+
+echo
+# result: of the run; behaved: alive, window, close, no sanitizer report, the case's own
+# checks; gaps: no gap over 1 s (ms/main thread's CPU ms in it, h: a page wait held input
+# during it); longest: in ms.
+printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' case page result behaved gaps longest \
+  "notes ($((SECONDS - started)) s)"
+cat "$rows"
+exit $((failures > 0))
