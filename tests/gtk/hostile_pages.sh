@@ -69,15 +69,7 @@ warm_cases="alert open-50 reload-10ms"
 # there, gaps during which a page wait held input ("h") and a message box of the client do not
 # fail the test, and the run is reported as "pending" when they were all that went wrong.
 # Empty this list once that work has landed.
-proxy_pending=(
-  xhtml@login svg@login text@login throwing-documentElement@login hang@login attachment@login
-  frameset@game xhtml@game svg@game text@game png@game busy-onload@game endless-script@game
-  alert@game confirm@game prompt@game beforeunload@game window-close@game print@game
-  throwing-compatMode@game throwing-documentElement@game reload-10ms@game iframes-500@game
-  nested-30@game page-30mb@game title-1mb@game title-emoji@game open-50@game dead-port@game
-  404@game 500@game redirect-loop@game hang@game attachment@game attachment-html@game
-  file-scheme@game javascript-scheme@game unknown-scheme@game
-)
+proxy_pending=()
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
 
