@@ -15,6 +15,7 @@ import csv
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -94,12 +95,29 @@ def tray_icon(panel):
     return None
 
 
+def rollup(pid):
+    """The Pss lines of /proc/PID/smaps_rollup in KiB: Pss, Pss_Anon, Pss_File, Pss_Shmem."""
+    out = {}
+    try:
+        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+            if line.startswith("Pss"):
+                name, value = line.split()[:2]
+                out[name.rstrip(":")] = int(value)
+    except OSError:
+        pass
+    return out
+
+
 def pss_by_kind(root):
     """PSS in KiB of the client's process tree: in all, of the client's own process, of WebKit's
-    web processes, of its network process and of anything else; and how many web processes."""
-    out = {"tree": 0, "client": 0, "web": 0, "network": 0, "other": 0, "web_processes": 0}
+    web processes, of its network process and of anything else; how many web processes; and the
+    tree's anonymous and file-backed shares. A file page's share falls as other programs map the
+    same library, so on a busy machine only the anonymous part follows the tree alone."""
+    out = {"tree": 0, "client": 0, "web": 0, "network": 0, "other": 0, "web_processes": 0, "anon": 0,
+           "file": 0}
     for pid in bench.tree(root):
-        kib = bench.pss_kib([pid])
+        r = rollup(pid)
+        kib = r.get("Pss", 0)
         name = bench.describe(pid)
         if pid == root:
             kind = "client"
@@ -112,6 +130,8 @@ def pss_by_kind(root):
             kind = "other"
         out[kind] += kib
         out["tree"] += kib
+        out["anon"] += r.get("Pss_Anon", 0)
+        out["file"] += r.get("Pss_File", 0)
     return out
 
 
@@ -130,7 +150,8 @@ class Player:
         self.csv = open(args.csv, "w", newline="")
         self.writer = csv.writer(self.csv)
         self.writer.writerow(["phase", "reloads", "cycles", "elapsed_s", "pss_tree_kib", "pss_client_kib",
-                              "pss_web_kib", "pss_network_kib", "pss_other_kib", "web_processes"])
+                              "pss_web_kib", "pss_network_kib", "pss_other_kib", "web_processes", "pss_anon_kib",
+                              "pss_file_kib"])
 
     def alive(self):
         if self.proc.poll() is not None:
@@ -144,7 +165,7 @@ class Player:
         p = pss_by_kind(self.proc.pid)
         elapsed = time.monotonic() - self.started
         row = (phase, reloads, cycles, round(elapsed), p["tree"], p["client"], p["web"], p["network"],
-               p["other"], p["web_processes"])
+               p["other"], p["web_processes"], p["anon"], p["file"])
         self.writer.writerow(row)
         self.csv.flush()
         self.samples.append(dict(phase=phase, reloads=reloads, cycles=cycles, elapsed=elapsed, **p))
@@ -216,34 +237,52 @@ class Player:
         self.csv.close()
 
 
-def growth(before, after):
-    return (after["tree"] - before["tree"]) * 100.0 / before["tree"]
-
-
 def report(player, phase_seconds, retries):
     s = player.samples
-    start = next(r for r in s if r["phase"] == "reloads")
-    end1 = [r for r in s if r["phase"] == "reloads"][-1]
-    end2 = [r for r in s if r["phase"] == "tray"][-1] if any(r["phase"] == "tray" for r in s) else end1
-
-    def mib(r):
-        return r["tree"] / 1024
-
+    reloads = [r for r in s if r["phase"] == "reloads"]
+    tray = [r for r in s if r["phase"] == "tray"] or reloads[-1:]
+    start, end1, end2 = reloads[0], reloads[-1], tray[-1]
+    # Single samples move with the page's garbage collection; the median of the three samples
+    # around each point is the steadier cross-check.
+    smooth = [median_row(reloads[:3]), median_row(reloads[-3:]), median_row(tray[-3:])]
     print()
-    print(f"PSS of the client's process tree (MiB), {len(s)} samples in {player.args.csv}:")
-    print(f"  start (after {start['reloads']} reloads)         {mib(start):7.1f}")
-    print(f"  after {end1['reloads']} reloads ({phase_seconds[0]:.0f} s)      {mib(end1):7.1f}"
-          f"   {growth(start, end1):+.1f} %")
-    print(f"  after {end2['cycles']} hide/show cycles ({phase_seconds[1]:.0f} s)  {mib(end2):7.1f}"
-          f"   {growth(end1, end2):+.1f} %")
-    print(f"  overall                             {'':7} {growth(start, end2):+.1f} %")
-    print(f"  lowest {min(map(mib, s)):.1f}, highest {max(map(mib, s)):.1f}; F5 pressed again {retries} times")
-    for kind in ("client", "web", "network", "other"):
-        print(f"  {kind:8} {start[kind] / 1024:7.1f} -> {end1[kind] / 1024:7.1f} -> {end2[kind] / 1024:7.1f} MiB")
-    worst = max(growth(start, end1), growth(end1, end2), growth(start, end2))
-    ok = worst < GOAL_PERCENT
+    print(f"PSS of the client's process tree (MiB), {len(s)} samples in {player.args.csv}")
+    print(f"  start: after {start['reloads']} reloads; reloads: after {end1['reloads']} "
+          f"({phase_seconds[0]:.0f} s); tray: after {end2['cycles']} hide/show cycles ({phase_seconds[1]:.0f} s)")
+    print(f"  {'':24}{'start':>8}{'reloads':>9}{'tray':>8}{'reloads %':>11}{'tray %':>8}{'overall %':>11}")
+    rows = [("process tree", "tree", (start, end1, end2)), ("  anonymous", "anon", (start, end1, end2)),
+            ("  file-backed", "file", (start, end1, end2)), ("  client process", "client", (start, end1, end2)),
+            ("  web processes", "web", (start, end1, end2)), ("  network process", "network", (start, end1, end2)),
+            ("  other", "other", (start, end1, end2)), ("tree, median of 3", "tree", smooth),
+            ("anonymous, median of 3", "anon", smooth)]
+    for title, kind, (a, b, c) in rows:
+        line = f"  {title:24}{a[kind] / 1024:8.1f}{b[kind] / 1024:9.1f}{c[kind] / 1024:8.1f}"
+        if a[kind] and b[kind]:
+            line += f"{growth(a, b, kind):+11.1f}{growth(b, c, kind):+8.1f}{growth(a, c, kind):+11.1f}"
+        print(line)
+    trees = [r["tree"] / 1024 for r in s]
+    print(f"  lowest {min(trees):.1f}, highest {max(trees):.1f}; web processes "
+          f"{min(r['web_processes'] for r in s)} to {max(r['web_processes'] for r in s)}; "
+          f"F5 pressed again {retries} times")
+
+    def verdict(kind):
+        return max(growth(start, end1, kind), growth(end1, end2, kind), growth(start, end2, kind)) < GOAL_PERCENT
+
+    ok = verdict("tree")
     print(f"  {'met ' if ok else 'MISS'}  growth under {GOAL_PERCENT:.0f} % (per phase and overall)")
+    if verdict("anon") != ok:
+        print(f"  note: the anonymous part alone {'meets' if verdict('anon') else 'misses'} it; the "
+              "file-backed share moves with the other programs that map the same libraries")
     return ok
+
+
+def median_row(rows):
+    return {k: statistics.median(r[k] for r in rows) for k in ("tree", "anon", "file", "client", "web", "network",
+                                                                  "other")}
+
+
+def growth(before, after, kind="tree"):
+    return (after[kind] - before[kind]) * 100.0 / before[kind]
 
 
 def main():
