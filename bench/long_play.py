@@ -147,6 +147,7 @@ class Player:
         self.win = None
         self.started = time.monotonic()
         self.samples = []
+        self.misses = 0
         self.csv = open(args.csv, "w", newline="")
         self.writer = csv.writer(self.csv)
         self.writer.writerow(["phase", "reloads", "cycles", "elapsed_s", "pss_tree_kib", "pss_client_kib",
@@ -216,20 +217,36 @@ class Player:
         raise Lost("F5 no longer reloads the game page")
 
     def hide_and_show(self, panel):
-        """F9, the window goes to the tray; a click on the icon brings it back."""
+        """F9, the window goes to the tray; a click on the icon brings it back. Returns 1 when
+        the icon needed a second click, after saving what the screen and the tray looked like."""
         self.alive()
         x("xdotool", "mousemove", *map(str, self.centre))
         x("xdotool", "key", "F9")
         if not wait_until(lambda: not viewable(self.win), 5):
             raise Lost("F9 did not hide the game window")
-        icon = wait_until(lambda: tray_icon(panel), 5)
-        if icon is None:
+        if wait_until(lambda: tray_icon(panel), 5) is None:
             raise Lost("no tray icon while the game window is hidden")
         time.sleep(self.args.cycle_seconds / 2)
-        click_at(*icon)
-        if not wait_until(lambda: viewable(self.win), 5):
-            raise Lost("a click on the tray icon did not bring the game window back")
-        time.sleep(self.args.cycle_seconds / 2)
+        for attempt in range(2):
+            icon = tray_icon(panel)  # where the tray has put it by now
+            if icon is None:
+                raise Lost("the tray icon went away while the game window was hidden")
+            click_at(*icon)
+            if wait_until(lambda: viewable(self.win), 5):
+                time.sleep(self.args.cycle_seconds / 2)
+                return attempt
+            self.missed(panel, icon)
+        raise Lost("two clicks on the tray icon did not bring the game window back")
+
+    def missed(self, panel, icon):
+        self.misses += 1
+        where = Path(self.args.csv).parent / f"tray-miss-{self.misses}"
+        subprocess.run(["import", "-window", "root", f"{where}.png"], stderr=subprocess.DEVNULL)
+        Path(f"{where}.txt").write_text(
+            f"at {time.monotonic() - self.started:.0f} s the click at {icon} did not show the game window\n"
+            + x("xwininfo", "-tree", "-id", panel) + x("xwininfo", "-id", str(self.win)))
+        print(f"  a click on the tray icon at {icon} did not bring the game window back; see {where}.*",
+              flush=True)
 
     def stop(self):
         if self.proc is not None:
@@ -237,7 +254,7 @@ class Player:
         self.csv.close()
 
 
-def report(player, phase_seconds, retries):
+def report(player, phase_seconds, retries, clicks):
     s = player.samples
     reloads = [r for r in s if r["phase"] == "reloads"]
     tray = [r for r in s if r["phase"] == "tray"] or reloads[-1:]
@@ -263,7 +280,7 @@ def report(player, phase_seconds, retries):
     trees = [r["tree"] / 1024 for r in s]
     print(f"  lowest {min(trees):.1f}, highest {max(trees):.1f}; web processes "
           f"{min(r['web_processes'] for r in s)} to {max(r['web_processes'] for r in s)}; "
-          f"F5 pressed again {retries} times")
+          f"F5 pressed again {retries} times, the tray icon clicked again {clicks} times")
 
     def verdict(kind):
         return max(growth(start, end1, kind), growth(end1, end2, kind), growth(start, end2, kind)) < GOAL_PERCENT
@@ -334,10 +351,10 @@ def main():
             t1 = time.monotonic()
             print(f"long_play: {args.reloads} reloads in {t1 - t0:.0f} s; hiding and showing for "
                   f"{args.hide_show_seconds:.0f} s", flush=True)
-            cycles = 0
+            cycles = clicks = 0
             next_sample = t1 + args.sample_seconds
             while time.monotonic() - t1 < args.hide_show_seconds:
-                player.hide_and_show(panel)
+                clicks += player.hide_and_show(panel)
                 cycles += 1
                 if time.monotonic() >= next_sample:
                     player.sample("tray", args.reloads, cycles)
@@ -345,7 +362,7 @@ def main():
             if not player.samples or player.samples[-1]["phase"] != "tray":
                 player.sample("tray", args.reloads, cycles)
             t2 = time.monotonic()
-            ok = report(player, (t1 - t0, t2 - t1), retries)
+            ok = report(player, (t1 - t0, t2 - t1), retries, clicks)
             print(f"long_play: ran {t2 - player.started:.0f} s in all")
         except Lost as e:
             print(f"long_play: FAILED: {e} (client log: {logpath})", flush=True)
