@@ -221,7 +221,6 @@ void CrashPageText() {
   }
 }
 
-
 // Whether the colour channels of a and b differ by at most tolerance.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (int shift : {0, 8, 16}) {
