@@ -22,10 +22,10 @@ namespace ui::gtk {
 
 namespace {
 
-// A live page answers within milliseconds, also under the sanitizers; 400 ms leaves room for
-// a page busy with its own scripts, and even a wait nested in another (a paint during a wait)
-// keeps the user's input waiting under a second.
-constexpr guint kTimeoutMs = 400;
+// A live page answers within milliseconds; a slow machine drawing a large page under the
+// sanitizers took over 400 ms, and a false "did not answer" box is worse than a longer wait.
+// 750 ms still keeps one wait under a second.
+constexpr guint kTimeoutMs = 750;
 
 // Whether a view's page answers, kept on the view.
 struct Answering {
