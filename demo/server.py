@@ -8,7 +8,6 @@ Standard library only, so it runs on a bare Debian python3.
 import argparse
 import contextlib
 import html
-import importlib.util
 import ipaddress
 import os
 import re
@@ -17,6 +16,7 @@ import sys
 import tempfile
 import threading
 import time
+import types
 from http import HTTPStatus
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
@@ -49,10 +49,10 @@ LOGIN_COOKIE = "talvor_login"
 def _load_hostile():
     # By path, so the module loads the same whether this file runs as a script or is loaded
     # by path itself (the tests do that).
-    spec = importlib.util.spec_from_file_location(
-        "demo_site_hostile", Path(__file__).resolve().parent / "hostile.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    path = Path(__file__).resolve().parent / "hostile.py"
+    module = types.ModuleType("demo_site_hostile")
+    module.__file__ = str(path)
+    exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
     return module
 
 

@@ -4,13 +4,13 @@ Run from the repository root: python3 -m unittest demo/test_server.py
 """
 
 import http.client
-import importlib.util
 import re
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+import types
 import unittest
 import xml.etree.ElementTree as ET
 from html.parser import HTMLParser
@@ -19,9 +19,9 @@ from pathlib import Path
 DEMO = Path(__file__).resolve().parent
 SERVER = DEMO / "server.py"
 # Loaded by path under its own name, so it cannot clash with another "server" module.
-_spec = importlib.util.spec_from_file_location("demo_site_server", SERVER)
-server = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(server)
+server = types.ModuleType("demo_site_server")
+server.__file__ = str(SERVER)
+exec(compile(SERVER.read_text(encoding="utf-8"), str(SERVER), "exec"), server.__dict__)
 
 HTML = "text/html; charset=utf-8"
 XHTML = "application/xhtml+xml; charset=utf-8"
