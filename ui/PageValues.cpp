@@ -13,38 +13,6 @@ namespace ui {
 
 namespace {
 
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-
-// Length of the valid UTF-8 sequence at s[i], or 0 and in bad the length of the invalid
-// part to replace (its longest start that could have been valid, at least one byte).
-std::size_t Utf8Sequence(std::string_view s, std::size_t i, std::size_t& bad) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return 1;
-  std::size_t n = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    if (c == 0xE0) lo = 0xA0;  // overlong
-    if (c == 0xED) hi = 0x9F;  // surrogates
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    if (c == 0xF0) lo = 0x90;  // overlong
-    if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-  } else {
-    bad = 1;
-    return 0;
-  }
-  std::size_t k = 1;
-  for (; k < n && i + k < s.size(); ++k) {
-    const auto d = static_cast<unsigned char>(s[i + k]);
-    if (k == 1 ? (d < lo || d > hi) : (d < 0x80 || d > 0xBF)) break;
-  }
-  if (k == n) return n;
-  bad = k;
-  return 0;
-}
 
 void AppendCodePoint(String& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -72,23 +40,10 @@ struct Scalar {
   bool b = false;
 };
 
-// Bytes copied as they are inside a JSON string, and ASCII bytes. Looked up in a table so
-// that megabytes of text go fast in unoptimised builds too.
-constexpr auto kPlainInString = [] {
-  std::array<bool, 256> t{};
+// ASCII copied as it is inside a JSON string.
+constexpr AsciiSet kPlainInString = [] {
+  AsciiSet t{};
   for (int c = 0x20; c < 0x80; ++c) t[std::size_t(c)] = c != '"' && c != '\\';
-  return t;
-}();
-
-// The end of the run of bytes from p on that table says yes to.
-const char* SkipRun(const char* p, const char* end, const std::array<bool, 256>& table) {
-  while (p != end && table[static_cast<unsigned char>(*p)]) ++p;
-  return p;
-}
-
-constexpr auto kAscii = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x80; ++c) t[std::size_t(c)] = true;
   return t;
 }();
 
@@ -119,11 +74,11 @@ class Reader {
     if (!Eat('"')) return std::nullopt;
     String out;
     while (i_ < s_.size()) {
-      // Plain ASCII in one piece: a page's title can be megabytes long.
-      const char* from = s_.data() + i_;
-      const char* run = SkipRun(from, s_.data() + s_.size(), kPlainInString);
-      out.append(from, run);
-      i_ += std::size_t(run - from);
+      // Text that needs no change goes over in one piece: a page's title can be megabytes
+      // long, and one append per character held the UI for most of a second.
+      const std::size_t from = i_;
+      i_ = ValidUtf8Run(s_, i_, kPlainInString);
+      out.append(s_.substr(from, i_ - from));
       if (i_ == s_.size()) break;
       const auto c = static_cast<unsigned char>(s_[i_]);
       if (c == '"') {
@@ -136,13 +91,9 @@ class Reader {
         continue;
       }
       std::size_t bad = 0;
-      if (const std::size_t n = Utf8Sequence(s_, i_, bad)) {
-        out.append(s_.substr(i_, n));
-        i_ += n;
-      } else {
-        out += kReplacement;
-        i_ += bad;
-      }
+      Utf8Sequence(s_, i_, bad);
+      out += kUtf8Replacement;
+      i_ += bad;
     }
     return std::nullopt;
   }
@@ -304,7 +255,7 @@ class Reader {
       i_ = back;  // a lone high surrogate; the next escape stands on its own
     }
     if (*unit >= 0xD800 && *unit <= 0xDFFF)
-      out += kReplacement;
+      out += kUtf8Replacement;
     else
       AppendCodePoint(out, *unit);
     return true;
@@ -319,29 +270,6 @@ PageReply Invalid() {
 }
 
 }  // namespace
-
-String ValidUtf8(std::string_view text) {
-  String out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      const char* from = text.data() + i;
-      const char* run = SkipRun(from, text.data() + text.size(), kAscii);
-      out.append(from, run);
-      i += std::size_t(run - from);
-      continue;
-    }
-    std::size_t bad = 0;
-    if (const std::size_t n = Utf8Sequence(text, i, bad)) {
-      out.append(text.substr(i, n));
-      i += n;
-    } else {
-      out += kReplacement;
-      i += bad;
-    }
-  }
-  return out;
-}
 
 String JsonString(std::string_view text) {
   const String valid = ValidUtf8(text);

@@ -9,12 +9,9 @@
 #include <string_view>
 
 #include "ui/Automation.h"
+#include "ui/Utf8.h"
 
 namespace ui {
-
-// Text with each invalid UTF-8 sequence (overlong, surrogate, beyond U+10FFFF, cut short)
-// replaced by U+FFFD.
-String ValidUtf8(std::string_view text);
 
 // A JSON string literal holding text (made valid UTF-8 first).
 String JsonString(std::string_view text);

@@ -11,6 +11,8 @@
 #include <clocale>
 #include <memory>
 
+#include "ui/Utf8.h"
+
 namespace ui {
 
 namespace {
@@ -32,6 +34,10 @@ std::size_t Utf8Length(unsigned char lead) {
   if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
   if (lead >= 0xC0) return 2;
   return 1;
+}
+
+bool IsUtf8Name(const std::string& name) {
+  return name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
 }
 
 bool IsAsciiName(const std::string& name) {
@@ -69,7 +75,7 @@ std::string Convert(iconv_t cd, const std::string& in, Skip skip) {
 }  // namespace
 
 AnsiCodec::AnsiCodec(std::string charset)
-    : charset_(std::move(charset)), ascii_(IsAsciiName(charset_)) {}
+    : charset_(std::move(charset)), ascii_(IsAsciiName(charset_)), utf8_(IsUtf8Name(charset_)) {}
 
 std::string AnsiCodec::LocaleCharset() {
   std::setlocale(LC_ALL, "");
@@ -82,6 +88,8 @@ bool AnsiCodec::Supports(const std::string& charset) {
 }
 
 std::string AnsiCodec::ToAnsi(const std::string& utf8) const {
+  // Most Linux locales are UTF-8: valid text stays as it is, without a pass through iconv.
+  if (utf8_ && IsValidUtf8(utf8)) return utf8;
   if (!ascii_) {
     if (IconvPtr cd = OpenIconv(charset_, "UTF-8"))
       return Convert(static_cast<iconv_t>(cd.get()), utf8, Utf8Length);
@@ -101,6 +109,7 @@ std::string AnsiCodec::ToAnsi(const std::string& utf8) const {
 }
 
 std::string AnsiCodec::FromAnsi(const std::string& bytes) const {
+  if (utf8_ && IsValidUtf8(bytes)) return bytes;
   if (!ascii_) {
     if (IconvPtr cd = OpenIconv("UTF-8", charset_))
       return Convert(static_cast<iconv_t>(cd.get()), bytes,

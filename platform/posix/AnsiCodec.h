@@ -7,7 +7,8 @@ namespace ui {
 
 class AnsiCodec {
  public:
-  // charset as iconv names it; ASCII names (the C locale's "ANSI_X3.4-1968") take a fast path.
+  // charset as iconv names it; ASCII names (the C locale's "ANSI_X3.4-1968") and UTF-8 take a
+  // fast path.
   explicit AnsiCodec(std::string charset);
   // The charset of LC_CTYPE after the locale has been taken from the environment.
   static std::string LocaleCharset();
@@ -22,6 +23,7 @@ class AnsiCodec {
  private:
   std::string charset_;
   bool ascii_ = false;
+  bool utf8_ = false;
 };
 
 }  // namespace ui

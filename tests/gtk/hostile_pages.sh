@@ -16,7 +16,7 @@ client=$1
 [ -x "$client" ] || { echo "no client at $client: skipped"; exit 77; }
 out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
+rm -f "$out"/*.png "$out"/*.log "$out"/*.stall
 e2e_client_env
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
 work=$(mktemp -d)
@@ -106,7 +106,7 @@ pending() {
 # Runs case $1 as the $2 page (login or game) with profile $3; appends a row to $rows.
 run_case() {
   local name=$1 place=$2 home=$3 wait=$4 flags=$5 label=$1@$2${6:-}
-  local log=$work/site-$label.log stall=$work/stall-$label clog=$out/$label.log
+  local log=$work/site-$label.log stall=$out/$label.stall clog=$out/$label.log
   local before=$failures notes=() waived=0
   pending "$name@$place" && waived=1
   dialogs=0

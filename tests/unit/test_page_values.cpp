@@ -49,7 +49,10 @@ TEST(PageValues, ValidUtf8ReplacesEachBrokenSequence) {
       {"\x80\xBF", kFffd + kFffd},  // stray continuation bytes
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
-  for (const auto& c : cases) EXPECT_EQ(ui::ValidUtf8(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ui::ValidUtf8(c.in), c.out) << c.in;
+    EXPECT_EQ(ui::IsValidUtf8(c.in), c.in == c.out) << c.in;
+  }
 }
 
 TEST(PageValues, JsonStringEscapesAndRepairs) {
