@@ -13,7 +13,6 @@ namespace ui {
 
 namespace {
 
-
 void AppendCodePoint(String& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
