@@ -22,10 +22,11 @@ namespace ui::gtk {
 
 namespace {
 
-// A live page answers within milliseconds; a slow machine drawing a large page under the
-// sanitizers took over 400 ms, and a false "did not answer" box is worse than a longer wait.
-// 750 ms still keeps one wait under a second.
-constexpr guint kTimeoutMs = 750;
+// A live page answers within milliseconds; a heavily loaded machine drawing a large page under
+// the sanitizers took over 400 ms, and a false "did not answer" box is worse than a longer
+// wait. 600 ms leaves room in the second the UI may be held for the handler's own work and
+// for a busy machine's scheduling.
+constexpr guint kTimeoutMs = 600;
 
 // Whether a view's page answers, kept on the view.
 struct Answering {

@@ -16,7 +16,7 @@ client=$1
 [ -x "$client" ] || { echo "no client at $client: skipped"; exit 77; }
 out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/*.stall
+rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site
 e2e_client_env
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
 work=$(mktemp -d)
@@ -47,7 +47,7 @@ throwing-documentElement 1 probe
 reload-10ms       2   -
 iframes-500       4   probe,shot
 nested-30         1   probe
-page-30mb         6   probe
+page-30mb         1   probe
 title-1mb         1   probe
 title-emoji       1   probe,shot
 open-50           1   probe,shot
@@ -106,7 +106,7 @@ pending() {
 # Runs case $1 as the $2 page (login or game) with profile $3; appends a row to $rows.
 run_case() {
   local name=$1 place=$2 home=$3 wait=$4 flags=$5 label=$1@$2${6:-}
-  local log=$work/site-$label.log stall=$out/$label.stall clog=$out/$label.log
+  local log=$out/$label.site stall=$out/$label.stall clog=$out/$label.log
   local before=$failures notes=() waived=0
   pending "$name@$place" && waived=1
   dialogs=0
@@ -146,7 +146,9 @@ run_case() {
       dismiss
     fi
     if [[ $flags == *probe* ]]; then
-      wait_until 'grep -q "GET /hostile/probe?case=$name" "$log"' 100
+      # A 30 MB page takes half a minute in the game window, whose view stays hidden (and
+      # so gets less of the web process) until the page is complete.
+      wait_until 'grep -q "GET /hostile/probe?case=$name" "$log"' 450
       check "the page played its trick and lives on" grep -q "GET /hostile/probe?case=$name" "$log"
     fi
     # A message box may come once the page is complete; a person would close it too.
