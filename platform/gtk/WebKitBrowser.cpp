@@ -54,6 +54,26 @@ void AddHeaders(WebKitURIRequest* request, const String& headers) {
   }
 }
 
+// The skin is drawn at the display's whole scale factor only, but WebKit zooms a page by the
+// desktop's font resolution too (a text scale such as 150 %), which overflowed the page's fixed
+// place in the skin and put the login button out of sight. The page keeps the size the skin
+// was made for, as a program unaware of the screen's resolution is shown on Windows.
+void PinPageScale(WebKitWebView* view) {
+  const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(GTK_WIDGET(view)));
+  webkit_web_view_set_zoom_level(view, dpi > 0 ? 96 / dpi : 1);
+}
+
+void WatchResolution(WebKitWebView* view) {
+  PinPageScale(view);
+  // The user may change the text scale while the client runs; the view takes the handler
+  // with it when it goes.
+  g_signal_connect_object(gtk_widget_get_screen(GTK_WIDGET(view)), "notify::resolution",
+                          G_CALLBACK(+[](GdkScreen*, GParamSpec*, gpointer view) {
+                            WatchResolution(WEBKIT_WEB_VIEW(view));
+                          }),
+                          view, GConnectFlags(0));
+}
+
 }  // namespace
 
 WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent)
@@ -62,6 +82,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   TraceStartup("view-new");
   GtkWidget* view = rt.Web().NewView();
   TraceStartup("view-made");
+  WatchResolution(WEBKIT_WEB_VIEW(view));
   core_.Attach(view, view);
   link_->view = WEBKIT_WEB_VIEW(view);
   control_ = NewBrowserObject(link_);

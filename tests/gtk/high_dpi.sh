@@ -2,8 +2,8 @@
 # The Linux client on a high-density screen: GDK_SCALE=2 on a 3840 x 2160 Xvfb. The launcher
 # and the game window must show at twice their size, their shapes the shapes at scale 1
 # enlarged, and every place a player points at (the launcher's body and close button, the
-# game window's title bar, edges and buttons) where it shows. Screenshots land in build/e2e/
-# for a person to look at.
+# game window's title bar, edges and buttons) where it shows. A text scale of 150 % leaves the
+# login page at its size. Screenshots land in build/e2e/ for a person to look at.
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -28,30 +28,6 @@ xsetroot -solid "$bg"
 # 1920 x 1080 launcher pixels on the screen; no panels: the work area is the screen.
 SW=3840 SH=2160
 
-wait_until() {  # waits up to $2 tenths of a second for $1 to succeed
-  local i
-  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-click_at() {  # a press and release (or $3 of them) at a screen point
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click --repeat "${3:-1}" --delay 120 1
-  sleep 0.8
-}
-drag() {  # drag x y dx dy
-  local step
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  for step in 1 2 3 4 5; do
-    sleep 0.15
-    xdotool mousemove $(($1 + $3 * step / 5)) $(($2 + $4 * step / 5))
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.8
-}
 # Checks that the window comes to $2 ("x,y wxh") within 5 s: a scaled window repaints slowly.
 at() {
   wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"' 50
@@ -63,7 +39,8 @@ shape_mask() {  # shape_mask screenshot output
   convert "$1" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -alpha off \
     -fill white +opaque "$bg" -fill black -opaque "$bg" "$2"
 }
-# The launcher of a client started with GDK_SCALE=$1, its login page loaded; sets app, win.
+# The launcher of a client started with GDK_SCALE=$1 (and the caller's environment), its
+# login page loaded; sets app, win.
 start_launcher() {
   local probes
   probes=$(grep -c "GET /ch/15/probe" "$log")
@@ -81,6 +58,21 @@ start_launcher 1 || { tail -n 20 "$out/high-dpi-client-1.log"; exit 1; }
 geometry
 /usr/bin/import -window root "$work/one.png"
 shape_mask "$work/one.png" "$work/mask-one.png"
+check_close_button "$app"
+pids=("${pids[@]:1}")
+# The size the login page lays out at, in CSS pixels.
+page_size() { sed -n 's/.*GET \/ch\/15\/probe?overflow=[a-z]*&size=\([0-9x]*\).*/\1/p' "$log" | tail -1; }
+size_one=$(page_size)
+check "the login page tells the size it lays out at" test -n "$size_one"
+
+# A text scale of 150 % (the desktop's font resolution at 144 dpi): GTK keeps the skin at
+# scale 1, and the page must keep its size in it rather than zoom out of its place.
+echo "-- the launcher at a text scale of 150 %"
+GDK_DPI_SCALE=1.5 start_launcher 1 || { tail -n 20 "$out/high-dpi-client-1.log"; exit 1; }
+geometry
+check "the launcher keeps its size" test "${WIDTH}x$HEIGHT" = 1134x691
+check "the login page lays out at its size at 100 % ($size_one)" test "$(page_size)" = "$size_one"
+/usr/bin/import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$out/high-dpi-text-150.png"
 check_close_button "$app"
 pids=("${pids[@]:1}")
 
@@ -122,7 +114,6 @@ check_close_button "$app"
 pids=("${pids[@]:1}")
 
 echo "-- the game window at scale 2"
-game_window() { xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1; }
 start_launcher 2 || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
 geometry
 games=$(grep -c "probe?game=1" "$log")
