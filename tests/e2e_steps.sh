@@ -31,6 +31,35 @@ under() {  # the window under a screen point
 }
 root_window() { echo $(($(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p'))); }
 
+# Waits up to $2 tenths of a second for the command line $1 to succeed.
+wait_until() {
+  local i
+  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+# A press and release (or $3 of them) at a screen point, then time for the client to act.
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click --repeat "${3:-1}" --delay 120 1
+  sleep 0.8
+}
+drag() {  # drag x y dx dy, in five steps with the button held
+  local step
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  for step in 1 2 3 4 5; do
+    sleep 0.15
+    xdotool mousemove $(($1 + $3 * step / 5)) $(($2 + $4 * step / 5))
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+game_window() { named '^Talvor-V2\.0$'; }
+
 # Waits up to $1 tenths of a second for the launcher; sets win.
 find_launcher() {
   win=""

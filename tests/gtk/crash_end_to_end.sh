@@ -26,18 +26,6 @@ TALVOR_TRACE_STARTUP=1 "$client" >"$out/crash-client.log" 2>&1 &
 app=$!
 pids=("$app" "${pids[@]}")
 
-# Waits up to $2 tenths of a second for $1 to succeed.
-wait_until() {
-  local i
-  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
 seen() { grep -c -- "$1" "$log"; }
 traced() { grep -c "talvor-trace [0-9]* $1" "$out/crash-client.log"; }
 ours() { xdotool search --onlyvisible --class talvor 2>/dev/null | sort; }

@@ -20,34 +20,7 @@ pids=("$XVFB_PID")
 # Xvfb 1920 x 1080 without panels: the work area is the screen.
 W=1536 H=864 CX=192 CY=108
 
-# Waits up to $2 tenths of a second for $1 to succeed.
-wait_until() {
-  local i
-  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-game_window() { xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1; }
 launcher_visible() { test -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)"; }
-# A press and release (or two for a double click) at a screen point.
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click --repeat "${3:-1}" --delay 120 1
-  sleep 0.8
-}
-drag() {  # drag x y dx dy
-  local step
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  for step in 1 2 3 4 5; do
-    sleep 0.15
-    xdotool mousemove $(($1 + $3 * step / 5)) $(($2 + $4 * step / 5))
-  done
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.8
-}
 # The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
 button() { echo $((X + 2 + WIDTH - 4 - 5 - 124 + $1 * 31 + 15)) $((Y + 17)); }
 at() {

@@ -30,24 +30,11 @@ site=http://127.0.0.1:8615
 # Xvfb 1920 x 1080 without panels: the work area is the screen.
 W=1536 H=864 CX=192 CY=108
 
-# Waits up to $2 tenths of a second for $1 to succeed.
-wait_until() {
-  local i
-  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
 seen() { grep -c -- "$1" "$log"; }
 # Waits up to $3 tenths of a second for the site to have logged $1 at least $2 times.
 wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
 geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 # Our windows that are mapped and override-redirect: an open menu.
 menu_window() {
   local id

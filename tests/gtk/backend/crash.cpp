@@ -17,19 +17,14 @@
 #include <memory>
 #include <string>
 
+#include "tests/gtk/backend/Checks.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
+using namespace backend_test;
 
 namespace {
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("CHECK %s %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++failures;
-}
 
 constexpr char kPage[] =
     "data:text/html,<!DOCTYPE html><title>alive</title><body style='background:%23cfc'>alive";

@@ -13,10 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/gtk/backend/Checks.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
+using namespace backend_test;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -26,31 +28,12 @@ namespace {
 constexpr double kMaxHoldMs = 1000;
 constexpr double kMinWaitMs = 150;
 
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("CHECK %s %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++failures;
-}
-
 struct Host : NativeHost {
   NativeWindow* native = nullptr;
   void NativeMessage(TMessage& m) override {
     if (native) native->DefaultHandler(m);
   }
   void NativePaint(CanvasImpl&, const TRect&) override {}
-};
-
-struct Events : BrowserHost {
-  int completed = 0;
-  void BeforeNavigate2(const OleVariant&, OleVariant&, OleVariant&, OleVariant&, OleVariant&,
-                       OleVariant&, bool&) override {}
-  void NavigateComplete2(const OleVariant&, const OleVariant&) override {}
-  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
-    if (url.ToString() != "about:blank") ++completed;
-  }
-  void DownloadComplete() override {}
-  void TitleChange(const String&) override {}
 };
 
 // What a call did: "ok <text>", "abort" (EAbort) or "error <message>", and how long it held.
@@ -121,7 +104,7 @@ class Session {
  private:
   Platform& p_;
   Host formHost_, browserHost_;
-  Events events_;
+  CompletedPages events_;
   std::unique_ptr<NativeForm> form_;
   std::unique_ptr<NativeBrowser> browser_;
 };

@@ -23,18 +23,13 @@
 #include <vector>
 
 #include "CleanCache/UrlCachePurge.h"
+#include "tests/gtk/backend/Checks.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
+using namespace backend_test;
 
 namespace {
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("CHECK %s %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++failures;
-}
 
 struct Host : NativeHost {
   std::function<void(TMessage&)> message;
@@ -212,23 +207,11 @@ bool WaitUntil(Platform& p, const std::function<bool()>& done, int seconds) {
   return true;
 }
 
-struct Loads : BrowserHost {
-  int completed = 0;
-  void BeforeNavigate2(const OleVariant&, OleVariant&, OleVariant&, OleVariant&, OleVariant&,
-                       OleVariant&, bool&) override {}
-  void NavigateComplete2(const OleVariant&, const OleVariant&) override {}
-  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
-    if (url.ToString() != "about:blank") ++completed;
-  }
-  void DownloadComplete() override {}
-  void TitleChange(const String&) override {}
-};
-
 int Cache(Platform& p) {
   Server server;
   Host formHost, browserHost;
   auto form = ShowForm(p, formHost, "Playing cache");
-  Loads loads;
+  CompletedPages loads;
   auto browser = p.CreateNativeBrowser(browserHost, loads, *form);
   browser->Window().SetBounds(Bounds(0, 0, 300, 200));
   browser->Window().SetVisible(true);

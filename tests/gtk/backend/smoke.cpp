@@ -8,23 +8,18 @@
 #include <memory>
 #include <string>
 
+#include "tests/gtk/backend/Checks.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
+using namespace backend_test;
 
 namespace {
 
 constexpr Rgb kAqua = 0x00FFFF;
 constexpr TRect kCaption{20, 20, 380, 120};  // opaque, drags the form
 constexpr TRect kPanel{20, 140, 380, 280};
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("CHECK %s %s\n", ok ? "ok" : "FAILED", what.c_str());
-  if (!ok) ++failures;
-}
-
 template <typename Fn>
 void ExpectOleError(const std::string& what, Fn fn, const std::string& message = {}) {
   try {
