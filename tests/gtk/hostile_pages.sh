@@ -27,7 +27,8 @@ started=$SECONDS
 
 # case | seconds the page gets after it was asked for | what else: probe (the page asks for
 # /hostile/probe once it has played its trick and lives on), dialog (a script dialog opens over
-# the page's window), shot (a screenshot). Any dialog of the client is dismissed in every case.
+# the page's window), slow (the page may be too busy to answer the client once), shot (a
+# screenshot). Any dialog of the client is dismissed in every case.
 cases="
 frameset          2   shot
 xhtml             2   shot
@@ -47,7 +48,7 @@ throwing-documentElement 1 probe
 reload-10ms       2   -
 iframes-500       4   probe,shot
 nested-30         1   probe
-page-30mb         1   probe
+page-30mb         1   probe,slow
 title-1mb         1   probe
 title-emoji       1   probe,shot
 open-50           1   probe,shot
@@ -65,20 +66,9 @@ unknown-scheme    1   probe
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
 warm_cases="alert open-50 reload-10ms"
-# Runs ("case@place") whose faults the rework of the page-object proxy is expected to fix:
-# there, gaps during which a page wait held input ("h") and a message box of the client do not
-# fail the test, and the run is reported as "pending" when they were all that went wrong.
-# Empty this list once that work has landed.
-proxy_pending=()
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
 
-wait_until() {
-  local i
-  for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
-named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
 # A dialog of the client (a script dialog or a message box); page windows without a title yet
 # carry the program's name too, but are no dialogs.
 dialog_window() {
@@ -87,28 +77,17 @@ dialog_window() {
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && echo "$w" && return
   done
 }
-click_at() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-}
 forget() {  # drops PID $1 from the ones cleaned up at exit
   local keep=() p
   for p in "${pids[@]}"; do [ "$p" != "$1" ] && keep+=("$p"); done
   pids=("${keep[@]}")
-}
-pending() {
-  local p
-  for p in "${proxy_pending[@]}"; do [ "$p" = "$1" ] && return 0; done
-  return 1
 }
 
 # Runs case $1 as the $2 page (login or game) with profile $3; appends a row to $rows.
 run_case() {
   local name=$1 place=$2 home=$3 wait=$4 flags=$5 label=$1@$2${6:-}
   local log=$out/$label.site stall=$out/$label.stall clog=$out/$label.log
-  local before=$failures notes=() waived=0
-  pending "$name@$place" && waived=1
+  local before=$failures notes=()
   dialogs=0
   echo "-- $label (at $((SECONDS - started)) s)"
   mkdir -p "$home"
@@ -153,11 +132,9 @@ run_case() {
     fi
     # A message box may come once the page is complete; a person would close it too.
     sleep 0.5
-    [[ $flags == *dialog* && $label == *+warm ]] || dismiss
-    # A message box of the client's own over a page that asked for none is a fault.
-    if [[ $flags != *dialog* ]] && ! ((waived && dialogs)); then
-      check "no message box" test "$dialogs" = 0
-    fi
+    local keep_dialog=0
+    [[ $flags == *dialog* && $label == *+warm ]] && keep_dialog=1
+    ((keep_dialog)) || dismiss
     [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
     case_checks "$name" "$log" "$home"
     check "the client is alive" kill -0 "$app"
@@ -166,11 +143,14 @@ run_case() {
     if [ -n "$win" ]; then
       geometry
       check "its window is $size" test "${WIDTH}x$HEIGHT" = "$size"
-      if [ "$place" = login ]; then
-        check_close_button "$app"
-      else
-        close_game "$app"
-      fi
+      close_client "$place" "$app" $((!keep_dialog))
+    fi
+    # A message box of the client's own over a page that asked for none is a fault; a page
+    # too busy to answer gets the one message that says so.
+    if [[ $flags == *slow* ]]; then
+      check "at most the one message that the page did not answer" test "$dialogs" -le 1
+    elif [[ $flags != *dialog* ]]; then
+      check "no message box" test "$dialogs" = 0
     fi
   fi
   if kill -0 "$app" 2>/dev/null; then
@@ -191,17 +171,13 @@ run_case() {
   check "the stall watch wrote its longest gap" test -n "$longest"
   local behaved=pass blocked=pass
   ((failures > before)) && behaved=FAIL
-  local counted=$gaps
-  ((waived)) && counted=$(tr ' ' '\n' <<<"$gaps" | grep -v h | tr '\n' ' ' | tr -d ' ')
-  check "the UI was never blocked over 1 s" test -z "$counted"
+  check "the UI was never blocked over 1 s" test -z "$gaps"
   [ -n "$gaps" ] && blocked=FAIL && notes+=("gaps ms: $gaps")
   ((dialogs)) && notes+=("$dialogs dialog(s) dismissed")
   local result=pass
   if ((failures > before)); then
     result=FAIL
     tail -n 15 "$clog"
-  elif ((waived)) && [[ $blocked == FAIL || $dialogs != 0 && $flags != *dialog* ]]; then
-    result=pending
   fi
   printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' "$name" "$place${6:-}" "$result" "$behaved" \
     "$blocked" "${longest:--}" "${notes[*]:-}" | tee -a "$rows"
@@ -238,15 +214,35 @@ dismiss() {
   done
 }
 
-# The game window's close button (the fourth of its title-bar buttons) ends the client.
-close_game() {
-  xdotool mousemove $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
-  sleep 0.3
-  xdotool click 1
-  local code="" i
-  for i in $(seq 200); do
-    if ! kill -0 "$1" 2>/dev/null; then wait "$1"; code=$?; break; fi
-    sleep 0.1
+# Presses the close button of the page's window (the launcher's, or the fourth of the game
+# window's title-bar buttons) and expects the client to end with exit code 0. A message box
+# that came up meanwhile is modal, as on Windows: when $3 is 1, a person presses its OK and
+# closes again. A script dialog left open on purpose is no message box and must not stand in
+# the way.
+close_client() {
+  local place=$1 app=$2 patient=$3 try i code=""
+  for try in 1 2 3; do
+    if [ "$place" = login ]; then
+      xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18))
+      sleep 0.3
+      xdotool mousedown 1
+      sleep 0.15
+      xdotool mouseup 1
+    else
+      xdotool mousemove $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
+      sleep 0.3
+      xdotool click 1
+    fi
+    for i in $(seq 100); do
+      if ! kill -0 "$app" 2>/dev/null; then
+        wait "$app"
+        code=$?
+        break 2
+      fi
+      sleep 0.1
+    done
+    ((patient)) || break
+    dismiss
   done
   check "the close button ends the client with exit code 0" test "$code" = 0
 }
