@@ -59,8 +59,9 @@ void Codec() {
       {"ANSI_X3.4-1968", "中文x", "??x"},
       {"GBK", "client://loadgame|http://h/p?a=1", "client://loadgame|http://h/p?a=1"},
       {"UTF-8", "中文😀x", "中文😀x"},
-      {"UTF-8", "a\xED\xA0\x80"
-                "b",
+      {"UTF-8",
+       "a\xED\xA0\x80"
+       "b",
        "a?b"},  // a surrogate written out is not UTF-8
   };
   for (const Case& c : toAnsi) {
@@ -73,8 +74,9 @@ void Codec() {
       {"CP1252", "café", "caf\xE9"},
       {"ANSI_X3.4-1968", "caf?", "caf\xE9"},
       {"UTF-8", "中文😀x", "中文😀x"},
-      {"UTF-8", "a?b", "a\xFF"
-                       "b"},
+      {"UTF-8", "a?b",
+       "a\xFF"
+       "b"},
   };
   for (const Case& c : fromAnsi) {
     const std::string got = ui::AnsiCodec(c.charset).FromAnsi(c.ansi);
