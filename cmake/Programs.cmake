@@ -2,6 +2,9 @@
 
 if(TALVOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Unoptimised code under ASan ran many times slower than a player's build and held the UI for
+  # over a second on a megabyte of page text; -O1 keeps the sanitizers' stack traces readable.
+  add_compile_options($<$<CONFIG:Debug>:-O1>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(TALVOR_FUZZ)

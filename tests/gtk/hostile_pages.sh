@@ -69,11 +69,11 @@ warm_cases="alert open-50 reload-10ms"
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
 
-# A dialog of the client (a script dialog or a message box); page windows without a title yet
-# carry the program's name too, but are no dialogs.
+# A dialog of the client: a script dialog, or a message box (titled with the launcher's
+# caption, as the main form's).
 dialog_window() {
   local w
-  for w in $(xdotool search --onlyvisible --name '^talvor$' 2>/dev/null); do
+  for w in $(xdotool search --onlyvisible --classname '^talvor$' 2>/dev/null); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && echo "$w" && return
   done
 }
