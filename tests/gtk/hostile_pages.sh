@@ -5,7 +5,8 @@
 # would press it, the close button must end it with exit code 0, its stderr must hold no
 # sanitizer report, and its stall watch (TALVOR_STALL_LOG) must show no gap over 1 s. A few
 # cases run again on the profile their first run left behind. One line per run, a table at the
-# end; logs and screenshots of some cases in build/e2e/hostile/<the client's build>/.
+# end (also in build/e2e/hostile/<the client's build>/table.txt, with logs and screenshots of
+# some cases).
 # $1: the client executable (built against channels/demo.tsv, channel 15). HOSTILE_ONLY=REGEX
 # runs only the cases whose names match (by hand, while looking at one).
 set -uo pipefail
@@ -16,7 +17,7 @@ client=$1
 [ -x "$client" ] || { echo "no client at $client: skipped"; exit 77; }
 out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
 mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site
+rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site "$out"/table.txt
 e2e_client_env
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
 work=$(mktemp -d)
@@ -289,7 +290,10 @@ echo
 # result: of the run; behaved: alive, window, close, no sanitizer report, the case's own
 # checks; gaps: no gap over 1 s (ms/main thread's CPU ms in it, h: a page wait held input
 # during it); longest: in ms.
-printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' case page result behaved gaps longest \
-  "notes ($((SECONDS - started)) s)"
-cat "$rows"
+{
+  echo "$client"
+  printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' case page result behaved gaps longest \
+    "notes ($((SECONDS - started)) s)"
+  cat "$rows"
+} | tee "$out/table.txt"
 exit $((failures > 0))
