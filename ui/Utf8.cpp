@@ -1,5 +1,5 @@
-// Text arrives by the megabyte (a page's title), and the sanitizer build is unoptimised: valid
-// stretches are found with a table and a tight loop and copied in one piece.
+// Text arrives by the megabyte (a page's title): valid stretches are found in one tight loop
+// and copied in one piece.
 #include "ui/Utf8.h"
 
 namespace ui {

@@ -69,7 +69,7 @@ void WatchResolution(WebKitWebView* view) {
   // with it when it goes.
   g_signal_connect_object(gtk_widget_get_screen(GTK_WIDGET(view)), "notify::resolution",
                           G_CALLBACK(+[](GdkScreen*, GParamSpec*, gpointer view) {
-                            WatchResolution(WEBKIT_WEB_VIEW(view));
+                            PinPageScale(WEBKIT_WEB_VIEW(view));
                           }),
                           view, GConnectFlags(0));
 }
