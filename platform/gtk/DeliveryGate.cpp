@@ -10,6 +10,7 @@ namespace ui::gtk {
 
 DeliveryGate::~DeliveryGate() {
   if (drainSource_) g_source_remove(drainSource_);
+  if (stretchEnd_) g_source_remove(stretchEnd_);
 }
 
 void DeliveryGate::Run(std::function<void()> f) {
@@ -21,8 +22,31 @@ void DeliveryGate::Run(std::function<void()> f) {
 }
 
 void DeliveryGate::Release() {
-  if (--depth_ == 0 && !queue_.empty() && !drainSource_)
+  if (--depth_ > 0) return;
+  if (!queue_.empty() && !drainSource_)
     drainSource_ = g_idle_add_full(G_PRIORITY_DEFAULT, &DeliveryGate::Drain, this, nullptr);
+  // At input's own priority: the stretch ends when the loop takes input again.
+  if (stretchStart_ && !stretchEnd_)
+    stretchEnd_ = g_idle_add_full(G_PRIORITY_DEFAULT, &DeliveryGate::EndStretch, this, nullptr);
+}
+
+gboolean DeliveryGate::EndStretch(gpointer p) {
+  auto* self = static_cast<DeliveryGate*>(p);
+  if (self->depth_ > 0) {
+    self->stretchEnd_ = 0;  // the wait's release schedules it again
+    return G_SOURCE_REMOVE;
+  }
+  if (!self->queue_.empty()) return G_SOURCE_CONTINUE;  // the drain runs first
+  self->stretchEnd_ = 0;
+  self->stretchStart_ = 0;
+  if (self->stretchEndWatch_) self->stretchEndWatch_();
+  return G_SOURCE_REMOVE;
+}
+
+guint DeliveryGate::HoldLeftMs(guint budgetMs) const {
+  if (!stretchStart_) return budgetMs;
+  const gint64 spentMs = (g_get_monotonic_time() - stretchStart_) / 1000;
+  return spentMs >= gint64(budgetMs) ? 0 : guint(budgetMs - spentMs);
 }
 
 gboolean DeliveryGate::Drain(gpointer p) {
@@ -39,6 +63,7 @@ gboolean DeliveryGate::Drain(gpointer p) {
 
 bool DeliveryGate::WaitFor(const bool& done, guint timeoutMs) {
   bool timedOut = false;
+  if (!stretchStart_) stretchStart_ = g_get_monotonic_time();
   Hold hold(*this);
   const guint timer = g_timeout_add(
       timeoutMs,

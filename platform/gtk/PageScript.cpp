@@ -10,6 +10,9 @@
 // and once one has timed out the page is taken as not answering. Calls then fail at once with
 // EAbort, which no handler shows, so the user hears of it once and not once per event; a ping
 // sent after the timeout, or the next document's commit, makes the page answerable again.
+// Waits that follow one another before the loop takes input again (a handler's chain of calls,
+// handlers queued meanwhile) share that time too: a page that answers each call slowly, or
+// reloads during the waits, would otherwise hold input for the sum of them.
 #include "platform/gtk/PageScript.h"
 
 #include <memory>
@@ -114,13 +117,19 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
     Probe(view, state, world);
     throw EAbort("The page did not answer in time.");
   }
+  DeliveryGate& gate = TheRuntime().gate;
+  const guint allowed = gate.HoldLeftMs(kTimeoutMs);
+  // Earlier waits of this stretch used the time input may be held. The page may be fine; the
+  // caller's handler is given up silently, and the page is asked again on the next event.
+  if (allowed == 0) throw EAbort("The page did not answer in time.");
   auto answer = std::make_shared<Answer>();
   answer->evaluate = evaluate;
   GRef<GCancellable> cancel(g_cancellable_new());
   start(cancel.get(), new std::shared_ptr<Answer>(answer));
-  TheRuntime().gate.WaitFor(answer->done, kTimeoutMs);
+  gate.WaitFor(answer->done, allowed);
   if (!answer->done) {
     g_cancellable_cancel(cancel.get());
+    if (allowed < kTimeoutMs) throw EAbort("The page did not answer in time.");
     // The state may have been reset by a commit during the wait; the page still did not answer.
     Answering& a = AnsweringOf(view);
     a.silent = true;

@@ -18,7 +18,7 @@ gint64 ThreadCpuUs() {
 }
 }  // namespace
 
-std::unique_ptr<StallWatch> StallWatch::FromEnvironment(const DeliveryGate& gate) {
+std::unique_ptr<StallWatch> StallWatch::FromEnvironment(DeliveryGate& gate) {
   const char* path = g_getenv("TALVOR_STALL_LOG");
   if (!path || !*path) return nullptr;
   std::FILE* out = std::fopen(path, "a");
@@ -26,42 +26,51 @@ std::unique_ptr<StallWatch> StallWatch::FromEnvironment(const DeliveryGate& gate
   return std::unique_ptr<StallWatch>(new StallWatch(gate, out));
 }
 
-StallWatch::StallWatch(const DeliveryGate& gate, std::FILE* out) : gate_(gate), out_(out) {
+StallWatch::StallWatch(DeliveryGate& gate, std::FILE* out) : gate_(gate), out_(out) {
   source_ = g_timeout_add(kBeatMs, &StallWatch::Beat, this);
+  gate_.SetStretchEndWatch([this] { Free(true); });
 }
 
 StallWatch::~StallWatch() {
+  gate_.SetStretchEndWatch({});
   g_source_remove(source_);
 }
 
 gboolean StallWatch::Beat(gpointer p) {
   auto* self = static_cast<StallWatch*>(p);
-  if (self->gate_.Holding()) {
+  if (self->gate_.Holding())
     self->held_ = true;
-    return G_SOURCE_CONTINUE;
-  }
+  else
+    self->Free(false);
+  return G_SOURCE_CONTINUE;
+}
+
+void StallWatch::Free(bool afterHold) {
+  if (afterHold) held_ = true;
   const gint64 now = g_get_monotonic_time();
   const gint64 cpu = ThreadCpuUs();
   // The first beat starts the clock: start-up before the main loop runs is not a stall.
-  const gint64 gap = self->last_ ? now - self->last_ : 0;
-  self->last_ = now;
+  const gint64 gap = last_ ? now - last_ : 0;
+  last_ = now;
+  bool wrote = false;
   if (gap > kReportUs) {
     // When it ended (on the clock of TALVOR_TRACE_STARTUP), the main thread's CPU time in it
     // (little of it: the thread waited or did not get a CPU), and whether a page wait held
     // input.
-    std::fprintf(self->out_.get(),
+    std::fprintf(out_.get(),
                  "gap %" G_GINT64_FORMAT " at %" G_GINT64_FORMAT " cpu %" G_GINT64_FORMAT "%s\n",
-                 gap / 1000, now, (cpu - self->lastCpu_) / 1000, self->held_ ? " held" : "");
+                 gap / 1000, now, (cpu - lastCpu_) / 1000, held_ ? " held" : "");
+    wrote = true;
   }
-  self->lastCpu_ = cpu;
-  self->held_ = false;
-  if (gap > self->longest_) {
+  lastCpu_ = cpu;
+  held_ = false;
+  if (gap > longest_) {
     // Written as it grows, so a client that ends through exit() leaves its figure too.
-    self->longest_ = gap;
-    std::fprintf(self->out_.get(), "longest %" G_GINT64_FORMAT "\n", gap / 1000);
+    longest_ = gap;
+    std::fprintf(out_.get(), "longest %" G_GINT64_FORMAT "\n", gap / 1000);
+    wrote = true;
   }
-  std::fflush(self->out_.get());
-  return G_SOURCE_CONTINUE;
+  if (wrote) std::fflush(out_.get());
 }
 
 }  // namespace ui::gtk

@@ -69,17 +69,6 @@ unknown-scheme    1   probe
 warm_cases="alert open-50 reload-10ms"
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
-# Runs ("case@place", warm runs included) whose gaps over 1 s are a known fault still to be
-# mended: the table shows them as "pending" and they do not fail the test. A page that reloads
-# every 10 ms restarts the game window's completion handlers, whose chain of page calls then
-# holds input for up to 1.4 s.
-gaps_known=(reload-10ms@game)
-gaps_pending() {
-  local k
-  for k in "${gaps_known[@]}"; do [ "$k" = "$1" ] && return 0; done
-  return 1
-}
-
 # A dialog of the client: a script dialog, or a message box (titled with the launcher's
 # caption, as the main form's).
 dialog_window() {
@@ -182,21 +171,13 @@ run_case() {
   check "the stall watch wrote its longest gap" test -n "$longest"
   local behaved=pass blocked=pass
   ((failures > before)) && behaved=FAIL
-  local known=0
-  [ -n "$gaps" ] && gaps_pending "$name@$place" && known=1
-  if ((known)); then
-    echo "known fault, not counted: the UI was blocked over 1 s"
-  else
-    check "the UI was never blocked over 1 s" test -z "$gaps"
-  fi
+  check "the UI was never blocked over 1 s" test -z "$gaps"
   [ -n "$gaps" ] && blocked=FAIL && notes+=("gaps ms: $gaps")
   ((dialogs)) && notes+=("$dialogs dialog(s) dismissed")
   local result=pass
   if ((failures > before)); then
     result=FAIL
     tail -n 15 "$clog"
-  elif ((known)); then
-    result=pending
   fi
   printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' "$name" "$place${6:-}" "$result" "$behaved" \
     "$blocked" "${longest:--}" "${notes[*]:-}" | tee -a "$rows"
@@ -305,9 +286,9 @@ for name in $warm_cases; do
 done
 
 echo
-# result: of the run (pending: only a known gap, see gaps_known); behaved: alive, window,
-# close, no sanitizer report, the case's own checks; gaps: no gap over 1 s (ms/main thread's
-# CPU ms in it, h: a page wait held input during it); longest: in ms.
+# result: of the run; behaved: alive, window, close, no sanitizer report, the case's own
+# checks; gaps: no gap over 1 s (ms/main thread's CPU ms in it, h: a page wait held input
+# during it); longest: in ms.
 {
   echo "$client"
   printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' case page result behaved gaps longest \

@@ -200,6 +200,42 @@ void BusyPage(Session& s) {
   Check(next.what == "ok next", "calls work on the next page -> " + next.what);
 }
 
+// A page that answers every call, but each only after a quarter of a second: a chain of calls
+// made before the loop takes input again must not hold it for the sum of their waits. The
+// calls past the stretch's time fail silently; the page is not taken as silent for it.
+void SlowPage(Session& s) {
+  Check(s.Load(Html("<!DOCTYPE html><title>slow</title>")), "slow page loaded");
+  s.Script(
+      "const until = Date.now() + 4000;"
+      "(function spin() { const t = Date.now(); while (Date.now() - t < 250) {}"
+      " if (Date.now() < until) setTimeout(spin, 1); else document.title = 'rested'; })()");
+  s.Pump(100);
+  const auto start = Clock::now();
+  int answered = 0, aborted = 0;
+  std::string other;
+  for (int i = 0; i < 12; ++i) {
+    const Outcome o = Try([&] { return s.Title(); });
+    answered += o.what == "ok slow";
+    aborted += o.what == "abort";
+    if (o.what != "ok slow" && o.what != "abort") other = o.what;
+  }
+  const double chain = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  Check(chain < kMaxHoldMs, "slow page: 12 chained calls held " + std::to_string(int(chain)) +
+                                " ms in all (" + std::to_string(answered) + " answered)");
+  Check(answered >= 1 && aborted >= 1 && other.empty(),
+        "slow page: the first calls answered, the rest given up silently" +
+            (other.empty() ? std::string() : " -> " + other));
+  s.Pump(100);
+  const Outcome next = Try([&] { return s.Title(); });
+  Check(next.what == "ok slow", "slow page: asked again once input ran -> " + next.what);
+  Outcome rested;
+  s.Pump(10000, [&] {
+    rested = Try([&] { return s.Title(); });
+    return rested.what == "ok rested";
+  });
+  Check(rested.what == "ok rested", "slow page: answers at once when it rests -> " + rested.what);
+}
+
 // WebKit loads no other page into a web process that never finishes its script, so only the
 // silence is checked here; the window stays usable and closes.
 void EndlessScript(Session& s) {
@@ -248,6 +284,7 @@ int main() {
     XmlDocuments(s);
     OddText(s);
     BusyPage(s);
+    SlowPage(s);
     EndlessScript(s);
   }
   platform->ProcessMessages();
