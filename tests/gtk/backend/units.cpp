@@ -1,6 +1,7 @@
 // Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
 // shape, button captions, pictures painted under a clip and on scaled displays, the Content-Type of
-// a post's headers and the values a notification area reads. Needs no display.
+// a post's headers, the values a notification area reads and the delivery gate's holding
+// stretch. Needs no display.
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "platform/gtk/ControlWindows.h"
 #include "platform/gtk/CrashPage.h"
 #include "platform/gtk/DbusMenu.h"
+#include "platform/gtk/DeliveryGate.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/KeyMap.h"
 #include "platform/gtk/StatusNotifierItem.h"
@@ -357,6 +359,45 @@ void ScaledPictures() {
   }
 }
 
+// Waits chained before the loop takes input again share one budget, deliveries queued during a
+// wait included; the loop's next free turn ends the stretch, and the watch hears of it once.
+void HoldStretch() {
+  ui::gtk::DeliveryGate gate;
+  int ends = 0;
+  gate.SetStretchEndWatch([&] { ++ends; });
+  auto freeTurn = [] {
+    for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, FALSE);
+  };
+  const bool never = false;
+  Expect(gate.HoldLeftMs(600) == 600, "no stretch before the first wait");
+  Expect(!gate.WaitFor(never, 100) && !gate.WaitFor(never, 100), "waits for nothing time out");
+  const guint left = gate.HoldLeftMs(600);
+  Expect(left <= 400 && left >= 300, "two chained waits leave " + std::to_string(left) + " ms");
+  freeTurn();
+  Expect(ends == 1 && gate.HoldLeftMs(600) == 600, "the loop's free turn ends the stretch");
+
+  struct Queued {
+    ui::gtk::DeliveryGate* gate;
+    guint left = 0;
+  } queued{&gate};
+  g_timeout_add(
+      20,
+      [](gpointer p) -> gboolean {
+        auto* q = static_cast<Queued*>(p);
+        q->gate->Run([q] { q->left = q->gate->HoldLeftMs(600); });
+        return G_SOURCE_REMOVE;
+      },
+      &queued);
+  gate.WaitFor(never, 100);
+  Expect(gate.Queuing() && queued.left == 0, "a delivery during a wait is queued");
+  freeTurn();
+  Expect(queued.left > 0 && queued.left <= 510, "the queued delivery runs in the wait's stretch: " +
+                                                    std::to_string(queued.left) + " ms left");
+  Expect(!gate.Queuing() && ends == 2,
+         "then the stretch ends, once (" + std::to_string(ends) + " ends)");
+  gate.SetStretchEndWatch({});
+}
+
 int main() {
   Codec();
   Keys();
@@ -367,6 +408,7 @@ int main() {
   PostContentType();
   NotifierValues();
   CrashPageText();
+  HoldStretch();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }
