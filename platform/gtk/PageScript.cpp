@@ -40,6 +40,8 @@ struct Answering {
 
 constexpr char kAnsweringKey[] = "talvor-page-answering";
 
+unsigned cutShortCalls = 0;
+
 void OnCommitted(WebKitWebView*, WebKitLoadEvent event, gpointer p) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* a = static_cast<Answering*>(p);
@@ -121,7 +123,11 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
   const guint allowed = gate.HoldLeftMs(kTimeoutMs);
   // Earlier waits of this stretch used the time input may be held. The page may be fine; the
   // caller's handler is given up silently, and the page is asked again on the next event.
-  if (allowed == 0) throw EAbort("The page did not answer in time.");
+  auto cutShort = [] {
+    ++cutShortCalls;
+    return EAbort("The page did not answer in time.");
+  };
+  if (allowed == 0) throw cutShort();
   auto answer = std::make_shared<Answer>();
   answer->evaluate = evaluate;
   GRef<GCancellable> cancel(g_cancellable_new());
@@ -129,7 +135,7 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
   gate.WaitFor(answer->done, allowed);
   if (!answer->done) {
     g_cancellable_cancel(cancel.get());
-    if (allowed < kTimeoutMs) throw EAbort("The page did not answer in time.");
+    if (allowed < kTimeoutMs) throw cutShort();
     // The state may have been reset by a commit during the wait; the page still did not answer.
     Answering& a = AnsweringOf(view);
     a.silent = true;
@@ -141,6 +147,10 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
 }
 
 }  // namespace
+
+unsigned PageCallsCutShort() {
+  return cutShortCalls;
+}
 
 GRef<JSCValue> CallPageFunction(WebKitWebView* view, const char* body, GVariant* args,
                                 const char* world) {

@@ -23,6 +23,9 @@ GRef<JSCValue> CallPageFunction(WebKitWebView* view, const char* body, GVariant*
 // The same without waiting for (or caring about) the result.
 void CallPageFunctionLater(WebKitWebView* view, const char* body, GVariant* args,
                            const char* world);
+// How many calls have been given up so far because earlier waits had used the time input may
+// be held (see DeliveryGate::HoldLeftMs); they raise EAbort, so a caller compares counts.
+unsigned PageCallsCutShort();
 // Evaluates code in the page's own script world, as the page's scripts see it.
 void EvaluateInPage(WebKitWebView* view, const String& code);
 

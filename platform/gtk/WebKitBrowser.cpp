@@ -12,9 +12,11 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/FormReplay.h"
+#include "platform/gtk/PageScript.h"
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/StartupTrace.h"
@@ -269,7 +271,10 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
                                         "load-finished"};
   TraceStartup(kEvents[event], uri.c_str());
   if (self->CrashPageLoadChanged(event)) return;
-  if (event == WEBKIT_LOAD_COMMITTED) self->link_->gone = false;
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    self->link_->gone = false;
+    ++self->commits_;
+  }
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       if (self->replay_ == Replay::Page) break;  // the replay page's own load
@@ -290,19 +295,39 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       if (self->failed_ || self->replay_ != Replay::None)
         break;  // load-failed has reported the end already
       self->downloadOwed_ = false;
-      self->Fire([self, uri] {
-        // is-loading may still be set while WebKit emits this; the load is over for the host.
-        self->finishing_ = true;
-        const auto life = self->core_.Life();
-        Guarded([&] { self->events_.DocumentComplete(self->OleObject(), OleVariant(uri)); });
-        if (life.expired()) return;
-        Guarded([&] { self->events_.DownloadComplete(); });
-        if (!life.expired()) self->finishing_ = false;
-      });
+      self->Fire([self, uri] { self->Complete(uri, 0); });
       break;
     default:
       break;
   }
+}
+
+void WebKitBrowser::Complete(const String& uri, int retry) {
+  // is-loading may still be set while WebKit emits this; the load is over for the host.
+  finishing_ = true;
+  const auto life = core_.Life();
+  const unsigned cutBefore = PageCallsCutShort(), commit = commits_;
+  Guarded([&] { events_.DocumentComplete(OleObject(), OleVariant(uri)); });
+  if (life.expired()) return;
+  Guarded([&] { events_.DownloadComplete(); });
+  if (life.expired()) return;
+  finishing_ = false;
+  // The handlers style the page. A page that answered too slowly for the time input may be
+  // held is reported complete again once the user's input has had its turn, a few times at
+  // most, while it still shows the same document.
+  if (PageCallsCutShort() == cutBefore || retry >= kCompletionRetries) return;
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT_IDLE, kCompletionRetryMs,
+      [](gpointer p) -> gboolean {
+        (*static_cast<std::function<void()>*>(p))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>([this, life, uri, commit, retry] {
+        if (life.expired() || commits_ != commit || crash_ != Crash::None) return;
+        TraceStartup("complete-again", uri.c_str());
+        Fire([this, uri, retry] { Complete(uri, retry + 1); });
+      }),
+      [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
 }
 
 gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,

@@ -34,6 +34,10 @@ class WebKitBrowser : public NativeBrowser {
   // Runs an event handler of the library now, or after a page script call has finished.
   void Fire(std::function<void()> handler);
   void DecideNavigation(WebKitPolicyDecision* decision);
+  // DocumentComplete and DownloadComplete of a finished load; retry counts the reports again.
+  void Complete(const String& uri, int retry);
+  static constexpr int kCompletionRetries = 3;
+  static constexpr guint kCompletionRetryMs = 250;
 
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);
@@ -67,6 +71,7 @@ class WebKitBrowser : public NativeBrowser {
   bool finishing_ = false;
   bool stopped_ = false;  // WebKit may report loading for a moment after a stop
   bool downloadOwed_ = false;
+  unsigned commits_ = 0;  // documents committed, to drop a retry meant for an earlier one
   // A post replayed through a page of ours (Navigate with post data): while that page loads
   // and until its post starts loading, the library hears nothing of it.
   enum class Replay { None, Page, Posted } replay_ = Replay::None;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/gtk/backend/Checks.h"
 #include "ui/Exception.h"
@@ -57,6 +58,15 @@ Outcome Try(const std::function<OleVariant()>& call) {
   return o;
 }
 
+// Completed pages, and what a form's completion handler would do with each.
+struct StyledPages : CompletedPages {
+  std::function<void()> styling;
+  void DocumentComplete(const OleVariant& browser, const OleVariant& url) override {
+    CompletedPages::DocumentComplete(browser, url);
+    if (styling && url.ToString() != "about:blank") styling();
+  }
+};
+
 class Session {
  public:
   explicit Session(Platform& p) : p_(p) {
@@ -100,11 +110,12 @@ class Session {
         ->Call("execScript", {OleVariant(code), OleVariant("JavaScript")});
   }
   OleVariant Title() { return Document().Get("title"); }
+  void Styling(std::function<void()> f) { events_.styling = std::move(f); }
 
  private:
   Platform& p_;
   Host formHost_, browserHost_;
-  CompletedPages events_;
+  StyledPages events_;
   std::unique_ptr<NativeForm> form_;
   std::unique_ptr<NativeBrowser> browser_;
 };
@@ -236,6 +247,52 @@ void SlowPage(Session& s) {
   Check(rested.what == "ok rested", "slow page: answers at once when it rests -> " + rested.what);
 }
 
+// A completion handler with a chain of calls: on a page that answers at once it runs once; on
+// one too slow for the chain it is given up and run again a few times once input has had its
+// turn, holding input under a second each time and showing no message.
+void SlowCompletion(Session& s) {
+  struct Run {
+    double ms = 0;
+    int answered = 0;
+    std::string error;
+  };
+  std::vector<Run> runs;
+  s.Styling([&] {
+    Run run;
+    const auto start = Clock::now();
+    for (int i = 0; i < 12; ++i) {
+      const Outcome o = Try([&] { return s.Title(); });
+      run.answered += o.what.rfind("ok ", 0) == 0;
+      if (o.what.rfind("error ", 0) == 0) run.error = o.what;
+    }
+    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    runs.push_back(run);
+  });
+  Check(s.Load(Html("<!DOCTYPE html><title>quick</title>")), "quick page loaded");
+  s.Pump(1500);
+  Check(runs.size() == 1 && runs[0].answered == 12,
+        "quick page: the handler ran once, every call answered (" + std::to_string(runs.size()) +
+            " runs)");
+  runs.clear();
+  Check(s.Load(Html("<!DOCTYPE html><title>slow</title><script>"
+                    "const until = Date.now() + 6000;"
+                    "setTimeout(function spin() { const t = Date.now();"
+                    " while (Date.now() - t < 250) {}"
+                    " if (Date.now() < until) setTimeout(spin, 1); }, 0)</script>")),
+        "slow page loaded");
+  s.Pump(4000);
+  bool held = false, silent = true;
+  for (const Run& r : runs) {
+    held |= r.ms >= kMaxHoldMs;
+    silent &= r.error.empty();
+  }
+  Check(runs.size() > 1 && runs.size() <= 4,
+        "slow page: the handler was run again (" + std::to_string(runs.size()) + " runs)");
+  Check(!held && silent, "slow page: each run held input under a second, without a message");
+  s.Styling({});
+  s.Pump(3000);
+}
+
 // WebKit loads no other page into a web process that never finishes its script, so only the
 // silence is checked here; the window stays usable and closes.
 void EndlessScript(Session& s) {
@@ -285,6 +342,7 @@ int main() {
     OddText(s);
     BusyPage(s);
     SlowPage(s);
+    SlowCompletion(s);
     EndlessScript(s);
   }
   platform->ProcessMessages();
