@@ -295,14 +295,14 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       if (self->failed_ || self->replay_ != Replay::None)
         break;  // load-failed has reported the end already
       self->downloadOwed_ = false;
-      self->Fire([self, uri] { self->Complete(uri, 0); });
+      self->Fire([self, uri] { self->Complete(uri); });
       break;
     default:
       break;
   }
 }
 
-void WebKitBrowser::Complete(const String& uri, int retry) {
+void WebKitBrowser::Complete(const String& uri) {
   // is-loading may still be set while WebKit emits this; the load is over for the host.
   finishing_ = true;
   const auto life = core_.Life();
@@ -312,20 +312,31 @@ void WebKitBrowser::Complete(const String& uri, int retry) {
   Guarded([&] { events_.DownloadComplete(); });
   if (life.expired()) return;
   finishing_ = false;
+  if (PageCallsCutShort() != cutBefore) DownloadCompleteAgain(commit, 0);
+}
+
+void WebKitBrowser::DownloadCompleteAgain(unsigned commit, int retry) {
   // The handlers style the page. A page that answered too slowly for the time input may be
-  // held is reported complete again once the user's input has had its turn, a few times at
-  // most, while it still shows the same document.
-  if (PageCallsCutShort() == cutBefore || retry >= kCompletionRetries) return;
+  // held hears of the end of its downloads again once the user's input has had its turn (the
+  // original control reports that event often), a few times at most, while it still shows
+  // the same document.
+  if (retry >= kDownloadRetries) return;
   g_timeout_add_full(
-      G_PRIORITY_DEFAULT_IDLE, kCompletionRetryMs,
+      G_PRIORITY_DEFAULT_IDLE, kDownloadRetryMs,
       [](gpointer p) -> gboolean {
         (*static_cast<std::function<void()>*>(p))();
         return G_SOURCE_REMOVE;
       },
-      new std::function<void()>([this, life, uri, commit, retry] {
+      new std::function<void()>([this, life = core_.Life(), commit, retry] {
         if (life.expired() || commits_ != commit || crash_ != Crash::None) return;
-        TraceStartup("complete-again", uri.c_str());
-        Fire([this, uri, retry] { Complete(uri, retry + 1); });
+        TraceStartup("download-complete-again", "");
+        Fire([this, commit, retry] {
+          const auto alive = core_.Life();
+          const unsigned cutBefore = PageCallsCutShort();
+          Guarded([&] { events_.DownloadComplete(); });
+          if (!alive.expired() && PageCallsCutShort() != cutBefore)
+            DownloadCompleteAgain(commit, retry + 1);
+        });
       }),
       [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
 }

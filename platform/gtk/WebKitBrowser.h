@@ -34,10 +34,12 @@ class WebKitBrowser : public NativeBrowser {
   // Runs an event handler of the library now, or after a page script call has finished.
   void Fire(std::function<void()> handler);
   void DecideNavigation(WebKitPolicyDecision* decision);
-  // DocumentComplete and DownloadComplete of a finished load; retry counts the reports again.
-  void Complete(const String& uri, int retry);
-  static constexpr int kCompletionRetries = 3;
-  static constexpr guint kCompletionRetryMs = 250;
+  // DocumentComplete and DownloadComplete of a finished load.
+  void Complete(const String& uri);
+  // Reports DownloadComplete again later (retry: how often it has been so far).
+  void DownloadCompleteAgain(unsigned commit, int retry);
+  static constexpr int kDownloadRetries = 3;
+  static constexpr guint kDownloadRetryMs = 250;
 
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);

@@ -58,12 +58,11 @@ Outcome Try(const std::function<OleVariant()>& call) {
   return o;
 }
 
-// Completed pages, and what a form's completion handler would do with each.
+// Completed pages, and what a form's handler does when a page's downloads end: style it.
 struct StyledPages : CompletedPages {
   std::function<void()> styling;
-  void DocumentComplete(const OleVariant& browser, const OleVariant& url) override {
-    CompletedPages::DocumentComplete(browser, url);
-    if (styling && url.ToString() != "about:blank") styling();
+  void DownloadComplete() override {
+    if (styling) styling();
   }
 };
 
@@ -247,9 +246,9 @@ void SlowPage(Session& s) {
   Check(rested.what == "ok rested", "slow page: answers at once when it rests -> " + rested.what);
 }
 
-// A completion handler with a chain of calls: on a page that answers at once it runs once; on
-// one too slow for the chain it is given up and run again a few times once input has had its
-// turn, holding input under a second each time and showing no message.
+// A download-complete handler with a chain of calls: on a page that answers at once it runs
+// once; on one too slow for the chain it is given up and run again a few times once input has
+// had its turn, holding input under a second each time and showing no message.
 void SlowCompletion(Session& s) {
   struct Run {
     double ms = 0;
