@@ -3,10 +3,10 @@
 // 50 ms beat runs on the main context; a beat that lands while the delivery gate holds (a
 // nested wait for a page) does not count, since input is only queued then. The end of the
 // gate's holding stretch counts as a beat, so a free moment between two holds is seen even
-// when no beat falls into it. Each gap over 1 s
-// is appended as "gap <ms> at <monotonic us> cpu <ms>[ held]" when it ends (cpu: the main
-// thread's CPU time in it; held: a page wait held input during it), and "longest <ms>" each
-// time the longest gap grows. Off unless the variable is set.
+// when no beat falls into it. Each gap over 1 s is appended as "gap <ms> at <monotonic us>
+// cpu <ms>[ held]" when it ends (cpu: the main thread's CPU time in it; held: a page wait held
+// input during it), and "longest <ms>" each time the longest gap grows. Off unless the
+// variable is set.
 #include <glib.h>
 
 #include <cstdio>

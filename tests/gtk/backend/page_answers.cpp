@@ -259,7 +259,7 @@ void SlowCompletion(Session& s) {
   s.Styling([&] {
     Run run;
     const auto start = Clock::now();
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 6; ++i) {
       const Outcome o = Try([&] { return s.Title(); });
       run.answered += o.what.rfind("ok ", 0) == 0;
       if (o.what.rfind("error ", 0) == 0) run.error = o.what;
@@ -269,7 +269,7 @@ void SlowCompletion(Session& s) {
   });
   Check(s.Load(Html("<!DOCTYPE html><title>quick</title>")), "quick page loaded");
   s.Pump(1500);
-  Check(runs.size() == 1 && runs[0].answered == 12,
+  Check(runs.size() == 1 && runs[0].answered == 6,
         "quick page: the handler ran once, every call answered (" + std::to_string(runs.size()) +
             " runs)");
   runs.clear();

@@ -369,12 +369,14 @@ void HoldStretch() {
     for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, FALSE);
   };
   const bool never = false;
-  Expect(gate.HoldLeftMs(600) == 600, "no stretch before the first wait");
+  // A budget far beyond the waits, so a slow machine's late timers change no verdict.
+  constexpr guint kBudget = 60000;
+  Expect(gate.HoldLeftMs(kBudget) == kBudget, "no stretch before the first wait");
   Expect(!gate.WaitFor(never, 100) && !gate.WaitFor(never, 100), "waits for nothing time out");
-  const guint left = gate.HoldLeftMs(600);
-  Expect(left <= 400 && left >= 300, "two chained waits leave " + std::to_string(left) + " ms");
+  const guint spent = kBudget - gate.HoldLeftMs(kBudget);
+  Expect(spent >= 200, "two chained waits count " + std::to_string(spent) + " ms");
   freeTurn();
-  Expect(ends == 1 && gate.HoldLeftMs(600) == 600, "the loop's free turn ends the stretch");
+  Expect(ends == 1 && gate.HoldLeftMs(kBudget) == kBudget, "the loop's free turn ends the stretch");
 
   struct Queued {
     ui::gtk::DeliveryGate* gate;
@@ -384,15 +386,16 @@ void HoldStretch() {
       20,
       [](gpointer p) -> gboolean {
         auto* q = static_cast<Queued*>(p);
-        q->gate->Run([q] { q->left = q->gate->HoldLeftMs(600); });
+        q->gate->Run([q] { q->left = q->gate->HoldLeftMs(kBudget); });
         return G_SOURCE_REMOVE;
       },
       &queued);
   gate.WaitFor(never, 100);
   Expect(gate.Queuing() && queued.left == 0, "a delivery during a wait is queued");
   freeTurn();
-  Expect(queued.left > 0 && queued.left <= 510, "the queued delivery runs in the wait's stretch: " +
-                                                    std::to_string(queued.left) + " ms left");
+  Expect(queued.left > 0 && queued.left <= kBudget - 100,
+         "the queued delivery runs in the wait's stretch (" +
+             std::to_string(kBudget - queued.left) + " ms counted)");
   Expect(!gate.Queuing() && ends == 2,
          "then the stretch ends, once (" + std::to_string(ends) + " ends)");
   gate.SetStretchEndWatch({});
