@@ -42,6 +42,13 @@ constexpr char kAnsweringKey[] = "talvor-page-answering";
 
 unsigned cutShortCalls = 0;
 
+// Earlier waits of this stretch used the time input may be held. The page may be fine; the
+// caller's handler is given up silently, and the page is asked again on the next event.
+[[noreturn]] void CutShort() {
+  ++cutShortCalls;
+  throw EAbort("The page did not answer in time.");
+}
+
 void OnCommitted(WebKitWebView*, WebKitLoadEvent event, gpointer p) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* a = static_cast<Answering*>(p);
@@ -121,13 +128,7 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
   }
   DeliveryGate& gate = TheRuntime().gate;
   const guint allowed = gate.HoldLeftMs(kTimeoutMs);
-  // Earlier waits of this stretch used the time input may be held. The page may be fine; the
-  // caller's handler is given up silently, and the page is asked again on the next event.
-  auto cutShort = [] {
-    ++cutShortCalls;
-    return EAbort("The page did not answer in time.");
-  };
-  if (allowed == 0) throw cutShort();
+  if (allowed == 0) CutShort();
   auto answer = std::make_shared<Answer>();
   answer->evaluate = evaluate;
   GRef<GCancellable> cancel(g_cancellable_new());
@@ -135,7 +136,7 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
   gate.WaitFor(answer->done, allowed);
   if (!answer->done) {
     g_cancellable_cancel(cancel.get());
-    if (allowed < kTimeoutMs) throw cutShort();
+    if (allowed < kTimeoutMs) CutShort();
     // The state may have been reset by a commit during the wait; the page still did not answer.
     Answering& a = AnsweringOf(view);
     a.silent = true;

@@ -43,15 +43,17 @@ std::uint32_t TickNow() {
   return std::uint32_t(g_get_monotonic_time() / 1000);
 }
 
-void PostIdle(std::function<void()> f) {
+void PostIdle(std::function<void()> f, guint delayMs) {
   using Fn = std::function<void()>;
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT_IDLE,
-      [](gpointer p) -> gboolean {
-        (*static_cast<Fn*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      new Fn(std::move(f)), [](gpointer p) { delete static_cast<Fn*>(p); });
+  auto run = [](gpointer p) -> gboolean {
+    (*static_cast<Fn*>(p))();
+    return G_SOURCE_REMOVE;
+  };
+  auto drop = [](gpointer p) { delete static_cast<Fn*>(p); };
+  if (delayMs == 0)
+    g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, run, new Fn(std::move(f)), drop);
+  else
+    g_timeout_add_full(G_PRIORITY_DEFAULT_IDLE, delayMs, run, new Fn(std::move(f)), drop);
 }
 
 void Guarded(const std::function<void()>& f) noexcept {

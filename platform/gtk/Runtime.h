@@ -56,8 +56,8 @@ Runtime* RuntimeIfAny();
 // Milliseconds of the monotonic clock, wrapping at 32 bits like GetTickCount.
 std::uint32_t TickNow();
 
-// Runs f once from the main loop's idle time.
-void PostIdle(std::function<void()> f);
+// Runs f once from the main loop's idle time, at least delayMs from now.
+void PostIdle(std::function<void()> f, guint delayMs = 0);
 
 // Runs library code called from a GTK signal: an exception must not unwind through C frames,
 // so one that escapes is shown the way the library shows errors, in a message box.

@@ -12,7 +12,6 @@
 #include <libsoup/soup.h>
 
 #include <algorithm>
-#include <functional>
 
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/FormReplay.h"
@@ -306,39 +305,28 @@ void WebKitBrowser::Complete(const String& uri) {
   // is-loading may still be set while WebKit emits this; the load is over for the host.
   finishing_ = true;
   const auto life = core_.Life();
-  const unsigned cutBefore = PageCallsCutShort(), commit = commits_;
+  const unsigned cutBefore = PageCallsCutShort();
   Guarded([&] { events_.DocumentComplete(OleObject(), OleVariant(uri)); });
   if (life.expired()) return;
-  Guarded([&] { events_.DownloadComplete(); });
-  if (life.expired()) return;
-  finishing_ = false;
-  if (PageCallsCutShort() != cutBefore) DownloadCompleteAgain(commit, 0);
+  ReportDownloads(cutBefore, commits_, 0);
+  if (!life.expired()) finishing_ = false;
 }
 
-void WebKitBrowser::DownloadCompleteAgain(unsigned commit, int retry) {
+void WebKitBrowser::ReportDownloads(unsigned cutBefore, unsigned commit, int retry) {
+  const auto life = core_.Life();
+  Guarded([&] { events_.DownloadComplete(); });
   // The handlers style the page. A page that answered too slowly for the time input may be
   // held hears of the end of its downloads again once the user's input has had its turn (the
   // original control reports that event often), a few times at most, while it still shows
   // the same document.
-  if (retry >= kDownloadRetries) return;
-  g_timeout_add_full(
-      G_PRIORITY_DEFAULT_IDLE, kDownloadRetryMs,
-      [](gpointer p) -> gboolean {
-        (*static_cast<std::function<void()>*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>([this, life = core_.Life(), commit, retry] {
+  if (life.expired() || PageCallsCutShort() == cutBefore || retry >= kDownloadRetries) return;
+  PostIdle(
+      [this, life, commit, retry] {
         if (life.expired() || commits_ != commit || crash_ != Crash::None) return;
         TraceStartup("download-complete-again", "");
-        Fire([this, commit, retry] {
-          const auto alive = core_.Life();
-          const unsigned cutBefore = PageCallsCutShort();
-          Guarded([&] { events_.DownloadComplete(); });
-          if (!alive.expired() && PageCallsCutShort() != cutBefore)
-            DownloadCompleteAgain(commit, retry + 1);
-        });
-      }),
-      [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
+        Fire([this, commit, retry] { ReportDownloads(PageCallsCutShort(), commit, retry + 1); });
+      },
+      kDownloadRetryMs);
 }
 
 gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,

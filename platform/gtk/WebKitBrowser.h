@@ -36,8 +36,9 @@ class WebKitBrowser : public NativeBrowser {
   void DecideNavigation(WebKitPolicyDecision* decision);
   // DocumentComplete and DownloadComplete of a finished load.
   void Complete(const String& uri);
-  // Reports DownloadComplete again later (retry: how often it has been so far).
-  void DownloadCompleteAgain(unsigned commit, int retry);
+  // Reports DownloadComplete, and again later while handlers since cutBefore (a count of
+  // PageCallsCutShort) ran out of hold time; retry: how often it has been reported again.
+  void ReportDownloads(unsigned cutBefore, unsigned commit, int retry);
   static constexpr int kDownloadRetries = 3;
   static constexpr guint kDownloadRetryMs = 250;
 

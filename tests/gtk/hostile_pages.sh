@@ -69,6 +69,7 @@ unknown-scheme    1   probe
 warm_cases="alert open-50 reload-10ms"
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
+
 # A dialog of the client: a script dialog, or a message box (titled with the launcher's
 # caption, as the main form's).
 dialog_window() {
