@@ -3,6 +3,7 @@
 // send them: to whichever window has the focus when the loop takes them.
 #include "tests/support/HeadlessFixture.h"
 #include "ui/DialogKeys.h"
+#include "ui/FormLoader.h"
 
 using testing_support::HeadlessTest;
 using namespace ui;
@@ -58,6 +59,22 @@ TEST_F(DialogKeysTest, TabStopsAreTheDesignedControlsInTabOrder) {
   EXPECT_FALSE(Form2->Panel1->TabStop());
   EXPECT_FALSE(Form2->WebBrowser1->TabStop());
   EXPECT_TRUE(TabOrderList(*Form2).empty());
+}
+
+TEST_F(DialogKeysTest, TheOrderWalksPanelsWhereTheyStandAndHonoursTabStop) {
+  auto* form = new TForm(app_.get());
+  LoadFormText(*form, "TForm",
+               "F: TForm {\n"
+               "  Edit9: TEdit {\n    TabOrder = 2\n  }\n"
+               "  Panel9: TPanel {\n    TabOrder = 0\n"
+               "    Button9: TButton {\n      TabOrder = 1\n    }\n"
+               "    Edit8: TEdit {\n      TabOrder = 0\n    }\n  }\n"
+               "  Check9: TCheckBox {\n    TabOrder = 1\n    TabStop = false\n  }\n"
+               "}\n",
+               "Test.form", [](Publisher&) {});
+  std::vector<String> names;
+  for (TWinControl* c : TabOrderList(*form)) names.push_back(c->Name);
+  EXPECT_EQ(names, (std::vector<String>{"Edit8", "Button9", "Edit9"}));
 }
 
 TEST_F(DialogKeysTest, ShowingAFormFocusesItsActiveControlElseItsFirstTabStop) {
