@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include "ui/DialogKeys.h"
 #include "ui/Exception.h"
 
 namespace ui {
@@ -23,7 +24,8 @@ void TApplication::Initialize() {
 bool TApplication::FilterMessage(TMsg& msg) {
   bool handled = false;
   if (OnMessage) OnMessage(msg, handled);
-  return handled;
+  // Our forms' own keys come after the hook, as a dialog manager's would.
+  return handled || DialogKey(msg);
 }
 
 void TApplication::Run() {

@@ -576,6 +576,10 @@ bool TWinControl::SetDesignProperty(const String& name, const DesignValue& v) {
     tabOrder_ = v.AsInt();
     return true;
   }
+  if (name == "TabStop") {
+    tabStop_ = v.AsBool();
+    return true;
+  }
   if (name.starts_with("Padding.")) {
     TPadding p = padding_;
     const String side = name.substr(8);

@@ -145,6 +145,9 @@ class TWinControl : public TControl, public NativeHost {
   const std::vector<TControl*>& Controls() const { return controls_; }
   int TabOrder() const { return tabOrder_; }
   void SetTabOrder(int order) { tabOrder_ = order; }
+  // Whether Tab stops here (edit boxes, buttons, check boxes and list boxes do by default).
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool stop) { tabStop_ = stop; }
   // Windowed children sorted by tab order.
   std::vector<TWinControl*> TabList() const;
 
@@ -222,6 +225,7 @@ class TWinControl : public TControl, public NativeHost {
   bool aligning_ = false;
   std::vector<TControl*> controls_;
   int tabOrder_ = -1;
+  bool tabStop_ = false;
   TControl* mouseControl_ = nullptr;    // the windowless child under the pointer
   TControl* captureControl_ = nullptr;  // the windowless child that took the press
 };

@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include "ui/Application.h"
+#include "ui/DialogKeys.h"
 
 namespace ui {
 
@@ -60,6 +61,7 @@ void TForm::SetVisible(bool visible) {
 
 void TForm::Show() {
   SetVisible(true);
+  FocusOnShow(*this);
 }
 
 void TForm::Close() {

@@ -93,11 +93,13 @@ enum : int {
 
 enum : int {
   VK_BACK = 8,
+  VK_TAB = 9,
   VK_RETURN = 13,
   VK_SHIFT = 16,
   VK_CONTROL = 17,
   VK_MENU = 18,
   VK_ESCAPE = 27,
+  VK_SPACE = 32,
   VK_LEFT = 37,
   VK_UP = 38,
   VK_RIGHT = 39,

@@ -70,6 +70,7 @@ bool TImage::SetDesignProperty(const String& name, const DesignValue& v) {
 }
 
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
   color_ = clWindow;
 }
 
@@ -93,7 +94,9 @@ bool TEdit::SetDesignEvent(const String& name, const std::any& handler) {
   return TWinControl::SetDesignEvent(name, handler);
 }
 
-TButton::TButton(TComponent* owner) : TWinControl(owner) {}
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+}
 
 void TButton::WndProc(TMessage& m) {
   if (m.Msg == WM_COMMAND && (m.WParam >> 16) == BN_CLICKED) {
@@ -103,7 +106,9 @@ void TButton::WndProc(TMessage& m) {
   TWinControl::WndProc(m);
 }
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {}
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
+}
 
 bool TCheckBox::Checked() const {
   return Native() ? Native()->GetChecked() : checked_;
@@ -137,6 +142,7 @@ bool TCheckBox::SetDesignProperty(const String& name, const DesignValue& v) {
 }
 
 TListBox::TListBox(TComponent* owner) : TWinControl(owner) {
+  SetTabStop(true);
   color_ = clWindow;
 }
 

@@ -91,9 +91,16 @@ void HeadlessPlatform::Drain(const MessageFilter* filter) {
   while (!queue_.empty() && !quit_) {
     TMsg msg = queue_.front();
     queue_.pop_front();
+    if (!msg.hwnd && msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYDOWN + 1)
+      if (HeadlessWindow* focus = HeadlessWindow::FocusedWindow()) msg.hwnd = focus->Handle();
     if (filter && *filter && (*filter)(msg)) continue;
     Dispatch(msg);
   }
+}
+
+void HeadlessPlatform::PressKey(int virtualKey) {
+  Post({nullptr, WM_KEYDOWN, std::uintptr_t(virtualKey), 0x00000001});
+  Post({nullptr, WM_KEYUP, std::uintptr_t(virtualKey), std::intptr_t(0xC0000001u)});
 }
 
 void HeadlessPlatform::RunMessageLoop(const MessageFilter& filter) {

@@ -5,8 +5,9 @@
 //
 // Supports: forms (colour key as a hit-test hole, window state, owner and taskbar button,
 // recorded system drags, a modal loop that drains the queue), panels and the standard
-// controls, scripted browsers (5-argument Navigate recorded), a settable work area with its
-// origin, tick count, key state and ANSI code page, recorded message boxes; tray icons and
+// controls, the keyboard focus (key messages posted without a window go to it), scripted
+// browsers (5-argument Navigate recorded), a settable work area with its origin, tick count,
+// key state and ANSI code page, recorded message boxes; tray icons and
 // popup menus that tests click, an in-memory URL cache with injectable faults, a switchable
 // notification area, a settable plug-in folder (removed for real), recorded debugger output.
 // Notification-area icons and popup menus are recorded and clicked by tests; the URL cache is
@@ -102,7 +103,11 @@ class HeadlessPlatform : public Platform {
   void ChooseMenuItem(int index);
   void DismissMenu() { openMenu_ = nullptr; }
 
+  // A key message without a window goes to the window that has the focus when it is taken
+  // from the queue, as keyboard input does.
   void Post(const TMsg& msg) { queue_.push_back(msg); }
+  // The user presses and releases a key: key-down and key-up for the focused window.
+  void PressKey(int virtualKey);
   // Posts a press and release at a screen point to whatever window shows there, as the window
   // system would; returns that window or nullptr when the point is a hole or the desktop.
   HeadlessWindow* ClickAt(TPoint screen, std::uint32_t downMsg = WM_LBUTTONDOWN);

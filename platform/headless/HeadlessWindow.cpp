@@ -32,6 +32,9 @@ void HeadlessWindow::SetFocus() {
 bool HeadlessWindow::Focused() const {
   return focused == this;
 }
+HeadlessWindow* HeadlessWindow::FocusedWindow() {
+  return focused;
+}
 
 void HeadlessWindow::BringToFront() {
   // The newest registered window is the front-most.

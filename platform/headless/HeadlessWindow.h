@@ -33,6 +33,8 @@ class HeadlessWindow : public NativeForm {
   std::unique_ptr<CanvasImpl> CreateCanvas() override;
   void SetFocus() override;
   bool Focused() const override;
+  // The window that has the keyboard focus, if any.
+  static HeadlessWindow* FocusedWindow();
   void SetCapture(bool capture) override { captured_ = capture; }
   void BringToFront() override;
   void DefaultHandler(TMessage& message) override;

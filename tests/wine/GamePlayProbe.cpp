@@ -5,7 +5,7 @@
 //   cache   one line per cache entry: cookie|ordinary<TAB>address (cut at 80 characters)
 //   dialog  the visible top-level window with an edit box and a list box, once the dialog is
 //           up: "window<TAB>enabled<TAB>x,y,w,h<TAB>title", then for each child
-//           "class<TAB>enabled<TAB>checked<TAB>x,y,w,h<TAB>text" and, for a list box,
+//           "class<TAB>enabled<TAB>checked<TAB>x,y,w,h<TAB>text<TAB>focused" and, for a list box,
 //           "item<TAB>text" per line; x,y,w,h are screen pixels
 #include <windows.h>
 
@@ -102,12 +102,21 @@ std::string Bounds(HWND window) {
          std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top);
 }
 
-BOOL CALLBACK PrintChild(HWND child, LPARAM) {
+// The keyboard focus of the thread that owns window (another process's: GetFocus cannot tell).
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus
+                                                                            : nullptr;
+}
+
+BOOL CALLBACK PrintChild(HWND child, LPARAM focus) {
   const std::wstring name = ClassOf(child);
   const bool button = _wcsicmp(name.c_str(), L"BUTTON") == 0;
   const LRESULT checked = button ? SendMessageW(child, BM_GETCHECK, 0, 0) : 0;
-  std::printf("%s\t%d\t%d\t%s\t%s\n", Utf8(name).c_str(), IsWindowEnabled(child) ? 1 : 0,
-              int(checked), Bounds(child).c_str(), Utf8(Text(child)).c_str());
+  std::printf("%s\t%d\t%d\t%s\t%s\t%d\n", Utf8(name).c_str(), IsWindowEnabled(child) ? 1 : 0,
+              int(checked), Bounds(child).c_str(), Utf8(Text(child)).c_str(),
+              reinterpret_cast<HWND>(focus) == child ? 1 : 0);
   if (_wcsicmp(name.c_str(), L"LISTBOX") == 0) {
     const LRESULT count = SendMessageW(child, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
@@ -126,7 +135,7 @@ int Dialog() {
   if (!search.found) return 1;
   std::printf("window\t%d\t%s\t%s\n", IsWindowEnabled(search.found) ? 1 : 0,
               Bounds(search.found).c_str(), Utf8(Text(search.found)).c_str());
-  EnumChildWindows(search.found, PrintChild, 0);
+  EnumChildWindows(search.found, PrintChild, reinterpret_cast<LPARAM>(FocusOf(search.found)));
   return 0;
 }
 
