@@ -9,9 +9,10 @@
 namespace ui::gtk {
 
 // The page did not answer a call in time (the first call after it stopped answering).
+inline constexpr char kNoAnswer[] = "页面长时间没有响应，请稍候再试。";
 class PageTimeout : public EOleError {
  public:
-  PageTimeout() : EOleError("The page did not answer in time.") {}
+  PageTimeout() : EOleError(kNoAnswer) {}
 };
 
 // Runs body as an async function whose parameters are the entries of args (a{sv}, floating
