@@ -41,9 +41,9 @@ png               2   shot
 busy-onload       16  probe
 endless-script    2   -
 alert             1   probe,dialog,shot
-confirm           1   probe,dialog
+confirm           1   probe,dialog,shot
 prompt            1   probe,dialog
-beforeunload      2   dialog
+beforeunload      2   dialog,shot
 window-close      1   probe
 print             1   probe,shot
 throwing-compatMode 1 probe
