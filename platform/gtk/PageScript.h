@@ -8,8 +8,9 @@
 
 namespace ui::gtk {
 
-// The page did not answer a call in time (the first call after it stopped answering).
+// What the player is told of a page that did not answer in time.
 inline constexpr char kNoAnswer[] = "页面长时间没有响应，请稍候再试。";
+// The page did not answer a call in time (the first call after it stopped answering).
 class PageTimeout : public EOleError {
  public:
   PageTimeout() : EOleError(kNoAnswer) {}

@@ -57,9 +57,9 @@ title-emoji       1   probe,shot
 open-50           1   probe,shot
 dead-port         1   errorpage,shot
 404               1   -
-404-empty         1   errorpage
+404-empty         1   errorpage,shot
 500               1   -
-redirect-loop     1   errorpage
+redirect-loop     1   errorpage,shot
 hang              2   -
 attachment        1   -
 attachment-html   1   shot
