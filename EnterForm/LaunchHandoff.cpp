@@ -16,9 +16,9 @@ std::optional<String> GameAddressOf(const OleVariant& url) {
 }  // namespace
 
 void TForm1::RefuseGameAddress(const String& address) {
-  Application->ShowException(Exception("The login page asked to start the game at \"" +
+  Application->ShowException(Exception("登录页面给出的游戏地址“" +
                                        enterform::ShortenForMessage(address) +
-                                       "\", which is not a web address; the game was not started"));
+                                       "”不是网页地址，游戏没有启动。请重新登录，或联系客服。"));
 }
 
 void TForm1::LeaveForGame(bool showGameFirst) {

@@ -11,8 +11,9 @@ import zlib
 from http import HTTPStatus
 
 HTML = "text/html; charset=utf-8"
-# Nothing listens there on a test machine (tcpmux), so connecting is refused at once.
-DEAD_PORT = 1
+# Nothing listens there on a test machine, so connecting is refused at once. (A well-known low
+# port will not do: WebKit does not even try those, and shows a blank page.)
+DEAD_PORT = 8609
 HANG_SECONDS = 120
 
 
@@ -124,6 +125,8 @@ def _cases():
     add("dead-port", "network", "redirects to a port nothing listens on",
         lambda h: _redirect(h, f"http://127.0.0.1:{DEAD_PORT}/"))
     add("404", "network", "404", lambda h: _send(h, HTTPStatus.NOT_FOUND, _text_page("404")))
+    add("404-empty", "network", "404 with an empty body",
+        lambda h: _send(h, HTTPStatus.NOT_FOUND, b""))
     add("500", "network", "500",
         lambda h: _send(h, HTTPStatus.INTERNAL_SERVER_ERROR, _text_page("500")))
     add("redirect-loop", "network", "redirects to itself", lambda h: _redirect(h, h.path))

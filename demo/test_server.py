@@ -319,7 +319,7 @@ class HostileTest(unittest.TestCase):
             "svg": (200, "image/svg+xml", None), "text": (200, "text/plain; charset=utf-8", None),
             "png": (200, "image/png", None),
             "dead-port": (302, None, f"http://127.0.0.1:{server.hostile.DEAD_PORT}/"),
-            "404": (404, HTML, None), "500": (500, HTML, None),
+            "404": (404, HTML, None), "404-empty": (404, HTML, None), "500": (500, HTML, None),
             "redirect-loop": (302, None, f"{origin}/hostile/case/redirect-loop"),
             "attachment": (200, "application/octet-stream", None),
         }

@@ -11,6 +11,8 @@
 
 namespace shell {
 
+const char kUnexpectedStop[] = "客户端遇到意外错误，已经停止。请重新打开客户端。";
+
 void RegisterControls() {
   ui::RegisterControlClass<controls::TGraphicControl1>("TGraphicControl1");
   ui::RegisterControlClass<controls::XMultiImageBtn>("XMultiImageBtn");
@@ -31,10 +33,11 @@ int RunClient() {
     StartClient();
     Application->Run();
   } catch (const ui::EAbort&) {
-  } catch (const std::exception& e) {
+  } catch (const ui::Exception& e) {
     Application->ShowException(e);
   } catch (...) {
-    Application->ShowException(ui::Exception("The client stopped on an unexpected error"));
+    // Anything else is no message of ours (a library's English text at best).
+    Application->ShowException(ui::Exception(kUnexpectedStop));
   }
   return 0;
 }

@@ -49,9 +49,26 @@ void TApplication::ProcessMessages() {
   CurrentPlatform().ProcessMessages();
 }
 
+namespace {
+
+bool EndsSentence(const String& text) {
+  for (const char* end : {".", "!", "?", "。", "！", "？"})
+    if (text.ends_with(end)) return true;
+  return false;
+}
+
+bool IsAscii(const String& text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 void TApplication::ShowException(const std::exception& e) {
   String text = e.what();
-  if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+  // A message reads as a sentence, with the full stop of its own language.
+  if (!text.empty() && !EndsSentence(text)) text += IsAscii(text) ? "." : "。";
   CurrentPlatform().ShowMessageBox(Title.empty() && mainForm_ ? mainForm_->Caption() : Title, text,
                                    MessageKind::Error);
 }

@@ -69,7 +69,7 @@ String OleVariant::ToString() const {
     String operator()(const OleBytes& b) const { return String(b.begin(), b.end()); }
     String operator()(const std::shared_ptr<AutomationObject>& o) const {
       if (!o) return {};
-      throw EOleError("Could not convert an object reference to text");
+      throw EOleError("页面给出的是一个对象，无法当作文字使用。");
     }
   };
   return std::visit(Visitor{}, value_);
@@ -77,13 +77,13 @@ String OleVariant::ToString() const {
 
 OleVariant OleVariant::Get(const String& name) const {
   const auto o = Object();
-  if (!o) throw EOleError("Not an automation object: cannot read '" + name + "'");
+  if (!o) throw EOleError("无法读取“" + name + "”：这里没有页面对象。");
   return o->Get(name);
 }
 
 void OleVariant::Put(const String& name, const OleVariant& value) const {
   const auto o = Object();
-  if (!o) throw EOleError("Not an automation object: cannot write '" + name + "'");
+  if (!o) throw EOleError("无法写入“" + name + "”：这里没有页面对象。");
   o->Put(name, value);
 }
 

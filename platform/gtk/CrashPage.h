@@ -1,18 +1,12 @@
 #pragma once
 // The page a web view shows in place of a page whose web process has died: what happened, the
 // address that was shown, and a reload button. Nothing reloads by itself, so a page that kills
-// its process on every load cannot make the client loop.
+// its process on every load cannot make the client loop. It is a notice page (NoticePage.h).
 #include <webkit2/webkit2.h>
 
 #include <string>
 
 namespace ui::gtk {
-
-// Where the page's reload button sits inside the view, for tests that press it.
-struct CrashPageButton {
-  int x, y, width, height;
-};
-inline constexpr CrashPageButton kCrashReloadButton{40, 132, 160, 44};
 
 // The page's HTML for the address the view had (UTF-8; shortened, and escaped here).
 std::string CrashPageHtml(const std::string& address, WebKitWebProcessTerminationReason reason);

@@ -22,8 +22,11 @@ void ShowMessageDialog(const String& title, const String& text, MessageKind kind
   GRef<GtkWindow> keepParent = GRef<GtkWindow>::Retain(parent);
   GtkWidget* dialog = gtk_message_dialog_new(
       parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO, GTK_BUTTONS_OK, "%s",
+      kind == MessageKind::Error ? GTK_MESSAGE_ERROR : GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
       text.c_str());
+  // Our own label: GTK's stock one follows the desktop's language, the client speaks Chinese.
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "确定", GTK_RESPONSE_OK);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   // The new toplevel's only reference belongs to GTK's window list.
   GRef<GtkWidget> keep = GRef<GtkWidget>::Retain(dialog);
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());

@@ -20,7 +20,7 @@ namespace ui::gtk {
 namespace {
 
 constexpr char kWorld[] = "talvor";
-constexpr char kDisconnected[] = "The object invoked has disconnected from its clients.";
+constexpr char kDisconnected[] = "页面已经关闭或换成了别的页面，无法访问。";
 
 constexpr char kRegistryScript[] = R"JS(
 const R = window.__talvorObjects || (window.__talvorObjects =
@@ -86,14 +86,14 @@ function run() {
   if (op === "get") return enc(o[key]);
   if (op === "put") { o[key] = dec(values[0]); return {k: "u"}; }
   const f = o[key];
-  if (typeof f !== "function") return {k: "e", e: name + " is not a method"};
+  if (typeof f !== "function") return {k: "e", e: "页面中的“" + name + "”不能调用。"};
   return enc(f.apply(o, values.map(dec)));
 }
 function message(e) {
   try {
-    return (e instanceof Error) ? e.name + ": " + e.message : String(e);
+    return "页面脚本出错：" + ((e instanceof Error) ? e.name + ": " + e.message : String(e));
   } catch (ignored) {
-    return "The page raised an error.";
+    return "页面脚本出错。";
   }
 }
 let answer;
@@ -102,6 +102,10 @@ return JSON.stringify(answer);
 )JS";
 
 class PageObject;
+
+std::string UnknownName(const String& name) {
+  return "页面中找不到“" + ValidUtf8(name) + "”。";
+}
 
 // The strings of a call's parameters; GVariant takes only valid UTF-8.
 GVariant* Utf8(const std::string& s) {
@@ -225,7 +229,7 @@ OleVariant Decode(const std::shared_ptr<ViewLink>& link, const PageReply& r, con
       return OleVariant(std::shared_ptr<AutomationObject>(
           std::make_shared<PageObject>(link, r.token, r.id, r.objectKind)));
     case Kind::UnknownName:
-      throw EOleError("Unknown name: " + ValidUtf8(name));
+      throw EOleError(UnknownName(name));
     case Kind::Stale:
       throw EOleError(kDisconnected);
     case Kind::Error:
@@ -233,7 +237,7 @@ OleVariant Decode(const std::shared_ptr<ViewLink>& link, const PageReply& r, con
     case Kind::Invalid:
       break;
   }
-  throw EOleError("The page returned no answer.");
+  throw EOleError("页面没有给出回答。");
 }
 
 class BrowserObject : public AutomationObject {
@@ -247,15 +251,13 @@ class BrowserObject : public AutomationObject {
     if (Is(name, "LocationURL")) return OleVariant(Text(webkit_web_view_get_uri(view)));
     if (Is(name, "LocationName")) return OleVariant(Text(webkit_web_view_get_title(view)));
     if (Is(name, "Busy")) return OleVariant(link_->pending || webkit_web_view_is_loading(view));
-    throw EOleError("Unknown name: " + ValidUtf8(name));
+    throw EOleError(UnknownName(name));
   }
-  void Put(const String& name, const OleVariant&) override {
-    throw EOleError("Unknown name: " + ValidUtf8(name));
-  }
+  void Put(const String& name, const OleVariant&) override { throw EOleError(UnknownName(name)); }
   OleVariant Call(const String& name, const std::vector<OleVariant>&) override {
     // Keys reach the page through GTK's own delivery; nothing is left to translate.
     if (Is(name, "TranslateAccelerator")) return OleVariant(false);
-    throw EOleError("Unknown name: " + ValidUtf8(name));
+    throw EOleError(UnknownName(name));
   }
   bool Supports(OleInterface which) const override {
     return which == OleInterface::InPlaceActiveObject && link_->view;

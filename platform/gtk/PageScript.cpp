@@ -46,7 +46,7 @@ unsigned cutShortCalls = 0;
 // caller's handler is given up silently, and the page is asked again on the next event.
 [[noreturn]] void CutShort() {
   ++cutShortCalls;
-  throw EAbort("The page did not answer in time.");
+  throw EAbort(kNoAnswer);
 }
 
 void OnCommitted(WebKitWebView*, WebKitLoadEvent event, gpointer p) {
@@ -119,12 +119,12 @@ void Ignore(GObject* source, GAsyncResult* result, gpointer) {
 
 template <typename Start>
 GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start start) {
-  if (!view) throw EOleError("The object invoked has disconnected from its clients.");
+  if (!view) throw EOleError("页面已经关闭，无法访问。");
   GRef<WebKitWebView> keep = GRef<WebKitWebView>::Retain(view);
   Answering& state = AnsweringOf(view);
   if (state.silent) {
     Probe(view, state, world);
-    throw EAbort("The page did not answer in time.");
+    throw EAbort(kNoAnswer);
   }
   DeliveryGate& gate = TheRuntime().gate;
   const guint allowed = gate.HoldLeftMs(kTimeoutMs);
@@ -143,7 +143,7 @@ GRef<JSCValue> Wait(WebKitWebView* view, bool evaluate, const char* world, Start
     Probe(view, a, world);
     throw PageTimeout();
   }
-  if (answer->error) throw EOleError(ValidUtf8(answer->error->message));
+  if (answer->error) throw EOleError("页面脚本出错：" + ValidUtf8(answer->error->message));
   return std::move(answer->value);
 }
 

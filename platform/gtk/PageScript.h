@@ -8,10 +8,12 @@
 
 namespace ui::gtk {
 
+// What the player is told of a page that did not answer in time.
+inline constexpr char kNoAnswer[] = "页面长时间没有响应，请稍候再试。";
 // The page did not answer a call in time (the first call after it stopped answering).
 class PageTimeout : public EOleError {
  public:
-  PageTimeout() : EOleError("The page did not answer in time.") {}
+  PageTimeout() : EOleError(kNoAnswer) {}
 };
 
 // Runs body as an async function whose parameters are the entries of args (a{sv}, floating

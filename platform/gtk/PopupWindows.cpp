@@ -1,7 +1,9 @@
 #include "platform/gtk/PopupWindows.h"
 
 #include "platform/gtk/CrashPage.h"
+#include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/PageMenu.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WebContext.h"
 
@@ -107,7 +109,9 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* act
   gtk_container_add(GTK_CONTAINER(p->window), view);
   Watch(p->view);
   WatchCrashes(p->view);
+  WatchLoadErrors(p->view);
   AnswerScriptDialogs(p->view);
+  LabelPageMenus(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

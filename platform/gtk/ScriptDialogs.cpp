@@ -42,11 +42,18 @@ gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointe
   const WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
   GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
   GtkWindow* parent = gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
+  const bool leaving = type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM;
+  // The leave-page question is ours: pages no longer choose its words.
   GtkWidget* window = gtk_message_dialog_new(
       parent, GTK_DIALOG_DESTROY_WITH_PARENT,
       type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_MESSAGE_INFO : GTK_MESSAGE_QUESTION,
-      type == WEBKIT_SCRIPT_DIALOG_ALERT ? GTK_BUTTONS_OK : GTK_BUTTONS_OK_CANCEL, "%s",
-      webkit_script_dialog_get_message(dialog));
+      GTK_BUTTONS_NONE, "%s",
+      leaving ? "要离开这个页面吗？页面上填写的内容可能不会保存。"
+              : webkit_script_dialog_get_message(dialog));
+  // Our own labels: GTK's stock ones follow the desktop's language, the client speaks Chinese.
+  if (type != WEBKIT_SCRIPT_DIALOG_ALERT)
+    gtk_dialog_add_button(GTK_DIALOG(window), leaving ? "留下" : "取消", GTK_RESPONSE_CANCEL);
+  gtk_dialog_add_button(GTK_DIALOG(window), leaving ? "离开" : "确定", GTK_RESPONSE_OK);
   auto* pending = new Pending{webkit_script_dialog_ref(dialog), nullptr};
   if (type == WEBKIT_SCRIPT_DIALOG_PROMPT) {
     pending->entry = gtk_entry_new();
@@ -57,8 +64,7 @@ gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointe
         GTK_CONTAINER(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(window))),
         pending->entry);
   }
-  const char* app = g_get_application_name();
-  gtk_window_set_title(GTK_WINDOW(window), app ? app : "");
+  gtk_window_set_title(GTK_WINDOW(window), "网页消息");
   gtk_window_set_position(GTK_WINDOW(window),
                           parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
   gtk_dialog_set_default_response(GTK_DIALOG(window), GTK_RESPONSE_OK);

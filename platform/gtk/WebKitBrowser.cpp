@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/FormReplay.h"
 #include "platform/gtk/PageScript.h"
@@ -90,6 +91,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
   core_.Connect(view, "load-changed", OnLoadChanged, this);
   core_.Connect(view, "load-failed", OnLoadFailed, this);
+  TrackLoads(WEBKIT_WEB_VIEW(view));
   core_.Connect(view, "notify::title", OnTitle, this);
   core_.Connect(view, "create", OnCreate, this);
   core_.Connect(view, "web-process-terminated", OnProcessGone, this);
@@ -174,7 +176,7 @@ String WebKitBrowser::LocationURL() {
   return Text(webkit_web_view_get_uri(View()));
 }
 
-gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                        WebKitPolicyDecisionType type, gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
   switch (type) {
@@ -201,8 +203,10 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      // Never download: what cannot be shown here is refused (see ShowsInPlace).
-      if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+      // Never download: what cannot be shown here is refused (see ShowsInPlace). An error
+      // status with no body is refused too, for our page to say what it was.
+      if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)) &&
+          !RefuseEmptyErrorResponse(view, WEBKIT_RESPONSE_POLICY_DECISION(decision)))
         webkit_policy_decision_use(decision);
       else
         webkit_policy_decision_ignore(decision);
@@ -329,8 +333,8 @@ void WebKitBrowser::ReportDownloads(unsigned cutBefore, unsigned commit, int ret
       kDownloadRetryMs);
 }
 
-gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
-                                     gpointer p) {
+gboolean WebKitBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri,
+                                     GError* error, gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
   if (self->CrashPageLoadFailed(error)) return TRUE;
   if (self->replay_ == Replay::Page && Cancelled(error)) return TRUE;  // replaced by its post
@@ -339,7 +343,8 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GE
   self->link_->pending = false;
   self->downloadOwed_ = false;
   self->Fire([self] { self->events_.DownloadComplete(); });
-  return Cancelled(error);  // no error page for a load that was merely stopped or replaced
+  // Our own page says what failed; none for a load that was merely stopped or replaced.
+  return ShowErrorPage(view, uri, error) || Cancelled(error);
 }
 
 void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {

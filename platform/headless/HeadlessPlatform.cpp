@@ -47,7 +47,7 @@ std::unique_ptr<NativeForm> HeadlessPlatform::CreateNativeForm(NativeHost& host,
 std::unique_ptr<NativeBrowser> HeadlessPlatform::CreateNativeBrowser(NativeHost& host,
                                                                      BrowserHost& events,
                                                                      NativeWindow& parent) {
-  if (BrowserCreationError) throw Exception(*BrowserCreationError);
+  if (BrowserCreationFault) BrowserCreationFault();
   return std::make_unique<HeadlessBrowser>(*this, host, events,
                                            dynamic_cast<HeadlessWindow*>(&parent));
 }

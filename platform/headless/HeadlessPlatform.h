@@ -15,6 +15,7 @@
 // Lacks: no real input or painting on a screen (tests post messages and render into memory);
 // the modal loop never waits.
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -130,8 +131,8 @@ class HeadlessPlatform : public Platform {
 
   // Pages the scripted browsers load, by address; other addresses load a plain page.
   std::map<String, PageSpec> Pages;
-  // When set, making a browser control fails with this message.
-  std::optional<String> BrowserCreationError;
+  // When set, making a browser control raises what this raises (any thrown value).
+  std::function<void()> BrowserCreationFault;
   // Scripts run in pages (code, language), in order.
   std::vector<std::pair<String, String>> ScriptsRun;
 

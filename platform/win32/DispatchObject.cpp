@@ -62,14 +62,12 @@ bool DispatchObject::Knows(const String& name) const {
 }
 
 DISPID DispatchObject::Resolve(const String& name) const {
-  if (!dispatch_) throw EOleError("No automation object to access '" + name + "'");
+  if (!dispatch_) throw EOleError("无法访问“" + name + "”：这里没有页面对象。");
   std::wstring wide = Widen(name);
   LPOLESTR names[] = {wide.data()};
   DISPID id = DISPID_UNKNOWN;
   const HRESULT hr = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id);
-  if (FAILED(hr))
-    throw EOleError("Name '" + name +
-                    "' is not supported by the automation object: " + HResultText(hr));
+  if (FAILED(hr)) throw EOleError("页面中找不到“" + name + "”：" + HResultText(hr));
   return id;
 }
 
@@ -92,7 +90,7 @@ OleVariant DispatchObject::Invoke(const String& name, WORD flags,
   if (FAILED(hr)) {
     String detail = hr == DISP_E_EXCEPTION ? ExceptionText(info) : String();
     if (detail.empty()) detail = HResultText(hr);
-    throw EOleError("Access to '" + name + "' failed: " + detail);
+    throw EOleError("访问页面的“" + name + "”失败：" + detail);
   }
   return propertyPut ? OleVariant() : FromVariant(*result);
 }

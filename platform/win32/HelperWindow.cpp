@@ -19,8 +19,7 @@ void RegisterOnce(WNDPROC proc) {
   wc.hInstance = instance;
   wc.lpszClassName = kClassName;
   if (!RegisterClassExW(&wc))
-    throw Exception("Could not register the helper window class: " +
-                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
+    throw Exception("无法注册辅助窗口类：" + HResultText(HRESULT_FROM_WIN32(GetLastError())));
 }
 }  // namespace
 
@@ -29,8 +28,7 @@ HelperWindow::HelperWindow(Handler handler) : handler_(std::move(handler)) {
   hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_)
-    throw Exception("Could not create the helper window: " +
-                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
+    throw Exception("无法创建辅助窗口：" + HResultText(HRESULT_FROM_WIN32(GetLastError())));
 }
 
 HelperWindow::~HelperWindow() {

@@ -130,6 +130,7 @@ void ReportUncaught(std::exception_ptr error) noexcept {
   } catch (const std::exception& e) {
     text = e.what();
   } catch (...) {
+    text = "发生了意外错误。";  // no message of its own
   }
   try {
     const std::wstring wide = Widen(text);

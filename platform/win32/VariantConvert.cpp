@@ -51,7 +51,7 @@ OleVariant ViaText(const VARIANT& v) {
 SAFEARRAY* ByteArray(const OleBytes& bytes) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
   if (!array)
-    throw EOleError("Out of memory for a byte array of " + std::to_string(bytes.size()) + " bytes");
+    throw EOleError("内存不足，无法传递 " + std::to_string(bytes.size()) + " 字节的数据。");
   void* data = nullptr;
   if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
     if (!bytes.empty()) memcpy(data, bytes.data(), bytes.size());

@@ -19,8 +19,7 @@ namespace {
 
 void Check(HRESULT hr, const char* step) {
   if (FAILED(hr))
-    throw Exception(String("The web browser control could not be created (") + step +
-                    "): " + HResultText(hr));
+    throw Exception(String("网页浏览控件无法创建（") + step + "）：" + HResultText(hr));
 }
 
 OleVariant Wrap(IDispatch* adopted) {
@@ -123,7 +122,7 @@ void Win32NativeBrowser::Navigate(const String& url) {
   Variant empty;
   const HRESULT hr =
       browser_->Navigate(address.Get(), empty.Get(), empty.Get(), empty.Get(), empty.Get());
-  if (FAILED(hr)) throw Exception("Could not navigate to '" + url + "': " + HResultText(hr));
+  if (FAILED(hr)) throw Exception("无法打开“" + url + "”：" + HResultText(hr));
 }
 
 void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
@@ -144,7 +143,7 @@ void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
   ToVariant(headers, *head.Get());
   const HRESULT hr =
       browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());
-  if (FAILED(hr)) throw Exception("Could not navigate to '" + url + "': " + HResultText(hr));
+  if (FAILED(hr)) throw Exception("无法打开“" + url + "”：" + HResultText(hr));
 }
 
 void Win32NativeBrowser::Stop() {

@@ -81,8 +81,7 @@ void Win32NativeWindow::RegisterClasses() {
                                              GetSystemMetrics(SM_CXSMICON),
                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   if (!RegisterClassExW(&wc))
-    throw Exception("Could not register the window class: " +
-                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
+    throw Exception("无法注册窗口类：" + HResultText(HRESULT_FROM_WIN32(GetLastError())));
 }
 
 Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND parent,
@@ -96,9 +95,7 @@ Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND p
   const HWND created = CreateWindowExW(styles.exStyle, styles.className, L"", styles.style, 0, 0, 0,
                                        0, parentOrOwner, id, GetModuleHandleW(nullptr),
                                        IsOwnClass(style.kind) ? this : nullptr);
-  if (!created)
-    throw Exception("Could not create a window: " +
-                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
+  if (!created) throw Exception("无法创建窗口：" + HResultText(HRESULT_FROM_WIN32(GetLastError())));
   hwnd_ = created;
   if (!IsOwnClass(style.kind)) {
     SetPropW(hwnd_, kSelfProp, this);

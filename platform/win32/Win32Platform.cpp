@@ -71,8 +71,7 @@ class Win32Platform final : public Platform {
   std::unique_ptr<NativeBrowser> CreateNativeBrowser(NativeHost& host, BrowserHost& events,
                                                      NativeWindow& parent) override {
     if (FAILED(ole_.Result()))
-      throw Exception("The web browser control could not be created (OleInitialize): " +
-                      HResultText(ole_.Result()));
+      throw Exception("网页浏览控件无法创建（OleInitialize）：" + HResultText(ole_.Result()));
     if (!emulationSet_) {
       SetBrowserEmulation();
       emulationSet_ = true;

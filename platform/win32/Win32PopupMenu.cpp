@@ -28,8 +28,7 @@ Win32PopupMenu::Win32PopupMenu(PopupMenuHost& host)
 void Win32PopupMenu::Popup(const std::vector<NativeMenuItem>& items, TPoint screen) {
   Menu menu;
   if (!menu.Get())
-    throw Exception("Could not create the menu: " +
-                    HResultText(HRESULT_FROM_WIN32(GetLastError())));
+    throw Exception("无法打开菜单：" + HResultText(HRESULT_FROM_WIN32(GetLastError())));
   // Command 0 means "nothing chosen", so item i is command i + 1.
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::wstring text = Widen(items[i].caption);

@@ -53,6 +53,20 @@ close_client() {
 start_client 1 || { tail -n 20 "$out/client-1.log"; exit 1; }
 check "the launcher asked the site for its login page" grep -q "GET /ch/15/login" "$log"
 /usr/bin/import -window root "$out/launcher.png"
+# A right click on the page opens the page's menu, labelled in Chinese (page-menu.png).
+page_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname '^talvor$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU && echo "$w" && return
+  done
+}
+xdotool mousemove $((X + 367 + 200)) $((Y + 193 + 200)) click 3
+wait_until 'test -n "$(page_menu)"' 30
+check "a right click on the page opens its menu" test -n "$(page_menu)"
+/usr/bin/import -window root "$out/page-menu.png"
+xdotool key Escape
+wait_until 'test -z "$(page_menu)"' 30
+check "Escape closes it" test -z "$(page_menu)"
 check_shape_and_drag
 /usr/bin/import -window root "$out/launcher-moved.png"
 close_client 1

@@ -29,7 +29,9 @@ started=$SECONDS
 # case | seconds the page gets after it was asked for | what else: probe (the page asks for
 # /hostile/probe once it has played its trick and lives on), dialog (a script dialog opens over
 # the page's window), slow (the page may be too busy to answer the client once), shot (a
-# screenshot). Any dialog of the client is dismissed in every case.
+# screenshot; of the dialog too, while it is open), errorpage (the load fails: the client's own
+# page says so, and its reload button loads the address again). Any dialog of the client is
+# dismissed in every case.
 cases="
 frameset          2   shot
 xhtml             2   shot
@@ -39,9 +41,9 @@ png               2   shot
 busy-onload       16  probe
 endless-script    2   -
 alert             1   probe,dialog,shot
-confirm           1   probe,dialog
+confirm           1   probe,dialog,shot
 prompt            1   probe,dialog
-beforeunload      2   dialog
+beforeunload      2   dialog,shot
 window-close      1   probe
 print             1   probe,shot
 throwing-compatMode 1 probe
@@ -53,10 +55,11 @@ page-30mb         1   probe,slow
 title-1mb         1   probe
 title-emoji       1   probe,shot
 open-50           1   probe,shot
-dead-port         1   shot
+dead-port         1   errorpage,shot
 404               1   -
+404-empty         1   errorpage,shot
 500               1   -
-redirect-loop     1   -
+redirect-loop     1   errorpage,shot
 hang              2   -
 attachment        1   -
 attachment-html   1   shot
@@ -98,7 +101,9 @@ run_case() {
   talvor_start_demo "$log" --hostile "$name" --hostile-at "$place" || return 1
   local site=$DEMO_PID
   pids=("$site" "${pids[@]}")
-  TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
+  local trace=
+  [[ $flags == *errorpage* ]] && trace=1  # says when the client's own error page goes up
+  TALVOR_TRACE_STARTUP=$trace TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
   app=$!
   pids=("$app" "${pids[@]}")
   local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
@@ -118,6 +123,7 @@ run_case() {
     if [[ $flags == *dialog* ]]; then
       wait_until 'test -n "$(dialog_window)"' 50
       check "a dialog opens over the page's window" over_window "$(dialog_window)" "$name_re"
+      [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label-dialog.png"
     fi
     # Dialogs hold the page's timers: dismiss them before waiting for the probe.
     if [[ $flags == *dialog* && $label == *+warm ]]; then
@@ -138,6 +144,7 @@ run_case() {
     ((keep_dialog)) || dismiss
     [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
     case_checks "$name" "$log" "$home"
+    [[ $flags == *errorpage* ]] && error_page_checks "$name" "$place" "$log" "$clog" "$target"
     check "the client is alive" kill -0 "$app"
     win=$(named "$name_re")
     check "its window is mapped" test -n "$win"
@@ -267,6 +274,46 @@ case_checks() {
         grep -q "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" "$log"
       ;;
   esac
+}
+
+# The client's own page for a failed load goes up for the address that failed, and its reload
+# button loads that address again: the site is asked for it again (or, for the dead port, the
+# load fails again and the page goes up once more).
+dead_port=$(cd demo && python3 -c 'import hostile; print(hostile.DEAD_PORT)')
+error_page_checks() {
+  local name=$1 place=$2 log=$3 clog=$4 target=$5 address pages asked ox oy
+  if [ "$name" = dead-port ]; then
+    address="http://127.0.0.1:$dead_port/"
+  elif [ "$place" = login ]; then
+    address="http://127.0.0.1:8615/ch/15/login"
+  else
+    address="http://127.0.0.1:8615/game?"
+  fi
+  wait_until 'grep -qF " error-page $address" "$clog"' 100
+  check "the client's own error page goes up for $address" grep -qF " error-page $address" "$clog"
+  pages=$(grep -c " error-page " "$clog")
+  asked=$(grep -c "$target" "$log")
+  win=$(named "$name_re")
+  [ -n "$win" ] || return
+  geometry
+  # The page area's origin; the button sits at a fixed place in it (NoticePage.h).
+  if [ "$place" = login ]; then
+    ox=$((X + 367)) oy=$((Y + 193))
+  else
+    ox=$((X - 1)) oy=$((Y + 29))
+  fi
+  click_at $((ox + 40 + 80)) $((oy + 132 + 22))
+  if [ "$name" = dead-port ]; then
+    wait_until '(( $(grep -c " error-page " "$clog") > pages ))' 100
+    check "the reload button tries the address again" \
+      test "$(grep -c " error-page $address" "$clog")" -ge 2
+  else
+    wait_until '(( $(grep -c "$target" "$log") > asked ))' 100
+    check "the reload button asks the site for the address again" \
+      test "$(grep -c "$target" "$log")" -gt "$asked"
+    wait_until '(( $(grep -c " error-page " "$clog") > pages ))' 100
+    check "and the page goes up again" test "$(grep -c " error-page " "$clog")" -gt "$pages"
+  fi
 }
 
 rows=$work/rows

@@ -132,14 +132,18 @@ TEST_F(HandoffTest, AddressesThatAreNoWebAddressesAreRefused) {
     String address;
     String named;  // what the message quotes
   };
+  const auto box = [](const String& named) {
+    return "登录页面给出的游戏地址“" + named +
+           "”不是网页地址，游戏没有启动。请重新登录，或联系客服。";
+  };
   const Case cases[] = {
-      {"client://loadgame|javascript:alert(1)", "\"javascript:alert(1)\""},
-      {"client://loadgame|file:///etc/passwd", "\"file:///etc/passwd\""},
-      {"client://loadgame|data:text/html,hi", "\"data:text/html,hi\""},
-      {"client://loadgame|", "\"\""},
+      {"client://loadgame|javascript:alert(1)", "javascript:alert(1)"},
+      {"client://loadgame|file:///etc/passwd", "file:///etc/passwd"},
+      {"client://loadgame|data:text/html,hi", "data:text/html,hi"},
+      {"client://loadgame|", ""},
       {"http://login.example/done?go=client://loadgame|http://game.example/",
-       "\"le/done?go=client://loadgame|http://game.example/\""},
-      {longScript, "\"javascript:" + String(66, 'x') + "...\""},
+       "le/done?go=client://loadgame|http://game.example/"},
+      {longScript, "javascript:" + String(66, 'x') + "..."},
   };
   for (const Case& c : cases) {
     for (bool beforeNavigation : {true, false}) {
@@ -161,8 +165,7 @@ TEST_F(HandoffTest, AddressesThatAreNoWebAddressesAreRefused) {
       EXPECT_EQ(Launcher().Requests().back().url, login);
       ASSERT_EQ(platform().MessageBoxes().size(), 1u);
       EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
-      EXPECT_NE(platform().MessageBoxes()[0].text.find(c.named), String::npos)
-          << platform().MessageBoxes()[0].text;
+      EXPECT_EQ(platform().MessageBoxes()[0].text, box(c.named));
     }
   }
 }

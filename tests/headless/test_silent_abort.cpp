@@ -17,8 +17,8 @@ struct Case {
   std::size_t boxes;
 };
 const Case kCases[] = {
-    {"abort", [] { throw EAbort("The page did not answer in time."); }, 0},
-    {"page error", [] { throw EOleError("The page did not answer in time."); }, 1},
+    {"abort", [] { throw EAbort("页面长时间没有响应，请稍候再试。"); }, 0},
+    {"page error", [] { throw EOleError("页面长时间没有响应，请稍候再试。"); }, 1},
     {"library error", [] { throw Exception("Something else"); }, 1},
 };
 }  // namespace

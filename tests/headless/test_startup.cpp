@@ -1,3 +1,7 @@
+#include <functional>
+#include <stdexcept>
+
+#include "shell/Startup.h"
 #include "tests/support/HeadlessFixture.h"
 
 using testing_support::HeadlessTest;
@@ -51,11 +55,31 @@ TEST_F(StartupTest, EntryPointReturnsZeroAfterTheLauncherCloses) {
 }
 
 TEST_F(StartupTest, AFailedStartShowsOneErrorAndStillExitsWithZero) {
-  platform().BrowserCreationError = "The web browser control could not be created";
-  EXPECT_EQ(RunClientEntry(15), 0);
-  ASSERT_EQ(platform().MessageBoxes().size(), 1u);
-  EXPECT_EQ(platform().MessageBoxes()[0].text, "The web browser control could not be created.");
-  EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
+  struct Case {
+    const char* what;
+    std::function<void()> fault;
+    String shown;
+  };
+  const Case cases[] = {
+      {"an error of ours", [] { throw Exception("网页浏览控件无法创建。"); },
+       "网页浏览控件无法创建。"},
+      {"one of ours without its full stop", [] { throw EOleError("网页浏览控件无法创建"); },
+       "网页浏览控件无法创建。"},
+      {"an English one gets an English full stop", [] { throw Exception("Out of memory"); },
+       "Out of memory."},
+      {"a library's exception", [] { throw std::length_error("vector::reserve"); },
+       shell::kUnexpectedStop},
+      {"a value that is no exception", [] { throw 42; }, shell::kUnexpectedStop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform().ClearMessageBoxes();
+    platform().BrowserCreationFault = c.fault;
+    EXPECT_EQ(RunClientEntry(15), 0);
+    ASSERT_EQ(platform().MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform().MessageBoxes()[0].text, c.shown);
+    EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
+  }
 }
 
 TEST_F(StartupTest, EveryGameWindowExitEndsTheProcessWithZero) {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gtk/PageScript.h"
 #include "tests/gtk/backend/Checks.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
@@ -150,7 +151,7 @@ void HostileGetters(Session& s) {
   StyleLikeTheLauncher(s, "throwing getters");
   const Outcome bad =
       Try([&] { return s.Document().Object()->Call("querySelector", {OleVariant("!!")}); });
-  Check(bad.what.rfind("error SyntaxError", 0) == 0 && bad.ms < kMaxHoldMs,
+  Check(bad.what.rfind("error 页面脚本出错：SyntaxError", 0) == 0 && bad.ms < kMaxHoldMs,
         "a method that throws gives its error at once -> " + bad.what);
 }
 
@@ -169,7 +170,7 @@ void XmlDocuments(Session& s) {
 // A page that stops answering: one timeout, then fast silent failures until it is back.
 void Unanswered(Session& s, const std::string& what) {
   const Outcome first = Try([&] { return s.Title(); });
-  Check(first.what == "error The page did not answer in time.",
+  Check(first.what == std::string("error ") + ui::gtk::kNoAnswer,
         what + ": first call -> " + first.what);
   Check(first.ms >= kMinWaitMs && first.ms < kMaxHoldMs,
         what + ": first call held " + std::to_string(int(first.ms)) + " ms");
@@ -307,7 +308,7 @@ void EndlessScript(Session& s) {
 void OddText(Session& s) {
   Check(s.Load(Html("<!DOCTYPE html><title>text</title><body><p id=p>x</p>")), "text page loaded");
   const Outcome bad = Try([&] { return s.Document().Get("\xFF\xFE"); });
-  Check(bad.what == "error Unknown name: \xEF\xBF\xBD\xEF\xBF\xBD",
+  Check(bad.what == "error 页面中找不到“\xEF\xBF\xBD\xEF\xBF\xBD”。",
         "a name of invalid UTF-8 is not found -> " + bad.what);
   const Outcome arg =
       Try([&] { return s.Document().Object()->Call("getElementById", {OleVariant("p\xC0")}); });

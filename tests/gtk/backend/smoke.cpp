@@ -127,7 +127,7 @@ struct Browser : BrowserHost {
     Check(doc.Get("compatMode").ToString() == "CSS1Compat", "compatMode by name is CSS1Compat");
     Check(doc.Get("COMPATMODE").ToString() == "CSS1Compat", "names resolve without case");
     ExpectOleError(
-        "unknown name", [&] { doc.Get("noSuchName"); }, "Unknown name: noSuchName");
+        "unknown name", [&] { doc.Get("noSuchName"); }, "页面中找不到“noSuchName”。");
     OleVariant root = doc.Get("documentElement");
     OleVariant style = root.Get("style");
     style.Put("overflow", OleVariant("hidden"));

@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/gtk/CrashPage.h"
 #include "platform/gtk/DbusMenu.h"
 #include "platform/gtk/DeliveryGate.h"
+#include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/KeyMap.h"
 #include "platform/gtk/StatusNotifierItem.h"
@@ -232,6 +234,89 @@ void CrashPageText() {
   }
 }
 
+// A failed load: which failures get the client's own page, and what it says of each.
+void ErrorPageText() {
+  using ui::gtk::LoadFacts;
+  struct Case {
+    const char* what;
+    GQuark domain;
+    int code;
+    LoadFacts facts;
+    const char* headline;  // nullptr: no page at all
+  };
+  const Case cases[] = {
+      {"nothing listening",
+       G_IO_ERROR,
+       G_IO_ERROR_CONNECTION_REFUSED,
+       {},
+       "无法连接到服务器，服务器可能暂时没有开放，请稍后再试。"},
+      {"no such host",
+       G_RESOLVER_ERROR,
+       G_RESOLVER_ERROR_NOT_FOUND,
+       {},
+       "找不到服务器，请检查网络连接后再试。"},
+      {"timed out", G_IO_ERROR, G_IO_ERROR_TIMED_OUT, {}, "服务器没有响应，请检查网络连接后再试。"},
+      {"a redirect loop (an error of no domain WebKit names)",
+       g_quark_from_static_string(""),
+       0,
+       {20, false, 0},
+       "页面不停地跳转，无法打开，请稍后再试。"},
+      {"a few redirects, then refused",
+       G_IO_ERROR,
+       G_IO_ERROR_CONNECTION_REFUSED,
+       {3, false, 0},
+       "无法连接到服务器，服务器可能暂时没有开放，请稍后再试。"},
+      {"a refused certificate",
+       WEBKIT_NETWORK_ERROR,
+       WEBKIT_NETWORK_ERROR_FAILED,
+       {0, true, 0},
+       "无法与服务器建立安全连接，请稍后再试。"},
+      {"a failed handshake",
+       G_TLS_ERROR,
+       G_TLS_ERROR_MISC,
+       {},
+       "无法与服务器建立安全连接，请稍后再试。"},
+      {"an empty 404, refused by us",
+       WEBKIT_POLICY_ERROR,
+       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
+       {0, false, 404},
+       "服务器返回了错误（404），请稍后再试。"},
+      {"anything else",
+       WEBKIT_NETWORK_ERROR,
+       WEBKIT_NETWORK_ERROR_TRANSPORT,
+       {},
+       "页面无法打开，请稍后再试。"},
+      {"stopped", WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, {}, nullptr},
+      {"replaced, or refused by the response policy",
+       WEBKIT_POLICY_ERROR,
+       WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE,
+       {},
+       nullptr},
+      {"stopped after redirects",
+       WEBKIT_NETWORK_ERROR,
+       WEBKIT_NETWORK_ERROR_CANCELLED,
+       {25, false, 0},
+       nullptr},
+  };
+  const std::string address = "http://127.0.0.1:8615/ch/15/login?a=1&b=<2>";
+  for (const Case& c : cases) {
+    std::unique_ptr<GError, decltype(&g_error_free)> error(
+        g_error_new_literal(c.domain, c.code, "English text of the engine"), g_error_free);
+    const bool shows = ui::gtk::ShowsErrorPage(error.get(), c.facts);
+    Expect(shows == (c.headline != nullptr), std::string("error page, ") + c.what + ": shown");
+    if (!c.headline) continue;
+    const std::string html = ui::gtk::ErrorPageHtml(address, error.get(), c.facts);
+    for (const std::string& s :
+         {std::string("<p id=\"what\">") + c.headline + "</p>", std::string("重新加载"),
+          std::string("地址：http://127.0.0.1:8615/ch/15/login?a=1&amp;b=&lt;2&gt;"),
+          std::string("href=\"http://127.0.0.1:8615/ch/15/login?a=1&amp;b=&lt;2&gt;\"")})
+      Expect(html.find(s) != std::string::npos,
+             std::string("error page, ") + c.what + ": has " + s);
+    Expect(html.find("English") == std::string::npos,
+           std::string("error page, ") + c.what + ": not the engine's text");
+  }
+}
+
 // Whether the colour channels of a and b differ by at most tolerance.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (int shift : {0, 8, 16}) {
@@ -411,6 +496,7 @@ int main() {
   PostContentType();
   NotifierValues();
   CrashPageText();
+  ErrorPageText();
   HoldStretch();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
