@@ -2,6 +2,7 @@
 
 #include "platform/gtk/CrashPage.h"
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/PageAudio.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WebContext.h"
 
@@ -108,6 +109,7 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* act
   Watch(p->view);
   WatchCrashes(p->view);
   AnswerScriptDialogs(p->view);
+  FollowPageAudio(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

@@ -7,9 +7,12 @@
 // fake page objects stand in where Wine has no HTML engine.
 //   HostChecks.exe log-file            runs the checks, one PASS:/FAIL: line each
 //   HostChecks.exe log-file exit       ends through ui::ExitProcess with a live browser
+//   HostChecks.exe log-file audio      the platform's mute against the process's audio session
+//   HostChecks.exe log-file no-audio   the same without a playback device: nothing happens
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,17 @@
 
 #include "platform/win32/BrowserEmulation.h"
 #include "platform/win32/BrowserEvents.h"
+#include "platform/win32/ComPtr.h"
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/OleContainer.h"
 #include "platform/win32/OleValues.h"
 #include "platform/win32/Win32NativeWindow.h"
+
+#include <audioclient.h>
+#include <audiopolicy.h>
+#include <mmdeviceapi.h>
 
 namespace {
 
@@ -615,6 +623,55 @@ int ExitWithLiveBrowser(Platform& platform) {
   return 1;
 }
 
+// The default session's mute as the system's audio interfaces report it, read here on their
+// own rather than through the backend; nothing when there is no playback device.
+std::optional<bool> SessionMute(std::optional<bool> set = std::nullopt) {
+  ComPtr<IMMDeviceEnumerator> devices;
+  ComPtr<IMMDevice> device;
+  ComPtr<IAudioSessionManager> sessions;
+  ComPtr<ISimpleAudioVolume> volume;
+  if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                              __uuidof(IMMDeviceEnumerator),
+                              reinterpret_cast<void**>(devices.Put()))) ||
+      FAILED(devices->GetDefaultAudioEndpoint(eRender, eConsole, device.Put())) ||
+      FAILED(device->Activate(__uuidof(IAudioSessionManager), CLSCTX_ALL, nullptr,
+                              reinterpret_cast<void**>(sessions.Put()))) ||
+      FAILED(sessions->GetSimpleAudioVolume(&GUID_NULL, FALSE, volume.Put())))
+    return std::nullopt;
+  if (set) volume->SetMute(*set ? TRUE : FALSE, nullptr);
+  BOOL muted = FALSE;
+  if (FAILED(volume->GetMute(&muted))) return std::nullopt;
+  return muted != FALSE;
+}
+
+int AudioChecks(Platform& platform, bool deviceExpected) {
+  const std::optional<bool> start = SessionMute(false);
+  Log(std::string("playback device: ") + (start ? "yes" : "none"));
+  if (!deviceExpected) {
+    Check(!start, "no playback device in this run");
+    platform.SetAudioMuted(true);
+    Check(!platform.AudioMuted() && !SessionMute(), "without a device muting does nothing");
+    platform.SetAudioMuted(false);
+    Check(FindWindowW(L"#32770", nullptr) == nullptr, "and shows nothing");
+    return failures ? 1 : 0;
+  }
+  if (!start) {
+    Check(false, "a playback device (the ALSA null device of the test's HOME)");
+    return 1;
+  }
+  Check(!platform.AudioMuted(), "an unmuted session reads as not muted");
+  platform.SetAudioMuted(true);
+  Check(SessionMute() == true, "muting mutes the process's session");
+  Check(platform.AudioMuted(), "and reads back as muted");
+  platform.SetAudioMuted(false);
+  Check(SessionMute() == false, "unmuting unmutes it");
+  // A mute set by someone else (the mixer) is what the platform reports.
+  SessionMute(true);
+  Check(platform.AudioMuted(), "a mute set outside the backend is seen");
+  SessionMute(false);
+  return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -623,11 +680,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (argc < 2) return 2;
   logFile = _wfopen(argv[1], L"wb");
   if (!logFile) return 2;
-  const bool exitMode = argc > 2 && std::wstring(argv[2]) == L"exit";
+  const std::wstring mode = argc > 2 ? argv[2] : L"";
+  const bool exitMode = mode == L"exit";
   LocalFree(argv);
   try {
     std::unique_ptr<Platform> platform = CreateDefaultPlatform();
     if (exitMode) return ExitWithLiveBrowser(*platform);
+    if (mode == L"audio" || mode == L"no-audio") {
+      const int code = AudioChecks(*platform, mode == L"audio");
+      Log("audio checks done, " + std::to_string(failures) + " failed");
+      return code;
+    }
     MessagePump pump;
     ContainerChecks(pump);
     ModalChecks(pump);
