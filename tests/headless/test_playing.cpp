@@ -159,7 +159,7 @@ TEST_F(PlayingTest, AMinimisedWindowGoesToTheIconAndComesBackRestoredInFront) {
     const headless::HeadlessWindow* front =
         platform().WindowAt({r.Left + r.Width() / 2, r.Top + r.Height() / 2});
     ASSERT_NE(front, nullptr);
-    EXPECT_TRUE(front == &Native(*Form2) || IsChild(Form2->Handle(), front->Handle()));
+    EXPECT_TRUE(front == &Native(*Form2) || platform().IsChild(Form2->Handle(), front->Handle()));
     Form3->Hide();
   }
 }
