@@ -156,12 +156,13 @@ class Win32Platform final : public Platform {
     return win32::RemoveFolderTree(path);
   }
   void DebugOutput(const std::string& text) override { OutputDebugStringW(Widen(text).c_str()); }
-  bool AudioMuted() override { return ProcessAudioMuted(); }
-  void SetAudioMuted(bool muted) override { SetProcessAudioMuted(muted); }
+  bool AudioMuted() override { return audio_.Muted(); }
+  void SetAudioMuted(bool muted) override { audio_.SetMuted(muted); }
 
  private:
   // Declared first: torn down last, after everything else of the platform.
   OleSession ole_;
+  ProcessAudio audio_;
   MessagePump pump_;
   Win32UrlCache urlCache_;
   bool emulationSet_ = false;
