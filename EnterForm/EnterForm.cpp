@@ -107,6 +107,11 @@ void TForm1::WebBrowser1DownloadComplete(TObject*) {
 void TForm1::WebBrowser1TitleChange(TObject*, const String&) {}
 
 void TForm1::WndProc(TMessage& Message) {
+  // Closed by the system (Alt+F4, the taskbar): the same way out as the close button.
+  if (Message.Msg == WM_CLOSE) {
+    LauncherExit();
+    return;
+  }
   if (Message.Msg == WM_NCHITTEST) {
     const auto code = controls::LauncherHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
                                                 {Left(), Top(), Width(), Height()});

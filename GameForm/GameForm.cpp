@@ -177,8 +177,18 @@ void TForm2::N4Click(TObject*) {
 }
 
 void TForm2::TrayIcon1Click(TObject*) {
-  Show();
+  BringBackGame();
   TrayIcon1->SetVisible(false);
+}
+
+void TForm2::BringBackGame() {
+  // A window minimised before it went to the notification area comes back as a window.
+  SetWindowState(TWindowState::wsNormal);
+  Show();
+  if (FSilencedInTray) {
+    FSilencedInTray = false;
+    SetAudioMuted(FMutedBeforeTray);
+  }
 }
 
 void TForm2::HideShowGame() {
@@ -187,6 +197,11 @@ void TForm2::HideShowGame() {
     case gameform::HideShowAction::HideToTray:
       TrayIcon1->SetVisible(true);
       Hide();
+      if (!FSilencedInTray) {
+        FMutedBeforeTray = AudioMuted();
+        FSilencedInTray = true;
+        SetAudioMuted(true);
+      }
       break;
     case gameform::HideShowAction::Minimize:
       SetWindowState(TWindowState::wsMinimized);
@@ -198,14 +213,16 @@ void TForm2::HideShowGame() {
       }
       break;
     case gameform::HideShowAction::Bring:
-      Show();
-      if (minimized) SetWindowState(TWindowState::wsNormal);
+      BringBackGame();
       if (TrayIcon1->Visible()) TrayIcon1->SetVisible(false);
       break;
   }
 }
 
 void TForm2::WndProc(TMessage& Message) {
+  // Alt+F4, the taskbar's or the window manager's close: the launcher is hidden for good, so a
+  // game window that merely hid would leave the client running with nothing to show for it.
+  if (Message.Msg == WM_CLOSE) GameExit();
   if (Message.Msg == WM_NCHITTEST) {
     const auto code =
         controls::GameWindowHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
@@ -261,6 +278,8 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 }
 
 void TForm2::GameExit() {
+  // The system may keep a program's mute for its next run: leave the player's own behind.
+  if (FSilencedInTray) SetAudioMuted(FMutedBeforeTray);
   Close();
   Application->Destroying();
   // The hidden launcher is still the main form: end the process rather than the loop.

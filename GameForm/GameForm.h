@@ -97,11 +97,17 @@ class TForm2 : public TForm {
   void TileTitleBar();
   // F9 and "隐藏/显示": away to the notification area (or the taskbar without one) and back.
   void HideShowGame();
+  // Back from the notification area: restored, in front, with the sound the player had.
+  void BringBackGame();
 
   // The browser's in-place active object, once obtained; kept for the run.
   OleVariant FActiveObject;
   // The one message saying that "hide" minimises here has been shown.
   bool FNoTrayNoticeShown = false;
+  // Hidden in the notification area, the game is silent (a boss key); the player's own mute
+  // from before comes back with the window.
+  bool FSilencedInTray = false;
+  bool FMutedBeforeTray = false;
 
   TWndMethod FOldPanelWndProc;
   std::int32_t FLastTitlePaintTick = 0;

@@ -11,8 +11,10 @@ Point CacheDialogOrigin(int gameLeft, int gameTop, int gameWidth) {
 }
 
 HideShowAction HideShowActionFor(bool visible, bool minimized, bool notificationArea) {
-  if (!visible || minimized) return HideShowAction::Bring;
-  return notificationArea ? HideShowAction::HideToTray : HideShowAction::Minimize;
+  if (!visible) return HideShowAction::Bring;
+  // Minimised still counts as on the screen: the player asked for the notification area.
+  if (notificationArea) return HideShowAction::HideToTray;
+  return minimized ? HideShowAction::Bring : HideShowAction::Minimize;
 }
 
 }  // namespace gameform

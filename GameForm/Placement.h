@@ -17,8 +17,9 @@ Point CacheDialogOrigin(int gameLeft, int gameTop, int gameWidth);
 
 enum class HideShowAction { HideToTray, Minimize, Bring };
 
-// F9 and "隐藏/显示": a window on the screen goes away (to the notification area, or, without
-// one, to the taskbar so that it can always be brought back); otherwise it comes back.
+// F9 and "隐藏/显示": a window on the screen, minimised or not, goes away to the notification
+// area; without one it is minimised to the taskbar, so that it can always be brought back, and
+// a minimised or hidden window comes back.
 HideShowAction HideShowActionFor(bool visible, bool minimized, bool notificationArea);
 
 }  // namespace gameform

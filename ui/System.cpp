@@ -46,6 +46,12 @@ FolderRemoval RemoveFolderTree(const String& path) {
 void DebugTrace(const std::string& text) {
   CurrentPlatform().DebugOutput(text);
 }
+bool AudioMuted() {
+  return CurrentPlatform().AudioMuted();
+}
+void SetAudioMuted(bool muted) {
+  CurrentPlatform().SetAudioMuted(muted);
+}
 void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is
   // kept. The client writes through stdio only, so iostreams stay out of the executable.

@@ -28,6 +28,9 @@ std::optional<String> FlashStorageFolder();
 FolderRemoval RemoveFolderTree(const String& path);
 // A trace text for a debugger.
 void DebugTrace(const std::string& text);
+// The client's own sound (its pages', nothing else on the machine).
+bool AudioMuted();
+void SetAudioMuted(bool muted);
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of
 // a static object and no exit handler runs, since forms, browsers and the platform are still
 // alive and the platform's own teardown (OLE, the display) must not run under them.

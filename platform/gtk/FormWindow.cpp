@@ -95,7 +95,9 @@ void FormWindow::SetWindowState(TWindowState state) {
   if (state == TWindowState::wsMinimized) {
     iconified_ = true;  // the window manager confirms later, if there is one
     gtk_window_iconify(Window());
-  } else if (iconified_) {
+  } else if (iconified_ || !gtk_widget_get_visible(core_.Placed())) {
+    // A hidden window may have lost its iconified state to the withdrawal, yet GTK would still
+    // map it iconified next time: restoring it now is what the next show must see.
     iconified_ = false;
     gtk_window_deiconify(Window());
   }

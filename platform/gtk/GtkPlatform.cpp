@@ -28,6 +28,7 @@
 #include "platform/gtk/FormWindow.h"
 #include "platform/gtk/MessageBox.h"
 #include "platform/gtk/NotifierWatch.h"
+#include "platform/gtk/PageAudio.h"
 #include "platform/gtk/PopupMenu.h"
 #include "platform/gtk/StartupTrace.h"
 #include "platform/gtk/TrayIcon.h"
@@ -212,6 +213,14 @@ std::optional<String> GtkPlatform::FlashStorageFolder() {
 
 void GtkPlatform::DebugOutput(const std::string& text) {
   g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", text.c_str());
+}
+
+bool GtkPlatform::AudioMuted() {
+  return PageAudioMuted();
+}
+
+void GtkPlatform::SetAudioMuted(bool muted) {
+  SetPageAudioMuted(muted);
 }
 
 }  // namespace ui::gtk

@@ -47,6 +47,8 @@ class GtkPlatform : public Platform {
     return RemovePosixFolderTree(path);
   }
   void DebugOutput(const std::string& text) override;
+  bool AudioMuted() override;
+  void SetAudioMuted(bool muted) override;
 
  private:
   // Made when the notification area is first asked about; icons share it.

@@ -4,6 +4,7 @@
 #include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/PageMenu.h"
+#include "platform/gtk/PageAudio.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WebContext.h"
 
@@ -112,6 +113,7 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* act
   WatchLoadErrors(p->view);
   AnswerScriptDialogs(p->view);
   LabelPageMenus(p->view);
+  FollowPageAudio(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

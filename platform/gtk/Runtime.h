@@ -37,6 +37,8 @@ struct Runtime {
   // The application's hook while RunMessageLoop runs.
   const MessageFilter* filter = nullptr;
   bool quitRequested = false;
+  // The pages' sound is muted (see PageAudio.h).
+  bool audioMuted = false;
   // The window holding the mouse capture (one per process, as one per thread on Win32).
   WidgetCore* captureOwner = nullptr;
   // The GDK event whose TMsg the hook is looking at, and whether the hook delivered it.

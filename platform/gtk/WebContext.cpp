@@ -8,6 +8,7 @@
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/OpenShim.h"
 #include "platform/gtk/PageMenu.h"
+#include "platform/gtk/PageAudio.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/StartupTrace.h"
 
@@ -64,6 +65,7 @@ GtkWidget* WebContext::NewView() {
     GtkWidget* view = webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
     AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
     LabelPageMenus(WEBKIT_WEB_VIEW(view));
+    FollowPageAudio(WEBKIT_WEB_VIEW(view));
     return view;
   }
   auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
@@ -71,6 +73,7 @@ GtkWidget* WebContext::NewView() {
   ApplyViewSettings(WEBKIT_WEB_VIEW(view));
   AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
   LabelPageMenus(WEBKIT_WEB_VIEW(view));
+  FollowPageAudio(WEBKIT_WEB_VIEW(view));
   g_weak_ref_set(&related_, view);
   return view;
 }

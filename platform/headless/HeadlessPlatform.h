@@ -80,6 +80,10 @@ class HeadlessPlatform : public Platform {
     return RemovePosixFolderTree(path);
   }
   void DebugOutput(const std::string& text) override { DebugTexts.push_back(text); }
+  bool AudioMuted() override { return AudioDevice && Muted; }
+  void SetAudioMuted(bool muted) override {
+    if (AudioDevice) Muted = muted;
+  }
 
   // ---- for tests ----
   void SetWorkArea(TRect r) { workArea_ = r; }
@@ -96,6 +100,9 @@ class HeadlessPlatform : public Platform {
   HeadlessUrlCache Cache;
   std::optional<String> FlashFolder;
   std::vector<std::string> DebugTexts;
+  // The process's sound as the system's mixer holds it; a player may have muted it there.
+  bool AudioDevice = true;
+  bool Muted = false;
   const std::vector<HeadlessTrayIcon*>& TrayIcons() const { return trayIcons_; }
   // Every popup menu opened, in order; the last one stays open until chosen from or dismissed.
   const std::vector<MenuRecord>& MenusShown() const { return menusShown_; }

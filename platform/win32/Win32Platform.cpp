@@ -5,7 +5,8 @@
 // in place (5-argument Navigate, page objects through IDispatch); work area with its origin,
 // key state, tick count, CP_ACP conversion, IsDialogMessage; message boxes; popup menus,
 // notification-area icons, the WinINet URL cache, the in-place active object's accelerator
-// translation, the plug-in storage folder under %APPDATA%, debugger output.
+// translation, the plug-in storage folder under %APPDATA%, debugger output, the process's own
+// audio session's mute.
 // Lacks: nothing the ui layer asks for.
 // README.md beside this file says, item by item, what of the browser host Wine checks and
 // what only Windows with its browser engine can confirm.
@@ -18,6 +19,7 @@
 #include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
+#include "platform/win32/ProcessAudio.h"
 #include "platform/win32/UserFolders.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32NativeBrowser.h"
@@ -153,10 +155,13 @@ class Win32Platform final : public Platform {
     return win32::RemoveFolderTree(path);
   }
   void DebugOutput(const std::string& text) override { OutputDebugStringW(Widen(text).c_str()); }
+  bool AudioMuted() override { return audio_.Muted(); }
+  void SetAudioMuted(bool muted) override { audio_.SetMuted(muted); }
 
  private:
   // Declared first: torn down last, after everything else of the platform.
   OleSession ole_;
+  ProcessAudio audio_;
   MessagePump pump_;
   Win32UrlCache urlCache_;
   bool emulationSet_ = false;

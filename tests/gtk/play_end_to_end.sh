@@ -7,8 +7,10 @@
 # to the tray and a click on the icon brings it back (its menu's "打开" does not), as F9 does
 # from another window of the client; the window menu opens under the title bar's buttons and
 # each item does its work: the cache dialog purges the browser's disk cache once "YES" is
-# typed, keeping the login cookie; "退出" ends the client with exit code 0. Screenshots land
-# in build/e2e/ (play-*.png).
+# typed, keeping the login cookie; "退出" ends the client with exit code 0. With a window
+# manager: F9 on a minimised game window hides it to the tray and it comes back restored and
+# active; Alt+F4 ends the client with exit code 0, on the launcher and on the game window.
+# Screenshots land in build/e2e/ (play-*.png).
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -294,6 +296,47 @@ wait_until 'geometry; test "$X,$Y" = "$CX,$CY"' 30
 geometry
 check "重置窗口 puts it back at 80 %, centred" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
 shot reset
+section "a minimised window and F9"
+# Minimising is the window manager's job. F9 reaches the client through the forum window: a
+# minimised window takes no keys.
+state_of() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+forum_key() {
+  eval "$(xdotool getwindowgeometry --shell "$forum" | sed 's/^/F/')"
+  click_at $((FX + 300)) $((FY + 110))
+  xdotool key "$1"
+}
+minimise() {
+  geometry
+  click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 31 + 15)) $((Y + 17))
+  wait_until "! viewable $win" 30
+}
+wm_start
+for back in icon F9; do
+  minimise
+  check "the minimise button minimises" test "$(state_of "$win")" = Iconic
+  [ -n "$forum" ] && forum_key F9
+  wait_until 'test -n "$(tray_icon)"' 50
+  icon=$(tray_icon)
+  check "F9 on the minimised window hides it to the tray" test -n "$icon"
+  check "off the taskbar: withdrawn, not minimised ($(state_of "$win"))" \
+    bash -c "! xprop -id $win WM_STATE 2>/dev/null | grep -qE 'Iconic|Normal'"
+  if [ "$back" = icon ]; then
+    [ -n "$icon" ] && click_at $icon
+  else
+    [ -n "$forum" ] && forum_key F9
+  fi
+  wait_until "viewable $win" 50
+  check "the $back brings it back shown" viewable "$win"
+  check "restored, not minimised ($(state_of "$win"))" test "$(state_of "$win")" = Normal
+  check "and active" grep -qi "$(printf '0x%x' "$win")" <<<"$(xprop -root _NET_ACTIVE_WINDOW)"
+  wait_until 'test -z "$(tray_icon)"' 50
+  check "the icon goes" test -z "$(tray_icon)"
+done
+shot minimised-back
+wm_stop
+geometry
+check "the window is where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
+
 section "the cache dialog"
 records() { find "$XDG_CACHE_HOME/talvor" -path '*/Records/*/Resource/*' ! -name '*-blob' 2>/dev/null; }
 cached() { records | xargs -r -d '\n' grep -laF "$1" | wc -l; }
@@ -360,6 +403,45 @@ for _ in $(seq 100); do
 done
 check "退出 ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]/$app/}")
+
+section "closed by the window manager"
+# Waits up to 10 s for the client to end; sets code.
+client_exit() {
+  code=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
+    sleep 0.1
+  done
+  pids=("${pids[@]/$app/}")
+}
+client_start() {
+  "$client" >>"$out/play-client.log" 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  find_launcher 300
+}
+wm_start
+loaded=$(seen "GET /ch/15/probe?overflow")
+client_start
+wait_log "GET /ch/15/probe?overflow" $((loaded + 1)) 300
+wm_close "$win"
+client_exit
+check "Alt+F4 on the launcher ends the client with exit code 0" test "$code" = 0
+loaded=$(seen "GET /ch/15/probe?overflow")
+client_start
+wait_log "GET /ch/15/probe?overflow" $((loaded + 1)) 300
+geometry
+games=$(seen "probe?game=1")
+click_at $((X + 893)) $((Y + 456))
+wait_until 'test -n "$(named "^Talvor-V2\.0$")"' 150
+game=$(named '^Talvor-V2\.0$')
+check "the game is handed over again" test -n "$game"
+wait_log "probe?game=1" $((games + 1)) 200
+if [ -n "$game" ]; then wm_close "$game"; fi
+client_exit
+check "Alt+F4 on the game window ends the client with exit code 0 (not a hidden client)" \
+  test "$code" = 0
+wm_stop
 echo "-- done in $((SECONDS - started)) s"
 if ((failures)); then tail -n 20 "$out/play-client.log"; fi
 exit $((failures > 0))

@@ -93,6 +93,77 @@ TEST_F(PlayingTest, HideToTheIconAndBack) {
   EXPECT_TRUE(platform().MessageBoxes().empty());
 }
 
+// A boss key: hidden to the notification area the game is silent; the sound the player had
+// comes back with the window, whichever way it comes back.
+TEST_F(PlayingTest, HiddenToTheIconTheGameIsSilent) {
+  struct Case {
+    bool playerMuted;
+    bool backByIcon;
+  };
+  for (const Case c :
+       {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    SCOPED_TRACE(::testing::Message() << "muted " << c.playerMuted << " icon " << c.backByIcon);
+    app_.reset();
+    StartGame();
+    platform().Muted = c.playerMuted;
+    Key(Page(), VK_F9);
+    ASSERT_FALSE(Form2->Visible());
+    EXPECT_TRUE(platform().Muted);
+    if (c.backByIcon)
+      Tray()->Click();
+    else
+      Key(Form1->Handle(), VK_F9);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_EQ(platform().Muted, c.playerMuted);
+    // The player's own mute while playing is left alone by the next round trip too.
+    platform().Muted = !c.playerMuted;
+    Form2->N2Click(Form2->N2);
+    EXPECT_TRUE(platform().Muted);
+    Tray()->Click();
+    EXPECT_EQ(platform().Muted, !c.playerMuted);
+  }
+}
+
+TEST_F(PlayingTest, WithoutASoundDeviceHidingStillWorks) {
+  platform().AudioDevice = false;
+  StartGame();
+  Key(Page(), VK_F9);
+  EXPECT_FALSE(Form2->Visible());
+  EXPECT_TRUE(TrayShown());
+  Tray()->Click();
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_FALSE(platform().AudioMuted());
+  EXPECT_TRUE(platform().MessageBoxes().empty());
+}
+
+TEST_F(PlayingTest, AMinimisedWindowGoesToTheIconAndComesBackRestoredInFront) {
+  StartGame();
+  for (bool byIcon : {true, false}) {
+    Form2->GraphicControl13Click(Form2->GraphicControl13);
+    ASSERT_TRUE(Native(*Form2).IsMinimized());
+    Key(Form1->Handle(), VK_F9);
+    EXPECT_FALSE(Form2->Visible()) << byIcon;
+    EXPECT_TRUE(TrayShown());
+    EXPECT_TRUE(platform().Muted);
+    // Another window in front meanwhile.
+    Form3->Show();
+    if (byIcon)
+      Tray()->Click();
+    else
+      Key(Form1->Handle(), VK_F9);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_FALSE(Native(*Form2).IsMinimized());
+    EXPECT_FALSE(TrayShown());
+    EXPECT_FALSE(platform().Muted);
+    const TRect r = Form2->BoundsRect();
+    const headless::HeadlessWindow* front =
+        platform().WindowAt({r.Left + r.Width() / 2, r.Top + r.Height() / 2});
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(front == &Native(*Form2) || platform().IsChild(Form2->Handle(), front->Handle()));
+    Form3->Hide();
+  }
+}
+
 TEST_F(PlayingTest, IconMenuOpensAndExits) {
   StartGame();
   Form2->N2Click(nullptr);
@@ -143,6 +214,8 @@ TEST_F(PlayingTest, WithoutANotificationAreaHideMinimisesAndSaysSoOnce) {
     EXPECT_TRUE(Form2->Visible());
     EXPECT_EQ(Native(*Form2).IsMinimized(), true);
     EXPECT_FALSE(TrayShown());
+    // Still on the taskbar: not hidden, so not silenced either.
+    EXPECT_FALSE(platform().Muted);
     ASSERT_EQ(platform().MessageBoxes().size(), 1u);
     EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Information);
     EXPECT_EQ(platform().MessageBoxes()[0].text,

@@ -48,6 +48,32 @@ TEST_F(StartupTest, ClosingTheLauncherEndsTheLoopAndTheEntryPointReturnsZero) {
   EXPECT_FALSE(Native(*Form2).IsVisible());
 }
 
+TEST_F(StartupTest, ClosingTheLauncherBySystemIsItsCloseButton) {
+  StartClient(15);
+  Deliver({Form1->Handle(), WM_CLOSE, 0, 0});
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_TRUE(Form1->IsDestroying());
+  EXPECT_FALSE(Native(*Form2).IsVisible());
+}
+
+TEST_F(StartupTest, ClosingTheCacheDialogBySystemOnlyClosesTheDialog) {
+  StartClient(15);
+  Form1->Hide();
+  Form2->Show();
+  // Waiting in the queue when the modal loop starts: the loop takes it.
+  platform().Post({Form3->Handle(), WM_CLOSE, 0, 0});
+  Form2->N3Click(Form2->N3);
+  EXPECT_FALSE(Form3->Visible());
+  EXPECT_TRUE(Form2->Visible());
+  EXPECT_FALSE(app_->Terminated());
+  EXPECT_FALSE(Form2->IsDestroying());
+  // Not shown modally, it only hides as well.
+  Form3->Show();
+  Deliver({Form3->Handle(), WM_CLOSE, 0, 0});
+  EXPECT_FALSE(Form3->Visible());
+  EXPECT_FALSE(app_->Terminated());
+}
+
 TEST_F(StartupTest, EntryPointReturnsZeroAfterTheLauncherCloses) {
   // Nothing is posted, so the loop drains and returns as if the launcher had been closed.
   EXPECT_EQ(RunClientEntry(15), 0);
@@ -89,6 +115,14 @@ TEST_F(StartupTest, EveryGameWindowExitEndsTheProcessWithZero) {
   for (auto exit : {&TForm2::GraphicControl11Click, &TForm2::N5Click, &TForm2::N6Click}) {
     EXPECT_EXIT((Form2->*exit)(Form2), ::testing::ExitedWithCode(0), "");
   }
+  // So does a close by the system (Alt+F4, the taskbar), while the launcher stays hidden.
+  Form1->Hide();
+  EXPECT_EXIT(
+      {
+        Deliver({Form2->Handle(), WM_CLOSE, 0, 0});
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
   // The close button reaches it through a real click too.
   const TPoint c = Form2->GraphicControl11->ClientToScreen({15, 15});
   EXPECT_EXIT(

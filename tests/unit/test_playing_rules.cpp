@@ -132,7 +132,9 @@ TEST(GamePlacement, HideShowNeverLosesTheWindow) {
       {false, false, true, HideShowAction::Bring},
       {false, false, false, HideShowAction::Bring},
       {true, true, false, HideShowAction::Bring},
-      {true, true, true, HideShowAction::Bring},
+      // A minimised window counts as on the screen: it goes to the notification area.
+      {true, true, true, HideShowAction::HideToTray},
+      {false, true, true, HideShowAction::Bring},
   };
   for (const Case& c : cases)
     EXPECT_EQ(gameform::HideShowActionFor(c.visible, c.minimized, c.tray), c.action)

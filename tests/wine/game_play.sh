@@ -6,7 +6,8 @@
 # cache-clearing dialog (modal: the game window takes no click meanwhile, but F5 still reloads
 # the game), whose button stays disabled until "yes" is typed and whose purge empties the
 # real WinINet URL cache of the prefix but for its cookies; it keeps its state when shown
-# again; "退出" in the icon's menu ends the client with exit code 0 while the window is hidden.
+# again; "退出" in the icon's menu ends the client with exit code 0 while the window is hidden;
+# Alt+F4 on the game window, and on the launcher, ends the client with exit code 0.
 # Wine has no HTML engine here: a reload shows as a second request for the game address at
 # the demo site. A key pressed while the game window is hidden reaches no window of the
 # client (none has the focus), so the window comes back through the icon, not through F9.
@@ -220,5 +221,21 @@ wait_for 30 find_menu
 choose 0 2
 wait_exit 200
 check "\"退出\" in the icon's menu ends the client with exit code 0" test "$code" = 0
+pids=("${pids[@]:1}")
+
+# --- closed by the system ------------------------------------------------------------------------
+# Alt+F4 on the game window after the hand-off: the launcher is hidden for good, so the client
+# must end rather than stay behind without a window.
+wine_game_start || exit 1
+wine_game_handoff || exit 1
+find_game
+game_key alt+F4
+wait_exit 200
+check "Alt+F4 on the game window ends the client with exit code 0" test "$code" = 0
+pids=("${pids[@]:1}")
+wine_game_start || exit 1
+xdotool windowfocus --sync "$win" key alt+F4
+wait_exit 200
+check "Alt+F4 on the launcher ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
 exit $((failures > 0))

@@ -265,6 +265,10 @@ class Platform {
   virtual FolderRemoval RemoveFolderTree(const String& path) = 0;
   // A trace text for a debugger (OutputDebugString on Win32).
   virtual void DebugOutput(const std::string& text) = 0;
+  // The sound of this process's pages, and only theirs: muted or not. Without an audio
+  // device muting does nothing and the sound reads as not muted.
+  virtual bool AudioMuted() = 0;
+  virtual void SetAudioMuted(bool muted) = 0;
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on

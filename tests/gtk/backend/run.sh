@@ -4,7 +4,8 @@
 # decorations, the colour-key shape, a click through a hole, move and resize drags by the host's
 # hit-test, keys through the message hook and the dialog manager, standard controls, a page
 # popup and the page-object checks the program runs itself; a web process killed under a
-# browser (the crash program checks itself); then the playing program: a popup
+# browser (the crash program checks itself); the client's mute over its web views (the audio
+# program checks itself); then the playing program: a popup
 # menu chosen by a click, a notification-area icon with and without an XEmbed tray (trayer) on
 # a session bus without a StatusNotifier watcher, the URL cache purge against a loopback
 # server, the plug-in folder and debugger output. Leaves screenshots in $OUT.
@@ -165,6 +166,10 @@ grep -c '^CHECK FAILED' "$OUT/smoke.log" >/dev/null && failures=$((failures + 1)
 "$BIN/gtk_backend_crash" >"$OUT/crash.log" 2>&1
 check "crash: the browser outlives its killed web process" grep -q 'DONE failures=0' "$OUT/crash.log"
 grep '^CHECK' "$OUT/crash.log"
+# --- the client's mute over every web view (audio) ---
+"$BIN/gtk_backend_audio" >"$OUT/audio.log" 2>&1
+check "audio: every view follows the client's mute" grep -q 'DONE failures=0' "$OUT/audio.log"
+grep '^CHECK' "$OUT/audio.log"
 # --- the game window's extras (playing) ---
 play() {  # play mode: runs the playing program in the background, its output in $OUT/<mode>.log
   ${PLAY_BUS:-} "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &

@@ -7,6 +7,8 @@
 // fake page objects stand in where Wine has no HTML engine.
 //   HostChecks.exe log-file            runs the checks, one PASS:/FAIL: line each
 //   HostChecks.exe log-file exit       ends through ui::ExitProcess with a live browser
+//   HostChecks.exe log-file audio      the platform's mute against the process's audio session
+//   HostChecks.exe log-file no-audio   the same without a playback device: nothing happens
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -19,12 +21,17 @@
 
 #include "platform/win32/BrowserEmulation.h"
 #include "platform/win32/BrowserEvents.h"
+#include "platform/win32/ComPtr.h"
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/OleContainer.h"
 #include "platform/win32/OleValues.h"
 #include "platform/win32/Win32NativeWindow.h"
+
+#include <audioclient.h>
+#include <audiopolicy.h>
+#include <mmdeviceapi.h>
 
 namespace {
 
@@ -615,6 +622,47 @@ int ExitWithLiveBrowser(Platform& platform) {
   return 1;
 }
 
+// Whether the system offers a playback device, asked here on its own rather than through the
+// backend.
+bool PlaybackDevice() {
+  ComPtr<IMMDeviceEnumerator> devices;
+  ComPtr<IMMDevice> device;
+  return SUCCEEDED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                    __uuidof(IMMDeviceEnumerator),
+                                    reinterpret_cast<void**>(devices.Put()))) &&
+         SUCCEEDED(devices->GetDefaultAudioEndpoint(eRender, eConsole, device.Put()));
+}
+
+// The backend's mute read back through the session's own GetMute. Wine gives every request
+// for the default session (GUID_NULL) a session of its own, so a second reader here would not
+// see the backend's; on Windows they are one session, the one the mixer shows.
+int AudioChecks(Platform& platform, bool deviceExpected) {
+  const bool device = PlaybackDevice();
+  Log(std::string("playback device: ") + (device ? "yes" : "none"));
+  if (!deviceExpected) {
+    Check(!device, "no playback device in this run");
+    platform.SetAudioMuted(true);
+    Check(!platform.AudioMuted(), "without a device muting does nothing");
+    platform.SetAudioMuted(false);
+    Check(FindWindowW(L"#32770", nullptr) == nullptr, "and shows nothing");
+    return failures ? 1 : 0;
+  }
+  if (!device) {
+    Check(false, "a playback device (the ALSA null device of the test's HOME)");
+    return 1;
+  }
+  Check(!platform.AudioMuted(), "the session starts unmuted");
+  for (int round = 1; round <= 2; ++round) {
+    platform.SetAudioMuted(true);
+    Check(platform.AudioMuted(),
+          "muted, the session reports muted (round " + std::to_string(round) + ")");
+    platform.SetAudioMuted(false);
+    Check(!platform.AudioMuted(),
+          "unmuted, it reports unmuted (round " + std::to_string(round) + ")");
+  }
+  return failures ? 1 : 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -623,11 +671,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (argc < 2) return 2;
   logFile = _wfopen(argv[1], L"wb");
   if (!logFile) return 2;
-  const bool exitMode = argc > 2 && std::wstring(argv[2]) == L"exit";
+  const std::wstring mode = argc > 2 ? argv[2] : L"";
+  const bool exitMode = mode == L"exit";
   LocalFree(argv);
   try {
     std::unique_ptr<Platform> platform = CreateDefaultPlatform();
     if (exitMode) return ExitWithLiveBrowser(*platform);
+    if (mode == L"audio" || mode == L"no-audio") {
+      const int code = AudioChecks(*platform, mode == L"audio");
+      Log("audio checks done, " + std::to_string(failures) + " failed");
+      return code;
+    }
     MessagePump pump;
     ContainerChecks(pump);
     ModalChecks(pump);

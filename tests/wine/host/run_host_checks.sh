@@ -2,7 +2,9 @@
 # Runs HostChecks.exe (built by the windows preset) under Wine on a private Xvfb: first its
 # checks (each a PASS:/FAIL: line of its log), then the exit path with a live browser, which
 # must end the process with code 0, in time, with buffered output kept, no static destructor
-# run and nothing written to the error stream.
+# run and nothing written to the error stream; then the client's mute against the process's
+# audio session, once with a playback device (ALSA's null device, from an .asoundrc in a HOME
+# of the test's own) and once with Wine's audio drivers turned off (no device).
 #   tests/wine/host/run_host_checks.sh HostChecks.exe [work-dir]
 set -u
 EXE=${1:?usage: run_host_checks.sh HostChecks.exe [work-dir]}
@@ -68,6 +70,21 @@ errors=$(grep -v 'Wine Gecko' "$WORK/exit.err")
 mode=$(wine reg query "$EMULATION" 2> /dev/null | tr -d '\r' | grep -i 'Other.exe')
 echo "$mode" | grep -qi '0x1f40' && pass "another program's document mode is still 8000" ||
   fail "another program's document mode: $mode"
+
+# Wine's ALSA driver offers ALSA's default device as its endpoint; the null device plays into
+# nothing, so the machine needs no sound card.
+mkdir -p "$WORK/home"
+printf 'pcm.!default { type null }\n' > "$WORK/home/.asoundrc"
+HOME=$WORK/home WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winepulse.drv=" run audio audio
+code=$?
+cat "$WORK/audio.log"
+[ "$code" = 0 ] && grep -q '^audio checks done, 0 failed$' "$WORK/audio.log" &&
+  pass "the mute follows the process's audio session" || fail "the audio checks (code $code)"
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv=;winepulse.drv=;wineoss.drv=" run no-audio no-audio
+code=$?
+cat "$WORK/no-audio.log"
+[ "$code" = 0 ] && grep -q '^audio checks done, 0 failed$' "$WORK/no-audio.log" &&
+  pass "without a playback device muting does nothing" || fail "the no-device checks (code $code)"
 
 [ "$failures" = 0 ] && echo "ALL PASSED" || echo "$failures FAILED"
 exit $((failures > 0))

@@ -1,0 +1,116 @@
+// The client's mute on WebKitGTK, run by run.sh under Xvfb: every web view of the process
+// follows it (read back from the views themselves), a window the page opens while muted
+// starts muted, and unmuting reaches that window too. Lines starting with "CHECK" are verdicts.
+#include <glib.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/gtk/backend/Checks.h"
+#include "ui/platform/Platform.h"
+
+using namespace ui;
+using namespace backend_test;
+
+namespace {
+
+constexpr char kPage[] = "data:text/html,<!DOCTYPE html><title>sound</title><body>sound";
+
+struct Host : NativeHost {
+  void NativeMessage(TMessage&) override {}
+  void NativePaint(CanvasImpl& c, const TRect&) override { c.FillRect({0, 0, 600, 400}, 0xC0C0C0); }
+};
+
+void CollectViews(GtkWidget* widget, gpointer out) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) {
+    static_cast<std::vector<bool>*>(out)->push_back(
+        webkit_web_view_get_is_muted(WEBKIT_WEB_VIEW(widget)));
+    return;
+  }
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), CollectViews, out);
+}
+
+// The mute state of every web view in the process's toplevel windows.
+std::vector<bool> ViewsMuted() {
+  std::vector<bool> muted;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* l = windows; l; l = l->next) CollectViews(GTK_WIDGET(l->data), &muted);
+  g_list_free(windows);
+  return muted;
+}
+
+bool All(const std::vector<bool>& states, bool want) {
+  for (bool s : states)
+    if (s != want) return false;
+  return !states.empty();
+}
+
+std::string Describe(const std::vector<bool>& states) {
+  std::string text = std::to_string(states.size()) + " views:";
+  for (bool s : states) text += s ? " muted" : " sounding";
+  return text;
+}
+
+// Runs the loop until done() or about ten seconds have passed.
+bool RunUntil(Platform& p, const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    p.ProcessMessages();
+    g_usleep(10000);
+  }
+  return done();
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
+  Platform& p = *platform;
+  Host formHost;
+  NativeStyle style(NativeKind::Form);
+  style.borderless = true;
+  auto form = p.CreateNativeForm(formHost, style);
+  form->SetText("Audio form");
+  form->SetBounds(Bounds(100, 100, 600, 400));
+  Host browserHost;
+  CompletedPages pages;
+  auto browser = p.CreateNativeBrowser(browserHost, pages, *form);
+  browser->Window().SetBounds(Bounds(0, 0, 600, 400));
+  browser->Window().SetVisible(true);
+  form->SetVisible(true);
+  browser->Navigate(kPage);
+  Check(RunUntil(p, [&] { return pages.completed > 0; }), "the page loads");
+
+  Check(!p.AudioMuted(), "the client is not muted at first");
+  Check(All(ViewsMuted(), false), "no view is muted at first (" + Describe(ViewsMuted()) + ")");
+  p.SetAudioMuted(true);
+  Check(p.AudioMuted(), "muted, the client reads as muted");
+  Check(All(ViewsMuted(), true), "muting mutes the view (" + Describe(ViewsMuted()) + ")");
+
+  const std::size_t before = ViewsMuted().size();
+  browser->Document()
+      .Get("parentWindow")
+      .Object()
+      ->Call("execScript", {OleVariant("window.open('', 'opened', 'width=220,height=120')"),
+                            OleVariant("JavaScript")});
+  Check(RunUntil(p, [&] { return ViewsMuted().size() > before; }), "the page opens a window");
+  Check(All(ViewsMuted(), true),
+        "a window opened while muted starts muted (" + Describe(ViewsMuted()) + ")");
+
+  p.SetAudioMuted(false);
+  Check(!p.AudioMuted(), "unmuted, the client reads as not muted");
+  Check(All(ViewsMuted(), false),
+        "unmuting reaches the view and the opened window (" + Describe(ViewsMuted()) + ")");
+  p.SetAudioMuted(true);
+  Check(All(ViewsMuted(), true), "muting again reaches both (" + Describe(ViewsMuted()) + ")");
+  p.SetAudioMuted(false);
+
+  std::printf("DONE failures=%d\n", failures);
+  return failures ? 1 : 0;
+}
