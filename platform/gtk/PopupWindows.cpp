@@ -3,8 +3,8 @@
 #include "platform/gtk/CrashPage.h"
 #include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/GObjectPtr.h"
-#include "platform/gtk/PageMenu.h"
 #include "platform/gtk/PageAudio.h"
+#include "platform/gtk/PageMenu.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WebContext.h"
 

@@ -7,8 +7,8 @@
 
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/OpenShim.h"
-#include "platform/gtk/PageMenu.h"
 #include "platform/gtk/PageAudio.h"
+#include "platform/gtk/PageMenu.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/StartupTrace.h"
 
