@@ -58,8 +58,10 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(this);
   parent_ = parent;
-  if (parent_) parent_->InsertControl(this);
-  if (parent_ && parentFont_) ChangeFont(parent_->Font());
+  if (!parent_) return;
+  // Before the insertion, which may make the native window: it is made with the right font.
+  if (parentFont_) ChangeFont(parent_->Font());
+  parent_->InsertControl(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
