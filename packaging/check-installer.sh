@@ -9,6 +9,7 @@ setup=$(realpath "${1:?usage: $0 Talvor-<channel>-setup.exe}")
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
+source tests/wine/fonts.sh
 [ -f "$setup" ] || { echo "FAILED: $setup not found"; exit 1; }
 name=$(basename "$setup" -setup.exe)  # Talvor-<channel>
 
@@ -27,6 +28,7 @@ talvor_start_xvfb || exit 1
 pids+=("$XVFB_PID")
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+wine_test_fonts
 wineserver -w
 
 winpath() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }

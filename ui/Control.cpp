@@ -58,7 +58,10 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(this);
   parent_ = parent;
-  if (parent_) parent_->InsertControl(this);
+  if (!parent_) return;
+  // Before the insertion, which may make the native window: it is made with the right font.
+  if (parentFont_) ChangeFont(parent_->Font());
+  parent_->InsertControl(this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -115,6 +118,16 @@ void TControl::SetCaption(const String& caption) {
 }
 
 void TControl::SetFont(const TFont& font) {
+  parentFont_ = false;
+  ChangeFont(font);
+}
+
+void TControl::SetParentFont(bool parentFont) {
+  parentFont_ = parentFont;
+  if (parentFont_ && parent_) ChangeFont(parent_->Font());
+}
+
+void TControl::ChangeFont(const TFont& font) {
   font_ = font;
   Invalidate();
 }
@@ -193,7 +206,9 @@ bool TControl::SetDesignProperty(const String& name, const DesignValue& v) {
     TFont f = font_;
     f.Bold = v.AsBool();
     SetFont(f);
-  } else
+  } else if (name == "ParentFont")
+    SetParentFont(v.AsBool());
+  else
     return false;
   return true;
 }
@@ -388,9 +403,11 @@ void TWinControl::SetCaption(const String& caption) {
   if (native_) native_->SetText(caption);
 }
 
-void TWinControl::SetFont(const TFont& font) {
+void TWinControl::ChangeFont(const TFont& font) {
   font_ = font;
   if (native_) native_->SetFont(font);
+  for (TControl* c : controls_)
+    if (c->parentFont_) c->ChangeFont(font);
   Invalidate();
 }
 

@@ -69,7 +69,11 @@ class TControl : public TComponent {
   const String& Caption() const { return caption_; }
   virtual void SetCaption(const String& caption);
   const TFont& Font() const { return font_; }
-  virtual void SetFont(const TFont& font);
+  // Gives the control a font of its own: it no longer follows its parent's.
+  void SetFont(const TFont& font);
+  // Whether the control draws with its parent's font (the default), following its changes.
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool parentFont);
 
   virtual void Invalidate();
 
@@ -97,6 +101,8 @@ class TControl : public TComponent {
  protected:
   virtual void BoundsChanged() {}
   virtual void VisibleChanged() {}
+  // Takes a font, its own or its parent's, without changing ParentFont.
+  virtual void ChangeFont(const TFont& font);
   TRect bounds_;
   TAlign align_ = TAlign::alNone;
   bool visible_ = true;
@@ -106,7 +112,9 @@ class TControl : public TComponent {
   TFont font_;
 
  private:
+  friend class TWinControl;
   TWinControl* parent_ = nullptr;
+  bool parentFont_ = true;
   bool pressedLeft_ = false;
 };
 
@@ -156,7 +164,6 @@ class TWinControl : public TControl, public NativeHost {
   void SetEnabled(bool enabled) override;
   void SetColor(TColor color) override;
   void SetCaption(const String& caption) override;
-  void SetFont(const TFont& font) override;
   void Invalidate() override;
   void Update();
   // Invalidates and paints at once.
@@ -199,6 +206,8 @@ class TWinControl : public TControl, public NativeHost {
 
  protected:
   friend class TControl;
+  // Also passes the font on to the children that follow this control's.
+  void ChangeFont(const TFont& font) override;
   // The native window's kind and style (CreateParams in spirit).
   virtual NativeStyle CreateParams();
   // Makes the native window. The pointer owns what has to go for the window to go: the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/TextWrap.h"
+
 namespace ui {
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) {}
@@ -25,11 +27,28 @@ void TLabel::Paint() {
   c.Brush.Style = transparent_ ? TBrushStyle::bsClear : TBrushStyle::bsSolid;
   if (!transparent_) c.FillRect(ClientRect());
   c.Brush.Style = TBrushStyle::bsClear;
-  c.TextOut(0, 0, Caption());
   // Labels size to their text: fonts differ by platform, and a cut caption helps nobody.
+  if (wordWrap_) return PaintWrapped(c);
+  c.TextOut(0, 0, Caption());
   const TSize extent = c.TextExtent(Caption());
   if (extent.cx > Width() || extent.cy > Height())
     SetBounds(Left(), Top(), std::max(extent.cx, Width()), std::max(extent.cy, Height()));
+}
+
+void TLabel::PaintWrapped(TCanvas& c) {
+  const std::vector<String> lines =
+      WrapText(Caption(), Width(), [&c](const String& s) { return c.TextExtent(s).cx; });
+  int lineHeight = 0;
+  for (const String& line : lines) lineHeight = std::max(lineHeight, c.TextExtent(line).cy);
+  for (std::size_t i = 0; i < lines.size(); ++i) c.TextOut(0, int(i) * lineHeight, lines[i]);
+  // The designed width is the layout's: a wrapped label may only take more height.
+  const int height = int(lines.size()) * lineHeight;
+  if (height > Height()) SetBounds(Left(), Top(), Width(), height);
+}
+
+void TLabel::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  Invalidate();
 }
 
 bool TLabel::SetDesignProperty(const String& name, const DesignValue& v) {
@@ -37,9 +56,8 @@ bool TLabel::SetDesignProperty(const String& name, const DesignValue& v) {
     transparent_ = v.AsBool();
     return true;
   }
-  // Kept for the layout's sake; captions are drawn on one line for now.
   if (name == "WordWrap") {
-    wordWrap_ = v.AsBool();
+    SetWordWrap(v.AsBool());
     return true;
   }
   return TGraphicControl::SetDesignProperty(name, v);
@@ -156,14 +174,24 @@ void TListBox::Clear() {
   if (Native()) Native()->SetItems(items_);
 }
 
+void TListBox::SetItemHeight(int height) {
+  itemHeight_ = std::max(height, 0);
+  if (Native()) Native()->SetItemHeight(itemHeight_);
+}
+
 void TListBox::InitNative() {
   TWinControl::InitNative();
+  Native()->SetItemHeight(itemHeight_);
   Native()->SetItems(items_);
 }
 
 bool TListBox::SetDesignProperty(const String& name, const DesignValue& v) {
-  if (name == "ItemHeight" || name == "Sorted") {
-    v.IsIdent() ? void(v.AsBool()) : void(v.AsInt());
+  if (name == "ItemHeight") {
+    SetItemHeight(v.AsInt());
+    return true;
+  }
+  if (name == "Sorted") {
+    (void)v.AsBool();
     return true;
   }
   return TWinControl::SetDesignProperty(name, v);

@@ -16,10 +16,13 @@ class TLabel : public TGraphicControl {
   explicit TLabel(TComponent* owner);
   bool Transparent() const { return transparent_; }
   bool WordWrap() const { return wordWrap_; }
+  // Wraps the caption inside the label's width; the label then grows only downwards.
+  void SetWordWrap(bool wordWrap);
   void Paint() override;
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
 
  private:
+  void PaintWrapped(TCanvas& canvas);
   bool transparent_ = false;
   bool wordWrap_ = false;
 };
@@ -81,6 +84,9 @@ class TListBox : public TWinControl {
   const std::vector<String>& Items() const { return items_; }
   void AddItem(const String& item);
   void Clear();
+  // The height of every row in pixels; 0 leaves it to the platform.
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int height);
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
 
  protected:
@@ -89,6 +95,7 @@ class TListBox : public TWinControl {
 
  private:
   std::vector<String> items_;
+  int itemHeight_ = 0;
 };
 
 }  // namespace ui

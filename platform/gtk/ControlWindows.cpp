@@ -115,11 +115,40 @@ class ListBoxWindow : public WidgetWindow<NativeWindow> {
       gtk_label_set_xalign(GTK_LABEL(label), 0);
       gtk_widget_show(label);
       gtk_container_add(GTK_CONTAINER(list_), label);
+      StyleRow(gtk_widget_get_parent(label));
     }
     g_signal_handler_unblock(list_, selected_);
   }
+  void SetItemHeight(int height) override {
+    itemHeight_ = height;
+    // The theme's row padding would add to the height asked for.
+    const std::string css = height > 0 ? "row { padding-top: 0; padding-bottom: 0; min-height: " +
+                                             std::to_string(height) + "px; }"
+                                       : "";
+    gtk_css_provider_load_from_data(rowStyle_.get(), css.c_str(), -1, nullptr);
+    GListPtr rows(gtk_container_get_children(GTK_CONTAINER(list_)));
+    for (GList* l = rows.get(); l; l = l->next) SetLineHeight(GTK_WIDGET(l->data));
+  }
 
  private:
+  void StyleRow(GtkWidget* row) {
+    gtk_style_context_add_provider(gtk_widget_get_style_context(row),
+                                   GTK_STYLE_PROVIDER(rowStyle_.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    SetLineHeight(row);
+  }
+  // The label's line as high as a row, whatever line height the font has of its own.
+  void SetLineHeight(GtkWidget* row) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(row));
+    if (!label) return;
+    AttrListPtr attrs(pango_attr_list_new());
+    if (itemHeight_ > 0)
+      pango_attr_list_insert(attrs.get(),
+                             pango_attr_line_height_new_absolute(itemHeight_ * PANGO_SCALE));
+    gtk_label_set_attributes(GTK_LABEL(label), attrs.get());
+  }
+  int itemHeight_ = 0;
+  GRef<GtkCssProvider> rowStyle_{gtk_css_provider_new()};
   static void OnSelected(GtkListBox*, GtkListBoxRow*, gpointer p) {
     SendCommand(static_cast<ListBoxWindow*>(p)->core_, LBN_SELCHANGE);
   }

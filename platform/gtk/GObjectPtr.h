@@ -61,5 +61,6 @@ using GErrorPtr = std::unique_ptr<GError, FreeWith<g_error_free>>;
 using GCharPtr = std::unique_ptr<gchar, FreeWith<g_free>>;
 using GVariantPtr = std::unique_ptr<GVariant, FreeWith<g_variant_unref>>;
 using GListPtr = std::unique_ptr<GList, FreeWith<g_list_free>>;
+using AttrListPtr = std::unique_ptr<PangoAttrList, FreeWith<pango_attr_list_unref>>;
 
 }  // namespace ui::gtk

@@ -37,6 +37,7 @@ class WidgetWindow : public Interface {
   void SetItems(const std::vector<String>&) override {
     throw NotSupported("GTK", "SetItems on this window");
   }
+  void SetItemHeight(int) override { throw NotSupported("GTK", "SetItemHeight on this window"); }
 
   WidgetCore& Core() { return core_; }
 

@@ -77,6 +77,11 @@ void HeadlessWindow::SetItems(const std::vector<String>& items) {
   items_ = items;
 }
 
+void HeadlessWindow::SetItemHeight(int height) {
+  if (style_.kind != NativeKind::ListBox) throw NotSupported("headless", "SetItemHeight");
+  itemHeight_ = height;
+}
+
 void HeadlessWindow::SetWindowState(TWindowState state) {
   const bool restored = state_ == TWindowState::wsMinimized && state == TWindowState::wsNormal;
   state_ = state;

@@ -41,6 +41,7 @@ class HeadlessWindow : public NativeForm {
   void SetChecked(bool checked) override;
   bool GetChecked() const override;
   void SetItems(const std::vector<String>& items) override;
+  void SetItemHeight(int height) override;
   // NativeForm
   void SetColorKey(std::optional<Rgb> key) override { colorKey_ = key; }
   void SetWindowState(TWindowState state) override;
@@ -68,6 +69,7 @@ class HeadlessWindow : public NativeForm {
   bool IsCaptured() const { return captured_; }
   std::optional<Rgb> ColorKey() const { return colorKey_; }
   const std::vector<String>& Items() const { return items_; }
+  int ItemHeight() const { return itemHeight_; }
   // Every pointer shape the form was given, in order.
   const std::vector<TCursor>& Cursors() const { return cursors_; }
   TFont FontSet() const { return font_; }
@@ -103,6 +105,7 @@ class HeadlessWindow : public NativeForm {
   bool modal_ = false;
   bool checked_ = false;
   std::vector<String> items_;
+  int itemHeight_ = 0;
   std::vector<TCursor> cursors_;
   Pixels surface_;
   LifeToken life_;

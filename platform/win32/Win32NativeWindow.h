@@ -47,6 +47,7 @@ class Win32NativeWindow : public NativeForm {
   void SetChecked(bool checked) override;
   bool GetChecked() const override;
   void SetItems(const std::vector<String>& items) override;
+  void SetItemHeight(int height) override;
   // NativeForm
   void SetColorKey(std::optional<Rgb> key) override;
   void SetWindowState(TWindowState state) override;
@@ -103,6 +104,7 @@ class Win32NativeWindow : public NativeForm {
   std::optional<TFont> fontRecord_;
   Brush colorBrush_;
   Font font_;
+  int itemHeight_ = 0;  // a list box's rows; a new font resets them to its own height
   std::function<void(int, int)> onResized_;
   std::function<void()> onSetFocus_;
   LifeToken life_;

@@ -69,6 +69,7 @@ void Win32NativeWindow::SetFont(const TFont& font) {
   if (!made) return;
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(made.Get()), TRUE);
   font_ = std::move(made);  // the control no longer uses the old one
+  if (itemHeight_ > 0) SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, itemHeight_);
 }
 
 void Win32NativeWindow::Invalidate() {
@@ -223,6 +224,21 @@ void Win32NativeWindow::SetItems(const std::vector<String>& items) {
   SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
   for (const String& item : items)
     SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+}
+
+void Win32NativeWindow::SetItemHeight(int height) {
+  if (style_.kind != NativeKind::ListBox)
+    throw NotSupported("Win32", "SetItemHeight on this window");
+  itemHeight_ = height;
+  if (height > 0) {
+    SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, height);
+  } else {
+    // The list box takes its font's height again when it is given its font.
+    const WPARAM font = reinterpret_cast<WPARAM>(font_ ? static_cast<HGDIOBJ>(font_.Get())
+                                                       : GetStockObject(DEFAULT_GUI_FONT));
+    SendMessageW(hwnd_, WM_SETFONT, font, TRUE);
+  }
+  InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 }  // namespace ui::win32

@@ -379,6 +379,13 @@ check "and the login page" test "$(cached "$site/ch/15/login")" = 0
 wait_until 'test "$(list_colours)" != "$empty"' 30
 check "the dialog lists the result" test "$(list_colours)" != "$empty"
 shot dialog 330x337+"$DX"+"$DY"
+colours() {  # w h x y in the dialog: how many colours the screen shows there
+  /usr/bin/import -window root -crop "$1x$2+$((DX + $3))+$((DY + $4))" png:- |
+    /usr/bin/convert png:- -format %k info:
+}
+check "Label1 wraps inside its 288 pixels: nothing drawn right of it" \
+  test "$(colours 17 38 312 76)" = 1
+check "its caption takes a second line, as at -16 it must" test "$(colours 288 14 23 97)" -gt 1
 shot dialog-place
 # Its frame's close button is the window manager's; no frame without one.
 wm_start

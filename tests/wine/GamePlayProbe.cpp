@@ -6,7 +6,7 @@
 //   dialog  the visible top-level window with an edit box and a list box, once the dialog is
 //           up: "window<TAB>enabled<TAB>x,y,w,h<TAB>title", then for each child
 //           "class<TAB>enabled<TAB>checked<TAB>x,y,w,h<TAB>text<TAB>focused" and, for a list box,
-//           "item<TAB>text" per line; x,y,w,h are screen pixels
+//           "item<TAB>text<TAB>row height" per line; x,y,w,h are screen pixels
 #include <windows.h>
 
 #include <wininet.h>
@@ -123,7 +123,8 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM focus) {
       std::wstring line(std::size_t(SendMessageW(child, LB_GETTEXTLEN, WPARAM(i), 0)) + 1, L'\0');
       SendMessageW(child, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(line.data()));
       line.resize(std::wcslen(line.c_str()));
-      std::printf("item\t%s\n", Utf8(line).c_str());
+      std::printf("item\t%s\t%d\n", Utf8(line).c_str(),
+                  int(SendMessageW(child, LB_GETITEMHEIGHT, WPARAM(i), 0)));
     }
   }
   return TRUE;

@@ -7,6 +7,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
+source tests/wine/fonts.sh
 exe=$1
 out=build/e2e
 mkdir -p "$out"
@@ -20,9 +21,7 @@ pids+=("$XVFB_PID")
 # No Mono or Gecko installer prompts while the prefix is made.
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-# Wine's own Tahoma has no Chinese glyphs: link it to the system's CJK font, as Windows does.
-wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-  /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null 2>&1
+wine_test_fonts
 wineserver -w
 
 wine "$exe" &

@@ -182,6 +182,18 @@ click_control 清理缓存
 check "the purge writes two lines" wait_for 50 item_count_is 2
 /usr/bin/import -window root -crop "$((dw + 8))x$((dh + 8))+$((dx - 4))+$((dy - 4))" +repage \
   "$out/wine-play-cache-dialog.png"
+# The dialog's client area, from where its first check box sits (23, 32).
+IFS=, read -r cx cy _ < <(control 清理浏览器缓存 | cut -f4)
+cx=$((cx - 23)) cy=$((cy - 32))
+colours() {  # w h x y in the client area: how many colours the screen shows there
+  /usr/bin/import -window root -crop "$1x$2+$((cx + $3))+$((cy + $4))" png:- |
+    /usr/bin/convert png:- -format %k info:
+}
+check "Label1 wraps inside its 288 pixels: nothing drawn right of it" \
+  test "$(colours 17 38 312 76)" = 1
+check "its caption takes a second line, as at -16 it must" test "$(colours 288 14 23 97)" -gt 1
+check "every row of the list is 19 pixels high" \
+  test "$(awk -F'\t' '$1 == "item" { print $3 }' <<<"$dialog" | sort -u)" = 19
 list=$(items)
 echo "the dialog's list: $(tr '\n' '|' <<<"$list")"
 check "the list tells the browser cache was cleared, then the Flash result" \

@@ -3,6 +3,7 @@
 # programs built in build/windows-test, a private Xvfb, the demo site on a free port, a Wine
 # prefix, and the launcher's test box driven with real input up to the hand-off.
 # WINE_TEST_PREFIX reuses an existing prefix (a fresh one takes a minute to create).
+source tests/wine/fonts.sh
 out=build/e2e
 build=build/windows-test
 exe=$build/Talvor.exe
@@ -59,9 +60,7 @@ wine_game_setup() {
     # No Mono or Gecko installer prompts while the prefix is made.
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    # Wine's own Tahoma has no Chinese glyphs: link it to the system's CJK font, as Windows does.
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-      /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f >/dev/null 2>&1
+    wine_test_fonts
     wineserver -w
   fi
 }

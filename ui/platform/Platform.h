@@ -89,6 +89,8 @@ class NativeWindow {
   virtual void SetChecked(bool checked) = 0;
   virtual bool GetChecked() const = 0;
   virtual void SetItems(const std::vector<String>& items) = 0;
+  // List boxes: every row this many pixels high; 0 for the platform's own height.
+  virtual void SetItemHeight(int height) = 0;
 };
 
 // A top-level window.

@@ -10,6 +10,7 @@ EXE=${1:?usage: run_smoke.sh BackendSmoke.exe [work-dir]}
 WORK=${2:-$(mktemp -d /tmp/backend-smoke.XXXXXX)}
 mkdir -p "$WORK"
 [ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
+source "$(dirname "$0")/../fonts.sh"
 failures=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -35,9 +36,7 @@ trap cleanup EXIT
 xsetroot -solid '#808080'
 wineboot -i > "$WORK/wineboot.log" 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
-# Wine's own Tahoma has no Chinese glyphs: link it to the system's CJK font, as Windows does.
-wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v Tahoma \
-  /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f > /dev/null 2>&1
+wine_test_fonts
 wineserver -w
 
 # --- run ------------------------------------------------------------------------------------
