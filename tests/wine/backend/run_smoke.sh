@@ -120,7 +120,7 @@ grep -q '^get LocationURL = about:blank' "$LOG" && grep -q '^get Busy = False' "
   pass "properties read by name through IDispatch" || fail "IDispatch property reads"
 grep -q '^Application in-place active object: yes' "$LOG" &&
   pass "Application answers for IOleInPlaceActiveObject" || fail "no in-place active object"
-grep -q "^get NoSuchProperty raised EOleError: Name 'NoSuchProperty'" "$LOG" &&
+grep -q "^get NoSuchProperty raised EOleError: 页面中找不到“NoSuchProperty”" "$LOG" &&
   pass "unknown name raises EOleError" || fail "unknown name did not raise"
 
 drag 397 297 -300 -250
