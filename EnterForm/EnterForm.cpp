@@ -92,16 +92,14 @@ void TForm1::BitBtn1Click(TObject*) {
 
 void TForm1::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleVariant&) {
   if (WebBrowser1->Busy()) return;
-  browser::HideScrollbars(*WebBrowser1);
+  WebBrowser1->StylePage(browser::ScrollbarsHidden(), RaisePageError);
   WebBrowser1->SetLeft(-3);
 }
 
 void TForm1::WebBrowser1DownloadComplete(TObject*) {
-  try {
-    if (!WebBrowser1->Busy()) browser::HideScrollbars(*WebBrowser1);
-  } catch (...) {
-    // A page that cannot be styled yet is styled again when its document completes.
-  }
+  // A page that cannot be styled yet is styled again when its document completes.
+  if (!WebBrowser1->Busy())
+    WebBrowser1->StylePage(browser::ScrollbarsHidden(), [](const PageAnswer&) {});
 }
 
 void TForm1::WebBrowser1TitleChange(TObject*, const String&) {}

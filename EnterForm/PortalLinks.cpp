@@ -21,11 +21,7 @@ void OpenPortal(TForm1& form, const char* shell::ChannelEntry::*column) {
 }  // namespace
 
 void TForm1::RunPageScript(const String& script) {
-  const OleVariant document = WebBrowser1->Document();
-  if (!document.IsObject() || !document.Object()->Supports(OleInterface::HtmlDocument)) return;
-  const OleVariant window = document.Get("parentWindow");
-  if (!window.IsObject()) return;
-  window.Object()->Call("execScript", {OleVariant(script), OleVariant("JavaScript")});
+  WebBrowser1->RunScript(script, RaisePageError);
 }
 
 void TForm1::GraphicControl1Click(TObject*) {

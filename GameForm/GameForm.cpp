@@ -254,13 +254,8 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
   }
   Handled = DialogMessage(WebBrowser1->Handle(), Msg);
   if (Handled && !WebBrowser1->Busy()) {
-    if (!FActiveObject.IsObject()) {
-      const OleVariant application = WebBrowser1->ControlApplication();
-      if (application.IsObject() &&
-          application.Object()->Supports(OleInterface::InPlaceActiveObject))
-        FActiveObject = application;
-    }
-    if (FActiveObject.IsObject() && browser::MayTranslateAccelerator(Msg.wParam))
+    if (!FActiveObject) FActiveObject = WebBrowser1->HasActiveObject();
+    if (FActiveObject && browser::MayTranslateAccelerator(Msg.wParam))
       WebBrowser1->TranslateAccel(Msg);
   }
   const browser::KeyOutcome outcome = browser::GlobalKeyOf(Msg.wParam, FGameStarted, Handled);

@@ -100,8 +100,8 @@ class TForm2 : public TForm {
   // Back from the notification area: restored, in front, with the sound the player had.
   void BringBackGame();
 
-  // The browser's in-place active object, once obtained; kept for the run.
-  OleVariant FActiveObject;
+  // The browser has an in-place active object; once found, kept for the run.
+  bool FActiveObject = false;
   // The one message saying that "hide" minimises here has been shown.
   bool FNoTrayNoticeShown = false;
   // Hidden in the notification area, the game is silent (a boss key); the player's own mute

@@ -29,18 +29,12 @@ void TForm2::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleV
   if (!FGameStarted) return;  // the window's own "about:blank"
   FGameShown = true;
   WebBrowser1->SetBrowserVisible(true);
-  if (!WebBrowser1->Busy()) browser::HideScrollbars(*WebBrowser1);
+  WebBrowser1->StylePage(browser::GamePageStyle(!WebBrowser1->Busy()),
+                         [this](const PageAnswer& answer) {
+                           RaisePageError(answer);
+                           if (answer.title) Label1->SetCaption(FromAnsi(ToAnsi(*answer.title)));
+                         });
   SetFocusedControl(WebBrowser1);
-  const OleVariant document = WebBrowser1->Document();
-  if (!document.IsObject() || !document.Object()->Supports(OleInterface::HtmlDocument)) return;
-  try {
-    const OleVariant body = document.Get("body");
-    const OleVariant style = body.IsObject() ? body.Get("style") : OleVariant();
-    if (style.IsObject()) browser::ApplyBorderSettings(style);
-  } catch (const EOleError&) {
-    // No body or style yet: only the border step is skipped.
-  }
-  Label1->SetCaption(FromAnsi(ToAnsi(document.Get("title").ToString())));
 }
 
 void TForm2::WebBrowser1DownloadComplete(TObject*) {
@@ -49,10 +43,7 @@ void TForm2::WebBrowser1DownloadComplete(TObject*) {
   if (!FGameShown || WebBrowser1->Busy()) return;
   // Pages that rebuild their document after loading get their scroll bars back: take them off
   // again. A page that cannot be styled now is styled on its next completion.
-  try {
-    browser::HideScrollbars(*WebBrowser1);
-  } catch (const Exception&) {
-  }
+  WebBrowser1->StylePage(browser::ScrollbarsHidden(), [](const PageAnswer&) {});
 }
 
 void TForm2::RefreshGame() {

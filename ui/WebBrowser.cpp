@@ -51,17 +51,17 @@ bool TWebBrowser::Busy() {
 void TWebBrowser::SetBrowserVisible(bool visible) {
   Browser().SetControlVisible(visible);
 }
-OleVariant TWebBrowser::Document() {
-  return Browser().Document();
-}
-OleVariant TWebBrowser::ControlApplication() {
-  return Browser().Application();
-}
 String TWebBrowser::LocationURL() {
   return Browser().LocationURL();
 }
-OleVariant TWebBrowser::OleObject() {
-  return Browser().OleObject();
+void TWebBrowser::StylePage(const PageStyle& style, PageAnswerHandler done) {
+  Browser().StylePage(style, std::move(done));
+}
+void TWebBrowser::RunScript(const String& script, PageAnswerHandler done) {
+  Browser().RunScript(script, std::move(done));
+}
+bool TWebBrowser::HasActiveObject() {
+  return Browser().HasActiveObject();
 }
 
 bool TWebBrowser::TranslateAccel(const TMsg& msg) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/Control.h"
+#include "ui/PageOperations.h"
 
 namespace ui {
 
@@ -16,10 +17,14 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   bool Busy();
   // The control's own Visible property.
   void SetBrowserVisible(bool visible);
-  OleVariant Document();
-  OleVariant ControlApplication();
   String LocationURL();
-  OleVariant OleObject();
+  // Requests to the page shown now (see ui/PageOperations.h). An exception the handler raises
+  // leaves the caller's handler when the answer comes at once, and is shown as the library
+  // shows errors when it comes later.
+  void StylePage(const PageStyle& style, PageAnswerHandler done);
+  void RunScript(const String& script, PageAnswerHandler done);
+  // Whether the control has an in-place active object to offer keys to.
+  bool HasActiveObject();
   // The in-place active object's accelerator translation of a key message.
   bool TranslateAccel(const TMsg& msg);
 

@@ -25,8 +25,8 @@ void WebKitBrowser::OnProcessGone(WebKitWebView* view, WebKitWebProcessTerminati
   }
   self->crash_ = Crash::Gone;
   self->crashPageDropped_ = false;
-  self->link_->gone = true;
   self->link_->pending = false;
+  self->page_->NewDocument();
   self->replay_ = Replay::None;
   self->issued_.clear();
   self->cancelled_.clear();
@@ -68,7 +68,6 @@ bool WebKitBrowser::DecideOnCrashPage(WebKitPolicyDecision* decision,
 bool WebKitBrowser::CrashPageLoadChanged(WebKitLoadEvent event) {
   if (crash_ == Crash::None) return false;
   if (crash_ == Crash::Loading) {
-    if (event == WEBKIT_LOAD_COMMITTED) link_->gone = false;  // a process is back
     if (event == WEBKIT_LOAD_FINISHED) crash_ = Crash::Shown;
   }
   return true;

@@ -1,5 +1,5 @@
 #pragma once
-// Holds back deliveries to the library while the backend waits in a nested main loop.
+// Holds back deliveries to the library while the cache purge waits in a nested main loop.
 #include <glib.h>
 
 #include <deque>
@@ -24,14 +24,6 @@ class DeliveryGate {
   // passed; whether done came in time.
   bool WaitFor(const bool& done, guint timeoutMs);
 
-  // How long waits may still hold input, out of budgetMs, in the current stretch: from the
-  // first wait until the main loop next runs with nothing held or queued. Chained waits (a
-  // handler's calls, then the handlers queued meanwhile) share it, so input is held for the
-  // budget at most and not for the sum of their timeouts.
-  guint HoldLeftMs(guint budgetMs) const;
-  // Called each time a stretch ends (the loop takes input again); empty for none.
-  void SetStretchEndWatch(std::function<void()> watch) { stretchEndWatch_ = std::move(watch); }
-
   // Scoped hold.
   class Hold {
    public:
@@ -47,11 +39,7 @@ class DeliveryGate {
  private:
   void Release();
   static gboolean Drain(gpointer self);
-  static gboolean EndStretch(gpointer self);
   int depth_ = 0;
-  gint64 stretchStart_ = 0;  // monotonic µs; 0: no stretch
-  guint stretchEnd_ = 0;
-  std::function<void()> stretchEndWatch_;
   std::deque<std::function<void()>> queue_;
   guint drainSource_ = 0;
 };

@@ -1,8 +1,8 @@
 // Every GDK event passes here before GTK sees it (gdk_event_handler_set), which is the
 // closest GTK has to a Win32 message loop. Key presses and releases and button presses are
 // shown to the application's hook as TMsg with Win32 numbers; one the hook handles never
-// reaches GTK. While a page script call waits (DeliveryGate), input is copied and replayed
-// afterwards, so the library never sees input in the middle of a property read.
+// reaches GTK. While the cache purge waits inside its dialog (DeliveryGate), input is copied
+// and replayed afterwards, so the dialog's handler never sees input in its middle.
 #include "platform/gtk/EventLoop.h"
 
 #include <gdk/gdkx.h>

@@ -3,9 +3,9 @@
 // minimise/restore, owner and taskbar hint, system move/resize, modal loops; panels, edit,
 // button, check box, list box; the browser (WebKitWebView; all views share one web process;
 // a form's POST body and Content-Type reach BeforeNavigate2; the 5-argument Navigate sends
-// post data as the same POST through a self-submitting form; page objects by name through
-// script proxies); hand-off addresses such as "client://x|http://..." reach BeforeNavigate2
-// from links, forms (submitted by the user or by script), meta refresh, frames, and
+// post data as the same POST through a self-submitting form; page requests as one script
+// each, answered from the main loop); hand-off addresses such as "client://x|http://..." reach
+// BeforeNavigate2 from links, forms (submitted by the user or by script), meta refresh, frames, and
 // window.open(address, '_self' or a frame name); work area with its origin; key state, tick
 // count, ANSI conversion through iconv in the locale's charset; message boxes; popup menus
 // (GtkMenu); notification-area icons in an XEmbed tray (GtkStatusIcon), present only while a

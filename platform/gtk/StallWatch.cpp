@@ -28,11 +28,9 @@ std::unique_ptr<StallWatch> StallWatch::FromEnvironment(DeliveryGate& gate) {
 
 StallWatch::StallWatch(DeliveryGate& gate, std::FILE* out) : gate_(gate), out_(out) {
   source_ = g_timeout_add(kBeatMs, &StallWatch::Beat, this);
-  gate_.SetStretchEndWatch([this] { Free(true); });
 }
 
 StallWatch::~StallWatch() {
-  gate_.SetStretchEndWatch({});
   g_source_remove(source_);
 }
 
@@ -41,12 +39,11 @@ gboolean StallWatch::Beat(gpointer p) {
   if (self->gate_.Holding())
     self->held_ = true;
   else
-    self->Free(false);
+    self->Free();
   return G_SOURCE_CONTINUE;
 }
 
-void StallWatch::Free(bool afterHold) {
-  if (afterHold) held_ = true;
+void StallWatch::Free() {
   const gint64 now = g_get_monotonic_time();
   const gint64 cpu = ThreadCpuUs();
   // The first beat starts the clock: start-up before the main loop runs is not a stall.
@@ -55,8 +52,7 @@ void StallWatch::Free(bool afterHold) {
   bool wrote = false;
   if (gap > kReportUs) {
     // When it ended (on the clock of TALVOR_TRACE_STARTUP), the main thread's CPU time in it
-    // (little of it: the thread waited or did not get a CPU), and whether a page wait held
-    // input.
+    // (little of it: the thread waited or did not get a CPU), and whether the gate held input.
     std::fprintf(out_.get(),
                  "gap %" G_GINT64_FORMAT " at %" G_GINT64_FORMAT " cpu %" G_GINT64_FORMAT "%s\n",
                  gap / 1000, now, (cpu - lastCpu_) / 1000, held_ ? " held" : "");

@@ -1,12 +1,10 @@
 #pragma once
 // Test aid: TALVOR_STALL_LOG=FILE measures how long the main loop could not take input. A
-// 50 ms beat runs on the main context; a beat that lands while the delivery gate holds (a
-// nested wait for a page) does not count, since input is only queued then. The end of the
-// gate's holding stretch counts as a beat, so a free moment between two holds is seen even
-// when no beat falls into it. Each gap over 1 s is appended as "gap <ms> at <monotonic us>
-// cpu <ms>[ held]" when it ends (cpu: the main thread's CPU time in it; held: a page wait held
-// input during it), and "longest <ms>" each time the longest gap grows. Off unless the
-// variable is set.
+// 50 ms beat runs on the main context; a beat that lands while the delivery gate holds (the
+// cache purge's nested wait) does not count, since input is only queued then. Each gap over
+// 1 s is appended as "gap <ms> at <monotonic us> cpu <ms>[ held]" when it ends (cpu: the main
+// thread's CPU time in it; held: the gate held input during it), and "longest <ms>" each time
+// the longest gap grows. Off unless the variable is set.
 #include <glib.h>
 
 #include <cstdio>
@@ -30,8 +28,8 @@ class StallWatch {
   };
   StallWatch(DeliveryGate& gate, std::FILE* out);
   static gboolean Beat(gpointer self);
-  // The loop could take input now; afterHold: the gate's stretch has just ended.
-  void Free(bool afterHold);
+  // The loop could take input now.
+  void Free();
 
   DeliveryGate& gate_;
   std::unique_ptr<std::FILE, Close> out_;

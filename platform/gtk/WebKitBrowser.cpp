@@ -6,7 +6,8 @@
 // after the handler has seen them, instead of ending in an error page. A load that Stop
 // cancels before WebKit has asked about it is dropped without being reported at all, as the
 // original control never reports a navigation it has already stopped.
-// Events reach the library through Fire, which holds them while a page script call waits.
+// Events and page answers reach the library through Fire, which holds them while the cache
+// purge waits inside its dialog.
 #include "platform/gtk/WebKitBrowser.h"
 
 #include <libsoup/soup.h>
@@ -16,7 +17,6 @@
 #include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/FormReplay.h"
-#include "platform/gtk/PageScript.h"
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/StartupTrace.h"
@@ -88,6 +88,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   core_.Attach(view, view);
   link_->view = WEBKIT_WEB_VIEW(view);
   control_ = NewBrowserObject(link_);
+  page_ = std::make_unique<PageRequests>(WEBKIT_WEB_VIEW(view));
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
   core_.Connect(view, "load-changed", OnLoadChanged, this);
   core_.Connect(view, "load-failed", OnLoadFailed, this);
@@ -99,6 +100,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
 }
 
 WebKitBrowser::~WebKitBrowser() {
+  page_.reset();
   core_.Detach();
   link_->view = nullptr;
 }
@@ -170,6 +172,25 @@ void WebKitBrowser::Stop() {
 bool WebKitBrowser::Busy() {
   if (crash_ != Crash::None) return false;  // the library's load is over; ours is not its
   return link_->pending || (webkit_web_view_is_loading(View()) && !finishing_ && !stopped_);
+}
+
+bool WebKitBrowser::Answers() const {
+  // Nothing loaded has no page; our crash page is not the library's.
+  return crash_ == Crash::None && webkit_web_view_get_uri(View());
+}
+
+PageAnswerHandler WebKitBrowser::Deliver(PageAnswerHandler done) {
+  return [this, done = std::move(done)](const PageAnswer& answer) {
+    if (crash_ == Crash::None) Fire([done, answer] { done(answer); });
+  };
+}
+
+void WebKitBrowser::StylePage(const PageStyle& style, PageAnswerHandler done) {
+  if (Answers()) page_->Style(style, Deliver(std::move(done)));
+}
+
+void WebKitBrowser::RunScript(const String& script, PageAnswerHandler done) {
+  if (Answers()) page_->Run(script, Deliver(std::move(done)));
 }
 
 String WebKitBrowser::LocationURL() {
@@ -274,10 +295,7 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
                                         "load-finished"};
   TraceStartup(kEvents[event], uri.c_str());
   if (self->CrashPageLoadChanged(event)) return;
-  if (event == WEBKIT_LOAD_COMMITTED) {
-    self->link_->gone = false;
-    ++self->commits_;
-  }
+  if (event == WEBKIT_LOAD_COMMITTED) self->page_->NewDocument();
   switch (event) {
     case WEBKIT_LOAD_STARTED:
       if (self->replay_ == Replay::Page) break;  // the replay page's own load
@@ -309,28 +327,10 @@ void WebKitBrowser::Complete(const String& uri) {
   // is-loading may still be set while WebKit emits this; the load is over for the host.
   finishing_ = true;
   const auto life = core_.Life();
-  const unsigned cutBefore = PageCallsCutShort();
   Guarded([&] { events_.DocumentComplete(OleObject(), OleVariant(uri)); });
   if (life.expired()) return;
-  ReportDownloads(cutBefore, commits_, 0);
-  if (!life.expired()) finishing_ = false;
-}
-
-void WebKitBrowser::ReportDownloads(unsigned cutBefore, unsigned commit, int retry) {
-  const auto life = core_.Life();
   Guarded([&] { events_.DownloadComplete(); });
-  // The handlers style the page. A page that answered too slowly for the time input may be
-  // held hears of the end of its downloads again once the user's input has had its turn (the
-  // original control reports that event often), a few times at most, while it still shows
-  // the same document.
-  if (life.expired() || PageCallsCutShort() == cutBefore || retry >= kDownloadRetries) return;
-  PostIdle(
-      [this, life, commit, retry] {
-        if (life.expired() || commits_ != commit || crash_ != Crash::None) return;
-        TraceStartup("download-complete-again", "");
-        Fire([this, commit, retry] { ReportDownloads(PageCallsCutShort(), commit, retry + 1); });
-      },
-      kDownloadRetryMs);
+  if (!life.expired()) finishing_ = false;
 }
 
 gboolean WebKitBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri,

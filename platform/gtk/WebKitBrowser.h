@@ -1,11 +1,12 @@
 #pragma once
 // The browser control: a WebKitWebView in its parent's surface, with the original control's
-// events and page objects.
+// events and the page requests.
 #include <webkit2/webkit2.h>
 
 #include <vector>
 
-#include "platform/gtk/PageProxy.h"
+#include "platform/gtk/BrowserObject.h"
+#include "platform/gtk/PageRequests.h"
 #include "platform/gtk/WidgetWindow.h"
 
 namespace ui::gtk {
@@ -22,25 +23,24 @@ class WebKitBrowser : public NativeBrowser {
   void Stop() override;
   bool Busy() override;
   void SetControlVisible(bool visible) override { core_.SetControlVisible(visible); }
-  OleVariant Document() override { return DocumentObject(link_); }
-  OleVariant Application() override { return OleVariant(control_); }
   String LocationURL() override;
   OleVariant OleObject() override { return OleVariant(control_); }
+  void StylePage(const PageStyle& style, PageAnswerHandler done) override;
+  void RunScript(const String& script, PageAnswerHandler done) override;
+  bool HasActiveObject() override { return true; }
   // The web view takes its keys itself; there is no accelerator table to offer them to.
   bool TranslateAccel(const TMsg&) override { return false; }
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(core_.Handle()); }
-  // Runs an event handler of the library now, or after a page script call has finished.
+  // Runs an event handler of the library now, or after the cache purge's wait.
   void Fire(std::function<void()> handler);
+  // A page request's answer, for the library when it comes; none while our crash page shows.
+  PageAnswerHandler Deliver(PageAnswerHandler done);
+  bool Answers() const;
   void DecideNavigation(WebKitPolicyDecision* decision);
   // DocumentComplete and DownloadComplete of a finished load.
   void Complete(const String& uri);
-  // Reports DownloadComplete, and again later while handlers since cutBefore (a count of
-  // PageCallsCutShort) ran out of hold time; retry: how often it has been reported again.
-  void ReportDownloads(unsigned cutBefore, unsigned commit, int retry);
-  static constexpr int kDownloadRetries = 3;
-  static constexpr guint kDownloadRetryMs = 250;
 
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer self);
@@ -67,6 +67,7 @@ class WebKitBrowser : public NativeBrowser {
   BrowserHost& events_;
   std::shared_ptr<ViewLink> link_ = std::make_shared<ViewLink>();
   std::shared_ptr<AutomationObject> control_;
+  std::unique_ptr<PageRequests> page_;
   unsigned requests_ = 0;  // Navigate and Stop calls, to spot a superseded navigation
   // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
   std::vector<String> issued_, cancelled_;
@@ -74,7 +75,6 @@ class WebKitBrowser : public NativeBrowser {
   bool finishing_ = false;
   bool stopped_ = false;  // WebKit may report loading for a moment after a stop
   bool downloadOwed_ = false;
-  unsigned commits_ = 0;  // documents committed, to drop a retry meant for an earlier one
   // A post replayed through a page of ours (Navigate with post data): while that page loads
   // and until its post starts loading, the library hears nothing of it.
   enum class Replay { None, Page, Posted } replay_ = Replay::None;

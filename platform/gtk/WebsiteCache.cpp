@@ -1,6 +1,6 @@
 // WebKit answers from its network process asynchronously; the cache calls are synchronous, so
-// each waits in a nested main-loop iteration (with deliveries to the library held, as for
-// page scripts) until the answer or a timeout.
+// each waits in a nested main-loop iteration (with deliveries to the library held, see
+// DeliveryGate.h) until the answer or a timeout. The purge runs inside its modal dialog.
 #include "platform/gtk/WebsiteCache.h"
 
 #include <webkit2/webkit2.h>

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "ui/Application.h"
 #include "ui/Exception.h"
+#include "ui/PageObjectSteps.h"
 
 namespace headless {
 
@@ -83,6 +85,7 @@ void HeadlessBrowser::FinishLoad() {
   if (!pending_) return;
   location_ = *pending_;
   pending_.reset();
+  owed_.clear();
   events_.NavigateComplete2(OleObject(), OleVariant(location_));
   document_ = BuildDocument(location_);
   busy_ = false;
@@ -117,18 +120,45 @@ std::shared_ptr<HeadlessObject> HeadlessBrowser::BuildDocument(const String& url
   return doc;
 }
 
-OleVariant HeadlessBrowser::Document() {
+OleVariant HeadlessBrowser::Document() const {
   return document_ ? OleVariant(std::static_pointer_cast<AutomationObject>(document_))
                    : OleVariant();
 }
 
-OleVariant HeadlessBrowser::Application() {
+void HeadlessBrowser::Answer(std::function<PageAnswer()> request, PageAnswerHandler done) {
+  if (!AnswerLater) {
+    done(request());
+    return;
+  }
+  owed_.push_back([request = std::move(request), done = std::move(done)] { done(request()); });
+}
+
+std::size_t HeadlessBrowser::AnswerPage() {
+  std::vector<std::function<void()>> owed = std::move(owed_);
+  owed_.clear();
+  for (auto& answer : owed) {
+    try {
+      answer();
+    } catch (...) {
+      // From the main loop, as the library shows errors.
+      if (ui::Application) ui::Application->HandleException();
+    }
+  }
+  return owed.size();
+}
+
+void HeadlessBrowser::StylePage(const PageStyle& style, PageAnswerHandler done) {
+  StyleRequests.push_back(style);
+  Answer([this, style] { return StyleThroughObjects(Document(), style); }, std::move(done));
+}
+
+void HeadlessBrowser::RunScript(const String& script, PageAnswerHandler done) {
+  Answer([this, script] { return RunScriptThroughObjects(Document(), script); }, std::move(done));
+}
+
+bool HeadlessBrowser::HasActiveObject() {
   ++ApplicationReads;
-  if (ApplicationGives == ApplicationAnswer::Null) return OleVariant();
-  auto application = std::make_shared<HeadlessObject>();
-  if (ApplicationGives == ApplicationAnswer::WithActiveObject)
-    application->Interfaces.push_back(OleInterface::InPlaceActiveObject);
-  return OleVariant(std::static_pointer_cast<AutomationObject>(application));
+  return ApplicationGives == ApplicationAnswer::WithActiveObject;
 }
 
 bool HeadlessBrowser::TranslateAccel(const TMsg& msg) {

@@ -49,10 +49,12 @@ class HeadlessBrowser : public NativeBrowser {
   void Stop() override;
   bool Busy() override { return busy_; }
   void SetControlVisible(bool visible) override { controlVisible_ = visible; }
-  OleVariant Document() override;
-  OleVariant Application() override;
   String LocationURL() override { return location_; }
   OleVariant OleObject() override;
+  // Answered from the document model at once, or later (AnswerLater).
+  void StylePage(const PageStyle& style, PageAnswerHandler done) override;
+  void RunScript(const String& script, PageAnswerHandler done) override;
+  bool HasActiveObject() override;
   // Records the key and reports it not translated.
   bool TranslateAccel(const TMsg& msg) override;
 
@@ -78,8 +80,15 @@ class HeadlessBrowser : public NativeBrowser {
   BrowserHost& Events() const { return events_; }
   // Keys offered to the accelerator translation, in order.
   std::vector<std::uintptr_t> Accelerators;
-  // What Application answers: an object with the in-place active object (the default), one
-  // without it, or null.
+  // The page requests, in order.
+  std::vector<PageStyle> StyleRequests;
+  // The page answers only when AnswerPage is called, as a page in another process does; a new
+  // document drops the answers still owed for the old one.
+  bool AnswerLater = false;
+  // Answers every request still owed, in order; how many there were.
+  std::size_t AnswerPage();
+  // What the control's application object offers: the in-place active object (the default),
+  // an object without it, or no object.
   enum class ApplicationAnswer { WithActiveObject, WithoutActiveObject, Null };
   ApplicationAnswer ApplicationGives = ApplicationAnswer::WithActiveObject;
   int ApplicationReads = 0;
@@ -97,6 +106,10 @@ class HeadlessBrowser : public NativeBrowser {
   bool controlVisible_ = true;
   std::shared_ptr<HeadlessObject> document_;
   std::shared_ptr<HeadlessObject> self_;
+  // Requests owed an answer while AnswerLater: each carried out when answered.
+  std::vector<std::function<void()>> owed_;
+  OleVariant Document() const;
+  void Answer(std::function<PageAnswer()> request, PageAnswerHandler done);
 };
 
 }  // namespace headless

@@ -6,6 +6,7 @@
 #include "platform/win32/Win32NativeBrowser.h"
 
 #include "ui/Exception.h"
+#include "ui/PageObjectSteps.h"
 
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
@@ -180,6 +181,20 @@ String Win32NativeBrowser::LocationURL() {
 
 OleVariant Win32NativeBrowser::OleObject() {
   return Wrap(browser_.Query<IDispatch>(IID_IDispatch).Detach());
+}
+
+void Win32NativeBrowser::StylePage(const PageStyle& style, PageAnswerHandler done) {
+  done(StyleThroughObjects(OleObject().Get("document"), style));
+}
+
+void Win32NativeBrowser::RunScript(const String& script, PageAnswerHandler done) {
+  done(RunScriptThroughObjects(Document(), script));
+}
+
+bool Win32NativeBrowser::HasActiveObject() {
+  const OleVariant application = Application();
+  return application.IsObject() &&
+         application.Object()->Supports(OleInterface::InPlaceActiveObject);
 }
 
 bool Win32NativeBrowser::TranslateAccel(const TMsg& msg) {

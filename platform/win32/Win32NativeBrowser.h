@@ -26,11 +26,18 @@ class Win32NativeBrowser : public NativeBrowser {
   void Stop() override;
   bool Busy() override;
   void SetControlVisible(bool visible) override;
-  OleVariant Document() override;
-  OleVariant Application() override;
   String LocationURL() override;
   OleVariant OleObject() override;
+  // In process through the document's objects, answered before they return.
+  void StylePage(const PageStyle& style, PageAnswerHandler done) override;
+  void RunScript(const String& script, PageAnswerHandler done) override;
+  bool HasActiveObject() override;
   bool TranslateAccel(const TMsg& msg) override;
+
+  // The current document's automation object, or empty.
+  OleVariant Document();
+  // The control's automation object (answers a query for the in-place active object).
+  OleVariant Application();
 
  private:
   void Create(BrowserHost& events);

@@ -11,6 +11,7 @@
 #include "ui/Exception.h"
 #include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
+#include "ui/PageOperations.h"
 #include "ui/platform/CanvasImpl.h"
 #include "ui/platform/UrlCache.h"
 
@@ -148,13 +149,15 @@ class NativeBrowser {
   virtual bool Busy() = 0;
   // The control's own Visible property (not the window's visibility).
   virtual void SetControlVisible(bool visible) = 0;
-  // The current document's automation object, or empty.
-  virtual OleVariant Document() = 0;
-  // The control's automation object (answers a query for the in-place active object).
-  virtual OleVariant Application() = 0;
   virtual String LocationURL() = 0;
-  // The control's own automation object, for access by name ("document").
+  // The control's own automation object, as its events name it.
   virtual OleVariant OleObject() = 0;
+  // Requests to the current page (see ui/PageOperations.h): answered once, now or from the
+  // main loop later, or never when the page does not answer or is replaced meanwhile.
+  virtual void StylePage(const PageStyle& style, PageAnswerHandler done) = 0;
+  virtual void RunScript(const String& script, PageAnswerHandler done) = 0;
+  // Whether the control has an in-place active object to offer keys to.
+  virtual bool HasActiveObject() = 0;
   // Offers a key message to the in-place active object's accelerator translation; true when
   // it was translated there.
   virtual bool TranslateAccel(const TMsg& msg) = 0;

@@ -14,6 +14,7 @@
 
 #include "CleanCache/UrlCachePurge.h"
 #include "platform/win32/Win32.h"
+#include "platform/win32/Win32NativeBrowser.h"
 #include "tests/wine/backend/SeedUrlCache.h"
 
 namespace {
@@ -201,12 +202,9 @@ void ProbeAutomation(NativeBrowser& browser) {
       Log(std::string("get ") + name + " raised EOleError: " + e.what());
     }
   }
-  const OleVariant application = browser.Application();
   Log(std::string("Application in-place active object: ") +
-      (application.IsObject() && application.Object()->Supports(OleInterface::InPlaceActiveObject)
-           ? "yes"
-           : "no"));
-  const OleVariant document = browser.Document();
+      (browser.HasActiveObject() ? "yes" : "no"));
+  const OleVariant document = control.Get("document");
   Log(std::string("Document: ") + (document.IsObject() ? "object" : "none"));
 }
 
@@ -449,7 +447,8 @@ int Run(Platform& platform) {
       return true;
     }
     if (!platform.DialogMessage(browser->Window().Handle(), msg)) return false;
-    const OleVariant application = browser->Application();
+    const OleVariant application =
+        static_cast<ui::win32::Win32NativeBrowser&>(*browser).Application();
     const OleVariant translated = application.Object()->Call(
         "TranslateAccelerator",
         {OleVariant(std::int64_t(reinterpret_cast<std::intptr_t>(msg.hwnd))),
