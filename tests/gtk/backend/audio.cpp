@@ -94,11 +94,7 @@ int main() {
   Check(All(ViewsMuted(), true), "muting mutes the view (" + Describe(ViewsMuted()) + ")");
 
   const std::size_t before = ViewsMuted().size();
-  browser->Document()
-      .Get("parentWindow")
-      .Object()
-      ->Call("execScript", {OleVariant("window.open('', 'opened', 'width=220,height=120')"),
-                            OleVariant("JavaScript")});
+  browser->RunScript("window.open('', 'opened', 'width=220,height=120')", [](const PageAnswer&) {});
   Check(RunUntil(p, [&] { return ViewsMuted().size() > before; }), "the page opens a window");
   Check(All(ViewsMuted(), true),
         "a window opened while muted starts muted (" + Describe(ViewsMuted()) + ")");

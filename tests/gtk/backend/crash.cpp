@@ -18,6 +18,7 @@
 #include <string>
 
 #include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/PageProbe.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
@@ -73,14 +74,7 @@ int KillWebProcesses() {
 }
 
 std::string TextOf(NativeBrowser& browser) {
-  try {
-    const OleVariant doc = browser.Document();
-    if (!doc.IsObject()) return {};
-    const OleVariant body = doc.Get("body");
-    return body.IsObject() ? body.Get("innerText").ToString() : std::string();
-  } catch (const EOleError&) {
-    return {};
-  }
+  return ReadInPage(browser, "document.body ? document.body.innerText : ''", 1000).value_or("");
 }
 
 struct Run : BrowserHost {
@@ -91,7 +85,8 @@ struct Run : BrowserHost {
   int polls = 0;
   bool killed = false;
   int shownAt = -1;
-  OleVariant oldDocument;
+  int deadAnswers = 0;      // answers to requests sent to the dead page
+  int inFlightAnswers = 0;  // answers to a request whose page died while it ran
 
   void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&, OleVariant&,
                        OleVariant&, bool&) override {
@@ -114,10 +109,9 @@ struct Run : BrowserHost {
     std::printf("EVENT DocumentComplete %s\n", url.ToString().substr(0, 40).c_str());
     if (Dead()) return;
     if (url.ToString() != kPage) return;
-    Check(browser->Document().Get("title").ToString() == "alive", "the page reads as usual");
+    Check(ReadInPage(*browser, "document.title") == "alive", "the page reads as usual");
     switch (step) {
       case Step::Load:
-        oldDocument = browser->Document();
         Kill(Step::Dead);
         break;
       case Step::Reload:
@@ -128,13 +122,8 @@ struct Run : BrowserHost {
         Check(true, "a navigation to LocationURL (F5) loads the address again");
         step = Step::InFlight;
         g_timeout_add(500, KillInFlight, this);
-        browser->Document()
-            .Get("parentWindow")
-            .Object()
-            ->Call("execScript",
-                   {OleVariant("const t = Date.now(); while (Date.now() - t < 4000) {}"),
-                    OleVariant("JavaScript")});
-        Check(false, "a page call outlives its process");
+        browser->RunScript("const t = Date.now(); while (Date.now() - t < 4000) {}",
+                           [this](const PageAnswer&) { ++inFlightAnswers; });
         break;
       default:
         break;
@@ -171,6 +160,7 @@ struct Run : BrowserHost {
         2000,
         [](gpointer q) {
           auto* self = static_cast<Run*>(q);
+          Check(self->inFlightAnswers == 0, "a request whose page died while it ran never answers");
           self->step = Step::Done;
           self->platform->Quit();
           return G_SOURCE_REMOVE;
@@ -187,16 +177,9 @@ struct Run : BrowserHost {
   bool Polled() {
     ++polls;
     if (polls == 1 && step == Step::Dead) {
-      const std::uint32_t start = platform->TickCount();
-      bool failed = false;
-      try {
-        oldDocument.Get("title");
-      } catch (const EOleError& e) {
-        failed = true;
-        std::printf("INFO the dead page's object says: %s\n", e.Message().c_str());
-      }
-      Check(failed, "an object of the dead page raises an error");
-      Check(platform->TickCount() - start < 1000, "and at once");
+      auto count = [this](const PageAnswer&) { ++deadAnswers; };
+      browser->StylePage(PageStyle{{{"overflow", "hidden"}}, {}, true}, count);
+      browser->RunScript("document.title = 'x'", count);
     }
     const std::string text = TextOf(*browser);
     if (shownAt < 0 && text.find("页面进程意外终止。") != std::string::npos) {
@@ -216,16 +199,13 @@ struct Run : BrowserHost {
     }
     if (polls < shownAt + 40) return true;  // 2 s: nothing may load by itself meanwhile
     Check(eventsWhileDead == 0, "the library hears nothing of the crash page");
+    if (step == Step::Dead) Check(deadAnswers == 0, "requests to the dead page never answer");
     const Step dead = step;
     killed = false;
     step = dead == Step::Dead ? Step::Reload : Step::Refresh;
     if (dead == Step::Dead) {
       // A click on the button, from the page's own script world.
-      browser->Document()
-          .Get("parentWindow")
-          .Object()
-          ->Call("execScript", {OleVariant("document.getElementById('reload').click()"),
-                                OleVariant("JavaScript")});
+      ReadInPage(*browser, "document.getElementById('reload').click()");
     } else {
       browser->Navigate(browser->LocationURL());
     }

@@ -102,10 +102,10 @@ check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "
 check "typed text reached the page" wait_for "box holds 'abc'" 5
 check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
 xdotool key F7 sleep 0.1 key F6
-wait_for 'key 117' 5
-check "input during a page call waits until it returns" test \
-  "$(grep -o -e 'slow call begins' -e 'slow call ends' -e 'key 117' "$OUT/smoke.log" | tr '\n' ,)" \
-  = "slow call begins,slow call ends,key 117,"
+wait_for 'slow call answered' 10
+check "input is not held while a page request is owed" test \
+  "$(grep -o -e 'slow call sent' -e 'slow call answered' -e 'key 117' "$OUT/smoke.log" | tr '\n' ,)" \
+  = "slow call sent,key 117,slow call answered,"
 sleep 0.5
 import -window root "$OUT/shot2.png"
 check "Invalidate dropped the overlay" test \

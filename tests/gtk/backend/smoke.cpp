@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/PageProbe.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
@@ -20,14 +22,21 @@ namespace {
 constexpr Rgb kAqua = 0x00FFFF;
 constexpr TRect kCaption{20, 20, 380, 120};  // opaque, drags the form
 constexpr TRect kPanel{20, 140, 380, 280};
-template <typename Fn>
-void ExpectOleError(const std::string& what, Fn fn, const std::string& message = {}) {
-  try {
-    fn();
-    Check(false, what + " (no error)");
-  } catch (const EOleError& e) {
-    Check(message.empty() || e.Message() == message, what + " -> " + e.Message());
-  }
+// Sends a page request and runs the main loop until its answer (the test may wait; the client
+// never does). Nothing when no answer came, or when it came before the request returned.
+std::optional<PageAnswer> Await(const std::function<void(PageAnswerHandler)>& request) {
+  auto answer = std::make_shared<std::optional<PageAnswer>>();
+  auto returned = std::make_shared<bool>(false);
+  auto early = std::make_shared<bool>(false);
+  request([answer, returned, early](const PageAnswer& a) {
+    *early = !*returned;
+    *answer = a;
+  });
+  *returned = true;
+  const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (!*answer && g_get_monotonic_time() < end)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
+  return *early ? std::nullopt : *answer;
 }
 
 struct Host : NativeHost {
@@ -83,7 +92,6 @@ struct Browser : BrowserHost {
   Platform* platform = nullptr;
   NativeBrowser* native = nullptr;
   int completed = 0;
-  OleVariant oldDocument;
   std::function<void()> afterChecks;
 
   void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&,
@@ -120,54 +128,50 @@ struct Browser : BrowserHost {
     std::printf("EVENT TitleChange %s\n", text.c_str());
   }
 
+  std::optional<PageAnswer> Style(const PageStyle& style) {
+    return Await([&](PageAnswerHandler done) { native->StylePage(style, std::move(done)); });
+  }
+  std::optional<PageAnswer> Script(const std::string& code) {
+    return Await([&](PageAnswerHandler done) { native->RunScript(code, std::move(done)); });
+  }
+  std::string Read(const std::string& expression) {
+    return ReadInPage(*native, expression).value_or("(no answer)");
+  }
+
   void FirstPage() {
-    OleVariant doc = native->OleObject().Get("document");
-    Check(doc.IsObject(), "OleObject().document is an object");
-    Check(doc.Object()->Supports(OleInterface::HtmlDocument), "document supports HtmlDocument");
-    Check(doc.Get("compatMode").ToString() == "CSS1Compat", "compatMode by name is CSS1Compat");
-    Check(doc.Get("COMPATMODE").ToString() == "CSS1Compat", "names resolve without case");
-    ExpectOleError(
-        "unknown name", [&] { doc.Get("noSuchName"); }, "页面中找不到“noSuchName”。");
-    OleVariant root = doc.Get("documentElement");
-    OleVariant style = root.Get("style");
-    style.Put("overflow", OleVariant("hidden"));
-    Check(style.Get("overflow").ToString() == "hidden", "style.overflow written by name");
-    ExpectOleError("put of an unknown property",
-                   [&] { style.Put("noSuchStyle", OleVariant("x")); });
-    OleVariant body = doc.Get("body");
-    Check(body.Get("childElementCount") == OleVariant(3), "numbers arrive as integers");
-    Check(body.Get("hidden") == OleVariant(false), "booleans arrive as booleans");
-    Check(doc.Get("onclick").IsNull(), "null arrives as null");
-    OleVariant window = doc.Get("parentWindow");
-    Check(window.IsObject(), "document.parentWindow");
-    window.Object()->Call("execScript", {OleVariant("document.title = 'changed by script'"),
-                                         OleVariant("JavaScript")});
-    Check(doc.Get("title").ToString() == "changed by script", "execScript runs in the page");
-    ExpectOleError("script error", [&] {
-      window.Object()->Call("execScript",
-                            {OleVariant("throw new Error('boom')"), OleVariant("JavaScript")});
-    });
-    Check(!native->Application().IsNothing() &&
-              native->Application().Object()->Supports(OleInterface::InPlaceActiveObject),
-          "Application answers for the in-place object");
+    PageStyle game;
+    game.root = {{"overflow", "hidden"}};
+    game.body = {{"border", "none"}, {"borderWidth", ""}};
+    game.readTitle = true;
+    const std::optional<PageAnswer> styled = Style(game);
+    Check(styled && !styled->error && styled->title == "first",
+          "the style request is answered later, with the title");
+    Check(Read("document.documentElement.style.overflow") == "hidden",
+          "standards mode: the document element styled");
+    Check(Read("document.body.style.borderStyle") == "none", "the body's border taken off");
+    const std::optional<PageAnswer> ran = Script("document.title = 'changed by script'");
+    Check(ran && !ran->error && Read("document.title") == "changed by script",
+          "a script runs in the page");
+    const std::optional<PageAnswer> threw = Script("throw new Error('boom')");
+    Check(threw && threw->error && threw->error->find("boom") != std::string::npos,
+          "a script's error is the answer");
+    Check(native->HasActiveObject(), "the control has its in-place active object");
     Check(native->LocationURL().rfind("data:text/html", 0) == 0, "LocationURL");
     // A link to the hand-off scheme reaches BeforeNavigate2 and is then dropped.
-    window.Object()->Call("execScript", {OleVariant("document.getElementById('go').click()"),
-                                         OleVariant("JavaScript")});
-    oldDocument = doc;
+    Script("document.getElementById('go').click()");
     native->Navigate(Page(1));
   }
 
   void SecondPage() {
-    ExpectOleError("proxy of the previous page", [&] { oldDocument.Get("title"); });
-    OleVariant doc = native->Document();
-    Check(doc.Get("compatMode").ToString() == "BackCompat", "quirks page is BackCompat");
-    Check(doc.Get("title").ToString() == "second", "new document readable");
+    const std::optional<PageAnswer> styled = Style(PageStyle{{{"overflow", "hidden"}}, {}, true});
+    Check(styled && !styled->error && styled->title == "second", "new document answers");
+    Check(Read("document.compatMode") == "BackCompat", "quirks page is BackCompat");
+    Check(Read("document.body.style.overflow") == "hidden", "quirks mode: the body styled");
     native->Navigate(Page(2));  // BeforeNavigate2 supersedes it with page 3
   }
 
   void FinalPage() {
-    Check(native->Document().Get("title").ToString() == "final", "superseding navigation loaded");
+    Check(Read("document.title") == "final", "superseding navigation loaded");
     if (afterChecks) afterChecks();
   }
 };
@@ -325,8 +329,11 @@ int main() {
   auto idle = p.CreateNativeBrowser(idleHost, idleEvents, *panel);
   idleHost.native = &idle->Window();
   idle->Window().SetBounds(Bounds(-1000, -2, 100, 100));
-  Check(idle->Document().IsEmpty(), "Document() is empty before any load");
-  Check(idle->OleObject().Get("document").IsEmpty(), "OleObject().document empty before any load");
+  bool idleAnswered = false;
+  idle->StylePage(PageStyle{{{"overflow", "hidden"}}, {}, true},
+                  [&](const PageAnswer&) { idleAnswered = true; });
+  p.ProcessMessages();
+  Check(!idleAnswered, "a browser that never navigated has no page to answer");
 
   form->SetVisible(true);
   browser->Navigate("about:blank");
@@ -338,24 +345,15 @@ int main() {
     form->Invalidate();
     form->Update();
     Check(formPaints > before, "Update paints at once");
-    browser->Document()
-        .Get("parentWindow")
-        .Object()
-        ->Call("execScript",
-               {OleVariant("const w = window.open('', 'p', 'left=700,top=450,width=220,"
-                           "height=120'); w.document.title = 'popup';"
-                           " setTimeout(() => w.close(), 4000)"),
-                OleVariant("JavaScript")});
+    events.Script(
+        "const w = window.open('', 'p', 'left=700,top=450,width=220,height=120');"
+        " w.document.title = 'popup'; setTimeout(() => w.close(), 4000)");
     auto canvas = form->CreateCanvas();
     canvas->FillRect({340, 30, 370, 60}, 0x00C000);
-    OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
-    box.Object()->Call("focus", {});
+    events.Script("document.getElementById('box').focus()");
     browser->Window().SetFocus();
     // The ways a page script hands an address over: each must reach BeforeNavigate2.
-    browser->Document()
-        .Get("parentWindow")
-        .Object()
-        ->Call("execScript", {OleVariant(kScriptHandoffs), OleVariant("JavaScript")});
+    events.Script(kScriptHandoffs);
     std::printf("READY\n");
   };
 
@@ -388,16 +386,10 @@ int main() {
       std::printf("EVENT key %d on %s down=%d\n", int(msg.wParam), target,
                   int(p.KeyState(int(msg.wParam)) < 0));
       if (msg.wParam == VK_ESCAPE) p.Quit();
-      if (msg.wParam == 118) {  // F7: a slow page call; input meanwhile must wait for it
-        std::printf("EVENT slow call begins\n");
-        // Slow, but within the time a page call may take before it is given up.
-        browser->Document()
-            .Get("parentWindow")
-            .Object()
-            ->Call("execScript",
-                   {OleVariant("const t = Date.now(); while (Date.now() - t < 250) {}"),
-                    OleVariant("JavaScript")});
-        std::printf("EVENT slow call ends\n");
+      if (msg.wParam == 118) {  // F7: a slow page request; input meanwhile is not held
+        std::printf("EVENT slow call sent\n");
+        browser->RunScript("const t = Date.now(); while (Date.now() - t < 1500) {}",
+                           [](const PageAnswer&) { std::printf("EVENT slow call answered\n"); });
         return true;
       }
       if (msg.wParam == 114) {  // F3: the modal dialog, placed and shown
@@ -415,8 +407,8 @@ int main() {
       }
       if (msg.wParam == VK_F9) {
         form->Invalidate();
-        OleVariant box = browser->Document().Object()->Call("getElementById", {OleVariant("box")});
-        std::printf("EVENT box holds '%s'\n", box.Get("value").ToString().c_str());
+        std::printf("EVENT box holds '%s'\n",
+                    events.Read("document.getElementById('box').value").c_str());
       }
       if (msg.hwnd == browser->Window().Handle() &&
           p.DialogMessage(browser->Window().Handle(), msg)) {

@@ -444,46 +444,33 @@ void ScaledPictures() {
   }
 }
 
-// Waits chained before the loop takes input again share one budget, deliveries queued during a
-// wait included; the loop's next free turn ends the stretch, and the watch hears of it once.
-void HoldStretch() {
+// Deliveries that arrive while the gate waits are queued, and run in order once the loop is
+// free again.
+void GateQueue() {
   ui::gtk::DeliveryGate gate;
-  int ends = 0;
-  gate.SetStretchEndWatch([&] { ++ends; });
   auto freeTurn = [] {
     for (int i = 0; i < 10; ++i) g_main_context_iteration(nullptr, FALSE);
   };
   const bool never = false;
-  // A budget far beyond the waits, so a slow machine's late timers change no verdict.
-  constexpr guint kBudget = 60000;
-  Expect(gate.HoldLeftMs(kBudget) == kBudget, "no stretch before the first wait");
-  Expect(!gate.WaitFor(never, 100) && !gate.WaitFor(never, 100), "waits for nothing time out");
-  const guint spent = kBudget - gate.HoldLeftMs(kBudget);
-  Expect(spent >= 200, "two chained waits count " + std::to_string(spent) + " ms");
-  freeTurn();
-  Expect(ends == 1 && gate.HoldLeftMs(kBudget) == kBudget, "the loop's free turn ends the stretch");
-
   struct Queued {
     ui::gtk::DeliveryGate* gate;
-    guint left = 0;
-  } queued{&gate};
+    std::string order;
+  } queued{&gate, {}};
   g_timeout_add(
       20,
       [](gpointer p) -> gboolean {
         auto* q = static_cast<Queued*>(p);
-        q->gate->Run([q] { q->left = q->gate->HoldLeftMs(kBudget); });
+        q->gate->Run([q] { q->order += 'a'; });
+        q->gate->Run([q] { q->order += 'b'; });
         return G_SOURCE_REMOVE;
       },
       &queued);
-  gate.WaitFor(never, 100);
-  Expect(gate.Queuing() && queued.left == 0, "a delivery during a wait is queued");
+  Expect(!gate.WaitFor(never, 100), "a wait for nothing times out");
+  Expect(gate.Queuing() && queued.order.empty(), "deliveries during a wait are queued");
   freeTurn();
-  Expect(queued.left > 0 && queued.left <= kBudget - 100,
-         "the queued delivery runs in the wait's stretch (" +
-             std::to_string(kBudget - queued.left) + " ms counted)");
-  Expect(!gate.Queuing() && ends == 2,
-         "then the stretch ends, once (" + std::to_string(ends) + " ends)");
-  gate.SetStretchEndWatch({});
+  Expect(!gate.Queuing() && queued.order == "ab", "then run in order (" + queued.order + ")");
+  gate.Run([&] { queued.order += 'c'; });
+  Expect(queued.order == "abc", "with nothing held, a delivery runs at once");
 }
 
 int main() {
@@ -497,7 +484,7 @@ int main() {
   NotifierValues();
   CrashPageText();
   ErrorPageText();
-  HoldStretch();
+  GateQueue();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }
