@@ -77,7 +77,6 @@ void TApplication::HandleException() {
   try {
     throw;
   } catch (const EAbort&) {
-  } catch (const EPageGone&) {
   } catch (const std::exception& e) {
     ShowException(e);
   } catch (...) {

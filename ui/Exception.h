@@ -13,24 +13,16 @@ class Exception : public std::runtime_error {
 };
 
 // Ends the handling of the current event without a message: raised where the user has been
-// told already (a page that stopped answering). The event dispatch and the backends' guards
-// let it pass silently.
+// told already. The event dispatch and the backends' guards let it pass silently.
 class EAbort : public Exception {
  public:
   using Exception::Exception;
 };
 
-// Raised by access to page objects by name.
+// Raised by access to page objects by name, and by a page's answer that carries an error.
 class EOleError : public Exception {
  public:
   using Exception::Exception;
-};
-
-// Raised by page objects whose page died with its process. The browser says so in its page
-// area; the error dispatch shows nothing more, however many handlers it interrupted.
-class EPageGone : public EOleError {
- public:
-  using EOleError::EOleError;
 };
 
 // Raised when a designed form or a resource cannot be loaded.

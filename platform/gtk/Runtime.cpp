@@ -60,7 +60,6 @@ void Guarded(const std::function<void()>& f) noexcept {
   try {
     f();
   } catch (const EAbort&) {
-  } catch (const EPageGone&) {
   } catch (const std::exception& e) {
     try {
       const char* app = g_get_application_name();

@@ -1,5 +1,5 @@
-// A page that stopped answering makes every later page call raise EAbort: the user was told
-// once, and neither the browser's event dispatch nor the message loop may tell them again.
+// EAbort ends a handler where the user has been told already: neither the browser's event
+// dispatch nor the message loop may tell them again. Every other error is shown.
 #include <functional>
 
 #include "tests/support/HeadlessFixture.h"
@@ -17,8 +17,8 @@ struct Case {
   std::size_t boxes;
 };
 const Case kCases[] = {
-    {"abort", [] { throw EAbort("页面长时间没有响应，请稍候再试。"); }, 0},
-    {"page error", [] { throw EOleError("页面长时间没有响应，请稍候再试。"); }, 1},
+    {"abort", [] { throw EAbort("已经告诉过玩家了。"); }, 0},
+    {"page error", [] { throw EOleError("页面脚本出错：TypeError"); }, 1},
     {"library error", [] { throw Exception("Something else"); }, 1},
 };
 }  // namespace
