@@ -37,19 +37,6 @@ wait_until() {
   for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
   return 1
 }
-# Waits up to $1 tenths of a second until the screen holds still for half a second: what was
-# asked to draw has drawn.
-wait_still() {
-  local before now i
-  before=$(/usr/bin/import -window root rgb:- 2>/dev/null | md5sum)
-  for i in $(seq $((($1 + 4) / 5))); do
-    sleep 0.5
-    now=$(/usr/bin/import -window root rgb:- 2>/dev/null | md5sum)
-    [ "$now" = "$before" ] && return 0
-    before=$now
-  done
-  return 1
-}
 # A press and release (or $3 of them) at a screen point, then time for the client to act.
 click_at() {
   xdotool mousemove "$1" "$2"

@@ -131,8 +131,8 @@ wait_until '(($(grep -c "probe?game=1" "$log") > games))' 300
 check "the page fills the page area" grep -q "probe?game=1&.*&size=1538x836&" "$log"
 check "the game page shows no scroll bars" grep -q "probe?game=1&overflow=hidden&.*bars=0x0" "$log"
 # Four times the pixels of the page to draw in software: let the first frames pass before the
-# pointer goes to work.
-wait_still 100
+# pointer goes to work. The page animates without end, so there is no still picture to wait for.
+sleep 5
 /usr/bin/import -window root "$out/high-dpi-game.png"
 /usr/bin/import -window root -crop 800x68+$((X + W - 800))+$Y "$out/high-dpi-game-title.png"
 
