@@ -23,7 +23,9 @@ W=1536 H=864 CX=192 CY=108
 launcher_visible() { test -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)"; }
 # The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
 button() { echo $((X + 2 + WIDTH - 4 - 5 - 124 + $1 * 31 + 15)) $((Y + 17)); }
-at() {
+at() {  # what, then where the window should come to be: "x,y wxh"
+  local want=$2  # wait_until's own $2 is its bound
+  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
   check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
   [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
 }

@@ -30,7 +30,8 @@ SW=3840 SH=2160
 
 # Checks that the window comes to $2 ("x,y wxh") within 5 s: a scaled window repaints slowly.
 at() {
-  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"' 300
+  local want=$2  # wait_until's own $2 is its bound
+  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
   check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
   [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
 }
