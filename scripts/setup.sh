@@ -21,6 +21,7 @@ talvor_packages=(
   python3                                                  # the demo operator site
   fonts-noto-cjk fonts-dejavu-core                         # the pages' and forms' text
   nsis dpkg-dev file                                       # makensis, dpkg-shlibdeps, file (packaging)
+  iproute2 util-linux                                      # ip, unshare (tests/support/isolated.sh)
 )
 
 # What ./package needs: the two release builds and the tools that pack them.

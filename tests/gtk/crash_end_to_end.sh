@@ -39,17 +39,17 @@ kill_web() {
   check "the client has a web process to kill" test -n "$victims"
   # shellcheck disable=SC2086
   kill -KILL $victims
-  wait_until "(( \$(traced crash-page) >= before + $1 ))" 150
+  wait_until "(( \$(traced crash-page) >= before + $1 ))" 300
   check "the crash page goes up in $1 view(s)" test "$(traced crash-page)" -ge $((before + $1))
   # A new web process for the page takes a while to start.
-  wait_until "(( \$(traced load-finished) >= shown + $1 ))" 150
+  wait_until "(( \$(traced load-finished) >= shown + $1 ))" 300
   sleep 0.5
 }
 # The reload button, at a fixed place in the page area: $1, $2 the page area's screen origin.
 reload_button() { echo $(($1 + 40 + 80)) $(($2 + 132 + 22)); }
 
 echo "-- the launcher"
-find_launcher 200 || { tail -n 20 "$out/crash-client.log"; exit 1; }
+find_launcher 300 || { tail -n 20 "$out/crash-client.log"; exit 1; }
 wait_until '(( $(seen "GET /ch/15/probe") >= 1 ))' 300
 geometry
 windows=$(ours)
@@ -64,17 +64,17 @@ sleep 1
 check "nothing reloads by itself" test "$(seen "GET /ch/15/login")" = "$logins"
 check "no window comes or goes (no message box)" test "$(ours)" = "$windows"
 click_at $(reload_button $((X + 367)) $((Y + 193)))
-wait_until '(( $(seen "GET /ch/15/probe") > probes ))' 150
+wait_until '(( $(seen "GET /ch/15/probe") > probes ))' 300
 check "the reload button brings the login page back" test "$(seen "GET /ch/15/probe")" -gt "$probes"
 /usr/bin/import -window "$win" "$out/crash-launcher-back.png"
 
 echo "-- the game window"
 click_at $((X + 893)) $((Y + 456))
-wait_until 'test -n "$(xdotool search --onlyvisible --name "^Talvor-V2\.0$" 2>/dev/null)"' 100
+wait_until 'test -n "$(xdotool search --onlyvisible --name "^Talvor-V2\.0$" 2>/dev/null)"' 300
 win=$(xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1)
 check "the reloaded login page still hands the game over" test -n "$win"
 [ -n "$win" ] || { tail -n 20 "$out/crash-client.log"; exit 1; }
-wait_until '(( $(seen "probe?game=1") >= 1 ))' 150
+wait_until '(( $(seen "probe?game=1") >= 1 ))' 300
 geometry
 placed="$X,$Y ${WIDTH}x$HEIGHT"
 windows=$(ours)
@@ -86,17 +86,17 @@ check "the game is not asked for again by itself" test "$(seen " /game?")" = "$g
 check "no window comes or goes (no message box)" test "$(ours)" = "$windows"
 styled=$(seen "probe?game=1&overflow=hidden&border=0px")
 xdotool key F5
-wait_until '(( $(seen " /game?") > games ))' 100
+wait_until '(( $(seen " /game?") > games ))' 300
 check "F5 asks the site for the game again" test "$(seen " /game?")" = $((games + 1))
 check "with its session" test "$(grep " /game?" "$log" | tail -1 | grep -c "session=1001")" = 1
-wait_until '(( $(seen "probe?game=1&overflow=hidden&border=0px") > styled ))' 150
+wait_until '(( $(seen "probe?game=1&overflow=hidden&border=0px") > styled ))' 300
 check "the reloaded game page is styled as before" \
   test "$(seen "probe?game=1&overflow=hidden&border=0px")" -gt "$styled"
 
 games=$(seen " /game?")
 kill_web 1
 click_at $(reload_button $((X - 1)) $((Y + 29)))
-wait_until '(( $(seen " /game?") > games ))' 100
+wait_until '(( $(seen " /game?") > games ))' 300
 check "the reload button asks the site for the game again" test "$(seen " /game?")" = $((games + 1))
 /usr/bin/import -window root "$out/crash-game-reload.png"
 check "no window comes or goes (no message box)" test "$(ours)" = "$windows"

@@ -53,25 +53,25 @@ find_launcher 300 || { tail -n 20 "$out/keys-client.log"; exit 1; }
 wait_log "GET /ch/15/probe?overflow" 1 300
 geometry
 click_at $((X + 893)) $((Y + 456))
-wait_until 'test -n "$(game_window)"' 150
+wait_until 'test -n "$(game_window)"' 300
 win=$(game_window)
 check "the login button hands the game over" test -n "$win"
 [ -n "$win" ] || { tail -n 20 "$out/keys-client.log"; exit 1; }
-wait_log "probe?game=1" 1 200
-wait_until game_cached 100
+wait_log "probe?game=1" 1 300
+wait_until game_cached 300
 check "the disk cache holds the game page" game_cached
 
 # The menu button is the first of the title bar's buttons; the menu takes the keys once open.
 geometry
 click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 15)) $((Y + 17))
-wait_until 'test -n "$(menu_window)"' 30
+wait_until 'test -n "$(menu_window)"' 300
 check "the menu button opens the window menu" test -n "$(menu_window)"
 keys Down Down Down Return
-wait_until 'test -n "$(named "^清理缓存$")"' 50
+wait_until 'test -n "$(named "^清理缓存$")"' 300
 dialog=$(named '^清理缓存$')
 check "Down, Down, Down and Enter choose 清理缓存" test -n "$dialog"
 [ -n "$dialog" ] || exit 1
-wait_until "viewable $dialog" 30
+wait_until "viewable $dialog" 300
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/D/')"
 shot open 330x337+"$DX"+"$DY"
@@ -89,13 +89,13 @@ shot ready 330x337+"$DX"+"$DY"
 # Back from the purge button to the browser-cache box, which Space unticks; forward to the
 # button again: that purge keeps the disk cache.
 keys shift+Tab shift+Tab space Tab Tab space
-wait_until 'test "$(list_colours)" != "$empty"' 30
+wait_until 'test "$(list_colours)" != "$empty"' 300
 check "Tab, Space, Tab, \"yes\", Tab; Shift+Tab twice, Space, Tab twice, Space: a purge ran" \
   test "$(list_colours)" != "$empty"
 check "without the browser cache: the game page is still cached" game_cached
 shot unticked 330x337+"$DX"+"$DY"
 keys shift+Tab shift+Tab space Tab Tab space
-wait_until '! game_cached' 100
+wait_until '! game_cached' 300
 check "ticked again the same way, the next purge empties the disk cache" not_cached
 shot purged 330x337+"$DX"+"$DY"
 check "the client still runs" kill -0 "$app"

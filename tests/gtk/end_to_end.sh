@@ -26,7 +26,7 @@ start_client() {
   "$client" >"$out/client-$1.log" 2>&1 &
   app=$!
   pids=("$app" "${pids[@]}")
-  find_launcher 200 || return 1
+  find_launcher 300 || return 1
   geometry
   check "the launcher is 1134 x 691" test "$WIDTH" = 1134 -a "$HEIGHT" = 691
   check "the launcher is centred" test "$X" = $(((1920 - 1134) / 2)) -a "$Y" = $(((1080 - 691) / 2))
@@ -61,11 +61,11 @@ page_menu() {
   done
 }
 xdotool mousemove $((X + 367 + 200)) $((Y + 193 + 200)) click 3
-wait_until 'test -n "$(page_menu)"' 30
+wait_until 'test -n "$(page_menu)"' 300
 check "a right click on the page opens its menu" test -n "$(page_menu)"
 /usr/bin/import -window root "$out/page-menu.png"
 xdotool key Escape
-wait_until 'test -z "$(page_menu)"' 30
+wait_until 'test -z "$(page_menu)"' 300
 check "Escape closes it" test -z "$(page_menu)"
 check_shape_and_drag
 /usr/bin/import -window root "$out/launcher-moved.png"

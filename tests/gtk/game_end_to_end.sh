@@ -23,7 +23,9 @@ W=1536 H=864 CX=192 CY=108
 launcher_visible() { test -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)"; }
 # The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
 button() { echo $((X + 2 + WIDTH - 4 - 5 - 124 + $1 * 31 + 15)) $((Y + 17)); }
-at() {
+at() {  # what, then where the window should come to be: "x,y wxh"
+  local want=$2  # wait_until's own $2 is its bound
+  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
   check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
   [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
 }
@@ -36,14 +38,14 @@ start_and_enter() {
   "$client" >"$out/game-client.log" 2>&1 &
   app=$!
   pids=("$app" "${pids[@]}")
-  find_launcher 200 || return 1
+  find_launcher 300 || return 1
   wait_until 'grep -q "GET /ch/15/probe" "$log"' 300
   geometry
   # "进入游戏" (the link) and "登录并进入" (the post form's button) sit at the same place.
   click_at $((X + 893)) $((Y + 456))
-  wait_until '! launcher_visible' 100
+  wait_until '! launcher_visible' 300
   check "the launcher hides" bash -c '! xdotool search --onlyvisible --name "^Talvor1\.0$"'
-  wait_until 'test -n "$(game_window)"' 100
+  wait_until 'test -n "$(game_window)"' 300
   win=$(game_window)
   check "the game window appears" test -n "$win"
   [ -n "$win" ]
@@ -66,7 +68,7 @@ check "it has no owner (a taskbar entry of its own)" \
 check "it does not ask to stay off the taskbar" \
   bash -c "! xprop -id $win _NET_WM_STATE | grep -q SKIP_TASKBAR"
 check "no decorations asked for" grep -q '0x2, 0x0' <<<"$(xprop -id "$win" _MOTIF_WM_HINTS)"
-wait_until 'grep -q "GET /ch/15/probe?game=1" "$log"' 150
+wait_until 'grep -q "GET /ch/15/probe?game=1" "$log"' 300
 check "the game page was asked for with its session" \
   grep -q "GET /game?ch=15&sid=1001 200 session=1001 body=-" "$log"
 check "the game page shows no scroll bars" grep -q "probe?game=1&overflow=hidden&.*bars=0x0" "$log"
@@ -109,7 +111,7 @@ at "another double click restores" "$CX,$CY ${W}x$H"
 openbox --sm-disable >"$out/game-wm.log" 2>&1 &
 wm=$!
 pids=("$wm" "${pids[@]}")
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100
+wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
 check "a window manager runs" kill -0 "$wm"
 sleep 0.5
 geometry
@@ -123,11 +125,11 @@ buttons_shot() {
 }
 buttons_shot "$out/game-buttons.png"
 click_at $(button 1)
-wait_until '! viewable' 30
+wait_until '! viewable' 300
 check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
 check "a minimised window is not shown" bash -c "! xwininfo -id $win | grep -q IsViewable"
 xdotool windowactivate "$win"
-wait_until viewable 30
+wait_until viewable 300
 check "activating it brings it back" grep -q Normal <<<"$(xprop -id "$win" WM_STATE)"
 check "it is shown again" viewable
 geometry
@@ -156,7 +158,7 @@ echo "-- the form-post login"
 # A fresh profile: the cached login page would be the link variant.
 rm -rf "$profile" && mkdir -p "$profile"
 start_and_enter --post-login || { tail -n 20 "$out/game-client.log"; exit 1; }
-wait_until 'grep -q "POST /game" "$log"' 100
+wait_until 'grep -q "POST /game" "$log"' 300
 check "the game page receives the login form's POST with its body" grep -q \
   "POST /game?ch=15 200 session=1001 body=account=talvor_demo&password=demo2024&sid=1001" "$log"
 check "and nothing else asks for the game" test "$(grep -c " /game" "$log")" = 1

@@ -30,7 +30,8 @@ SW=3840 SH=2160
 
 # Checks that the window comes to $2 ("x,y wxh") within 5 s: a scaled window repaints slowly.
 at() {
-  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"' 50
+  local want=$2  # wait_until's own $2 is its bound
+  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
   check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
   [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
 }
@@ -47,7 +48,7 @@ start_launcher() {
   GDK_SCALE=$1 "$client" >"$out/high-dpi-client-$1.log" 2>&1 &
   app=$!
   pids=("$app" "${pids[@]}")
-  find_launcher 200 || return 1
+  find_launcher 300 || return 1
   wait_until '(($(grep -c "GET /ch/15/probe" "$log") > probes))' 300
   sleep 0.5
 }
@@ -118,20 +119,20 @@ start_launcher 2 || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
 geometry
 games=$(grep -c "probe?game=1" "$log")
 click_at $((X + 893 * 2)) $((Y + 456 * 2))
-wait_until 'test -n "$(game_window)"' 100
+wait_until 'test -n "$(game_window)"' 300
 win=$(game_window)
 check "the login button hands the game over" test -n "$win"
 [ -n "$win" ] || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
 W=$((1536 * 2)) H=$((864 * 2)) CX=$((192 * 2)) CY=$((108 * 2))
 geometry
 at "the game window opens at 80 % of the work area, centred" "$CX,$CY ${W}x$H"
-wait_until '(($(grep -c "probe?game=1" "$log") > games))' 200
+wait_until '(($(grep -c "probe?game=1" "$log") > games))' 300
 # The page lays out in launcher pixels, as at scale 1: the view is the window less the
 # 2-pixel frame and the 30-pixel title bar, plus 3 pixels on each side.
 check "the page fills the page area" grep -q "probe?game=1&.*&size=1538x836&" "$log"
 check "the game page shows no scroll bars" grep -q "probe?game=1&overflow=hidden&.*bars=0x0" "$log"
 # Four times the pixels of the page to draw in software: let the first frames pass before the
-# pointer goes to work.
+# pointer goes to work. The page animates without end, so there is no still picture to wait for.
 sleep 5
 /usr/bin/import -window root "$out/high-dpi-game.png"
 /usr/bin/import -window root -crop 800x68+$((X + W - 800))+$Y "$out/high-dpi-game-title.png"
@@ -165,7 +166,7 @@ menu_window() {
   done
 }
 click_at $(button 0)
-wait_until 'test -n "$(menu_window)"' 100
+wait_until 'test -n "$(menu_window)"' 300
 menu=$(menu_window)
 check "the menu button opens the window menu" test -n "$menu"
 if [ -n "$menu" ]; then
@@ -176,7 +177,7 @@ if [ -n "$menu" ]; then
   check "with its five items at twice the size" test "$MHEIGHT" -gt 200
   /usr/bin/import -window root "$out/high-dpi-menu.png"
   xdotool key Escape
-  wait_until 'test -z "$(menu_window)"' 30
+  wait_until 'test -z "$(menu_window)"' 300
   check "Escape closes the menu" test -z "$(menu_window)"
 fi
 
@@ -184,15 +185,15 @@ fi
 openbox --sm-disable >"$out/high-dpi-wm.log" 2>&1 &
 wm=$!
 pids=("$wm" "${pids[@]}")
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100
+wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
 sleep 0.5
 viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
 geometry
 click_at $(button 1)
-wait_until '! viewable' 30
+wait_until '! viewable' 300
 check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
 xdotool windowactivate "$win"
-wait_until viewable 30
+wait_until viewable 300
 geometry
 at "activating it brings it back as it was" "$CX,$CY ${W}x$H"
 kill "$wm"

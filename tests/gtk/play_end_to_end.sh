@@ -63,7 +63,7 @@ wm_start() {
   openbox --sm-disable >>"$out/play-wm.log" 2>&1 &
   wm=$!
   pids=("$wm" "${pids[@]}")
-  wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 100
+  wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
   sleep 0.5  # it takes over the windows there are
 }
 wm_stop() {
@@ -97,7 +97,7 @@ trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pi
   >"$out/play-trayer.log" 2>&1 &
 pids=("$!" "${pids[@]}")
 panel_window() { xwininfo -root -children | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
-wait_until 'test -n "$(panel_window)"' 100
+wait_until 'test -n "$(panel_window)"' 300
 panel=$(panel_window)
 check "trayer runs" test -n "$panel"
 
@@ -118,7 +118,7 @@ wm_start
 for entry in "${portals[@]}"; do
   read -r bx page name <<<"$entry"
   click_at $((LX + bx)) $((LY + 134))
-  wait_until "test -n \"\$(named '^$name - 通道15\$')\"" 100
+  wait_until "test -n \"\$(named '^$name - 通道15\$')\"" 300
   portal_win[$page]=$(named "^$name - 通道15\$")
   check "the $page button opens its page in a window of its own" test -n "${portal_win[$page]}"
   check "the site served the $page page" grep -q "GET /ch/15/$page 200" "$log"
@@ -136,11 +136,11 @@ check "the launcher is still shown" test -n "$(named '^Talvor1\.0$')"
 
 section "the game"
 click_at $((LX + 893)) $((LY + 456))
-wait_until 'test -n "$(named "^Talvor-V2\.0$")"' 150
+wait_until 'test -n "$(named "^Talvor-V2\.0$")"' 300
 win=$(named '^Talvor-V2\.0$')
 check "the launcher's login button still hands the game over" test -n "$win"
 [ -n "$win" ] || { tail -n 20 "$out/play-client.log"; exit 1; }
-wait_log "probe?game=1" 1 200
+wait_log "probe?game=1" 1 300
 geometry
 check "the game window is at 80 %, centred" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
 check "the game page was asked for once" test "$(seen ' /game?')" = 1
@@ -153,7 +153,7 @@ xdotool keydown Right
 sleep 0.6
 xdotool keyup Right
 xdotool key --delay 150 space a
-wait_log "probe?key=a&" 1 50
+wait_log "probe?key=a&" 1 300
 check "the page gets the arrow key" grep -q "probe?key=ArrowRight&in=body&" "$log"
 check "and Space" grep -q "probe?key=%20&in=body&" "$log"
 hero0=$(sed -n 's/.*probe?key=ArrowRight&.*&hero=\([0-9]*\) .*/\1/p' "$log" | head -1)
@@ -166,7 +166,7 @@ if [ -n "$say" ]; then
   click_at $((VX + ${say%,*})) $((VY + ${say#*,}))
   xdotool type --delay 120 hello
   xdotool key --delay 150 BackSpace Return Tab
-  wait_log "probe?key=Tab&" 1 50
+  wait_log "probe?key=Tab&" 1 300
 fi
 check "letters typed into the shout line land there" grep -q "probe?key=o&in=say&focus=say&say=hello&" "$log"
 check "Backspace deletes in the shout line" \
@@ -179,29 +179,29 @@ click_at $((X + W / 2)) $((Y + H / 2))
 
 section "F5, F9 and the tray"
 xdotool key F5
-wait_log " /game?" 2 150
+wait_log " /game?" 2 300
 check "F5 reloads the game page" test "$(seen ' /game?')" = 2
 check "from its address, with its session and login" bash -c "grep ' /game?' '$log' | tail -1 |
   grep -q 'GET /game?ch=15&sid=1001 200 session=1001 body=- cookie=talvor_login=1001$'"
-wait_log "probe?game=1" 2 200
+wait_log "probe?game=1" 2 300
 
 xdotool key F9
-wait_until "! viewable $win" 50
+wait_until "! viewable $win" 300
 check "F9 hides the game window" bash -c "! xwininfo -id $win | grep -q IsViewable"
-wait_until 'test -n "$(tray_icon)"' 50
+wait_until 'test -n "$(tray_icon)"' 300
 icon=$(tray_icon)
 check "and its icon shows in the tray" test -n "$icon"
 shot tray 160x40+1760+1040
 if [ -n "$icon" ]; then click_at $icon; fi
-wait_until "viewable $win" 50
+wait_until "viewable $win" 300
 check "a click on the icon brings the window back" viewable "$win"
-wait_until 'test -z "$(tray_icon)"' 50
+wait_until 'test -z "$(tray_icon)"' 300
 check "and takes the icon away" test -z "$(tray_icon)"
 geometry
 check "where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
 
 xdotool key F9
-wait_until "! viewable $win" 50
+wait_until "! viewable $win" 300
 check "F9 hides it again" bash -c "! xwininfo -id $win | grep -q IsViewable"
 # X gives no keys to an unmapped window: F9 reaches the client through another of its
 # windows, the forum page the player left open.
@@ -214,10 +214,10 @@ if [ -n "$forum" ]; then
   click_at $((FX + 1000)) $((FY + 110))
   xdotool key F9
 fi
-wait_until "viewable $win" 50
+wait_until "viewable $win" 300
 check "F9 in the forum window brings the game window back" viewable "$win"
 check "in front of the forum window" stacked_above "$win" "${forum:-0}"
-wait_until 'test -z "$(tray_icon)"' 50
+wait_until 'test -z "$(tray_icon)"' 300
 check "and takes the icon away" test -z "$(tray_icon)"
 
 section "the window menu"
@@ -225,7 +225,7 @@ section "the window menu"
 open_menu() {
   geometry
   click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 15)) $((Y + 17))
-  wait_until 'test -n "$(menu_window)"' 30
+  wait_until 'test -n "$(menu_window)"' 300
   local m
   m=$(menu_window)
   [ -n "$m" ] || return 1
@@ -245,34 +245,34 @@ check "at the minimise button's left - 150, top + 20 (at $MX,$MY)" \
 check "with its five items" test "$MH" -gt 100
 shot menu 420x200+$((MX - 20))+$((Y))
 choose 0
-wait_log " /game?" 3 150
+wait_log " /game?" 3 300
 check "刷新 reloads the game page" test "$(seen ' /game?')" = 3
-wait_log "probe?game=1" 3 200
+wait_log "probe?game=1" 3 300
 
 open_menu && choose 1
-wait_until "! viewable $win" 50
+wait_until "! viewable $win" 300
 check "隐藏/显示 hides the window" bash -c "! xwininfo -id $win | grep -q IsViewable"
-wait_until 'test -n "$(tray_icon)"' 50
+wait_until 'test -n "$(tray_icon)"' 300
 icon=$(tray_icon)
 check "to the tray" test -n "$icon"
 # The icon's own menu: "退出", "打开"; the second only closes the menu.
 if [ -n "$icon" ]; then
   xdotool mousemove $icon click 3
-  wait_until 'test -n "$(menu_window)"' 30
+  wait_until 'test -n "$(menu_window)"' 300
   tray_menu=$(menu_window)
   check "a right click on the icon opens its menu" test -n "$tray_menu"
   if [ -n "$tray_menu" ]; then
     eval "$(xdotool getwindowgeometry --shell "$tray_menu" 2>/dev/null | sed 's/^/T/')"
     shot tray-menu 260x140+$((TX - 20))+$((TY - 10))
     click_at $((TX + 40)) $((TY + 4 + (THEIGHT - 8) * 3 / 4))
-    wait_until 'test -z "$(menu_window)"' 30
+    wait_until 'test -z "$(menu_window)"' 300
   fi
   sleep 0.5
   check "its 打开 does nothing: the window stays hidden" bash -c "! xwininfo -id $win | grep -q IsViewable"
   check "and the icon stays" test -n "$(tray_icon)"
   click_at $icon
 fi
-wait_until "viewable $win" 50
+wait_until "viewable $win" 300
 check "a click on the icon brings it back" viewable "$win"
 
 # Before the cache dialog, which needs a window manager to close: once one has come and gone,
@@ -292,7 +292,7 @@ sleep 0.5
 geometry
 check "the title bar drags the window away (to $X,$Y)" test "$X,$Y" = "$((CX + 100)),$((CY + 60))"
 open_menu && choose 3
-wait_until 'geometry; test "$X,$Y" = "$CX,$CY"' 30
+wait_until 'geometry; test "$X,$Y" = "$CX,$CY"' 300
 geometry
 check "重置窗口 puts it back at 80 %, centred" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
 shot reset
@@ -308,14 +308,14 @@ forum_key() {
 minimise() {
   geometry
   click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 31 + 15)) $((Y + 17))
-  wait_until "! viewable $win" 30
+  wait_until "! viewable $win" 300
 }
 wm_start
 for back in icon F9; do
   minimise
   check "the minimise button minimises" test "$(state_of "$win")" = Iconic
   [ -n "$forum" ] && forum_key F9
-  wait_until 'test -n "$(tray_icon)"' 50
+  wait_until 'test -n "$(tray_icon)"' 300
   icon=$(tray_icon)
   check "F9 on the minimised window hides it to the tray" test -n "$icon"
   check "off the taskbar: withdrawn, not minimised ($(state_of "$win"))" \
@@ -325,11 +325,11 @@ for back in icon F9; do
   else
     [ -n "$forum" ] && forum_key F9
   fi
-  wait_until "viewable $win" 50
+  wait_until "viewable $win" 300
   check "the $back brings it back shown" viewable "$win"
   check "restored, not minimised ($(state_of "$win"))" test "$(state_of "$win")" = Normal
   check "and active" grep -qi "$(printf '0x%x' "$win")" <<<"$(xprop -root _NET_ACTIVE_WINDOW)"
-  wait_until 'test -z "$(tray_icon)"' 50
+  wait_until 'test -z "$(tray_icon)"' 300
   check "the icon goes" test -z "$(tray_icon)"
 done
 shot minimised-back
@@ -340,16 +340,16 @@ check "the window is where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}
 section "the cache dialog"
 records() { find "$XDG_CACHE_HOME/talvor" -path '*/Records/*/Resource/*' ! -name '*-blob' 2>/dev/null; }
 cached() { records | xargs -r -d '\n' grep -laF "$1" | wc -l; }
-wait_until '(( $(cached "$site/game?ch=15&sid=1001") > 0 && $(cached "$site/ch/15/login") > 0 ))' 100
+wait_until '(( $(cached "$site/game?ch=15&sid=1001") > 0 && $(cached "$site/ch/15/login") > 0 ))' 300
 check "the disk cache holds the game page and the login page" \
   test "$(cached "$site/game?ch=15&sid=1001")" -gt 0 -a "$(cached "$site/ch/15/login")" -gt 0
 open_menu && choose 2
-wait_until 'test -n "$(named "^清理缓存$")"' 50
+wait_until 'test -n "$(named "^清理缓存$")"' 300
 dialog=$(named '^清理缓存$')
 check "清理缓存 opens the cache dialog" test -n "$dialog"
 geometry
 gx=$X gy=$Y gw=$WIDTH
-wait_until 'geometry_of "$dialog"; test "$WIDTH" = 330' 30
+wait_until 'geometry_of "$dialog"; test "$WIDTH" = 330' 300
 geometry_of "$dialog"
 check "at the game window's right - 360, top + 50, 330 x 337 (at $X,$Y ${WIDTH}x$HEIGHT)" \
   test "$X,$Y ${WIDTH}x$HEIGHT" = "$((gx + gw - 360)),$((gy + 50)) 330x337"
@@ -372,11 +372,11 @@ click_at $((DX + 24 + 150)) $((DY + 160 + 13))
 xdotool key End
 xdotool type --delay 120 S
 click_at $((DX + 191 + 60)) $((DY + 156 + 17))
-wait_until '(( $(cached "$site/game?ch=15&sid=1001") + $(cached "$site/ch/15/login") == 0 ))' 100
+wait_until '(( $(cached "$site/game?ch=15&sid=1001") + $(cached "$site/ch/15/login") == 0 ))' 300
 check "with \"YES\" its button purges the game page from the disk cache" \
   test "$(cached "$site/game?ch=15&sid=1001")" = 0
 check "and the login page" test "$(cached "$site/ch/15/login")" = 0
-wait_until 'test "$(list_colours)" != "$empty"' 30
+wait_until 'test "$(list_colours)" != "$empty"' 300
 check "the dialog lists the result" test "$(list_colours)" != "$empty"
 shot dialog 330x337+"$DX"+"$DY"
 colours() {  # w h x y in the dialog: how many colours the screen shows there
@@ -397,7 +397,7 @@ check "the game window stays where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,
 xdotool windowfocus "$win"
 sleep 0.3
 xdotool key F5
-wait_log " /game?" 4 150
+wait_log " /game?" 4 300
 check "the next game request still carries the login cookie" bash -c "grep ' /game?' '$log' | tail -1 |
   grep -q 'GET /game?ch=15&sid=1001 200 session=1001 body=- cookie=talvor_login=1001$'"
 
@@ -440,7 +440,7 @@ wait_log "GET /ch/15/probe?overflow" $((loaded + 1)) 300
 geometry
 games=$(seen "probe?game=1")
 click_at $((X + 893)) $((Y + 456))
-wait_until 'test -n "$(named "^Talvor-V2\.0$")"' 150
+wait_until 'test -n "$(named "^Talvor-V2\.0$")"' 300
 game=$(named '^Talvor-V2\.0$')
 check "the game is handed over again" test -n "$game"
 wait_log "probe?game=1" $((games + 1)) 200

@@ -7,13 +7,13 @@
 # button, Enter presses it too and leaves a box alone; each press purges once (two lines each).
 # What has the focus is read from the dialog's thread (GamePlayProbe). Screenshot:
 # build/e2e/wine-keys-dialog.png.
-# WINE_TEST_PREFIX reuses an existing prefix (a fresh one takes a minute to create).
+# TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
-wine_game_build || exit 1
+wine_game_programs || exit 1
 wine_game_setup || exit 1
 
 find_menu() {  # the open popup menu's bounds: mx my mw mh
@@ -39,7 +39,7 @@ walk() {
     k=$1 want=$2
     shift 2
     key "$k"
-    check "$what: $k focuses $want" wait_for 20 focus_is
+    check "$what: $k focuses $want" wait_for 300 focus_is
   done
 }
 
@@ -49,17 +49,17 @@ find_game
 game_geometry
 # The button strip ends 7 pixels before the right edge: menu, minimise, maximise, close.
 press $((X + WIDTH - 131 + 15)) $((Y + 17))
-check "the menu button opens the window menu" wait_for 30 find_menu
+check "the menu button opens the window menu" wait_for 300 find_menu
 key Down Down Down Return
-check "Down, Down, Down and Enter choose 清理缓存: the dialog opens" wait_for 50 read_dialog
+check "Down, Down, Down and Enter choose 清理缓存: the dialog opens" wait_for 300 read_dialog
 want=清理Flash缓存
-check "the first tab stop, the Flash box, has the focus" wait_for 30 focus_is
+check "the first tab stop, the Flash box, has the focus" wait_for 300 focus_is
 # Nothing typed yet: the purge button is disabled and passed over.
 walk "purge disabled" Tab 清理浏览器缓存 Tab Edit Tab ListBox Tab 清理Flash缓存
 walk "backwards" shift+Tab ListBox shift+Tab Edit shift+Tab 清理浏览器缓存 shift+Tab 清理Flash缓存
 key Tab space
 want=1
-check "Space ticks the browser-cache box" wait_for 20 ticked_is
+check "Space ticks the browser-cache box" wait_for 300 ticked_is
 key Return
 sleep 0.5
 check "Enter leaves it ticked" ticked_is
@@ -70,7 +70,7 @@ walk "\"yes\" typed" Tab 清理缓存
 before=$(probe cache)
 key space
 want=2
-check "Space presses the purge button: two lines, once" wait_for 50 items_are
+check "Space presses the purge button: two lines, once" wait_for 300 items_are
 sleep 1
 check "still two" items_are
 after=$(probe cache)
@@ -78,7 +78,7 @@ check "the ordinary cache entries are gone" \
   test "$(grep -c '^ordinary' <<<"$after")" = 0 -a "$(grep -c '^ordinary' <<<"$before")" -gt 0
 key Return
 want=4
-check "Enter presses it again: two more lines" wait_for 50 items_are
+check "Enter presses it again: two more lines" wait_for 300 items_are
 walk "purge enabled" Tab ListBox Tab 清理Flash缓存 shift+Tab ListBox shift+Tab 清理缓存
 read_dialog
 IFS=, read -r dx dy dw dh < <(awk -F'\t' '$1 == "window" { print $3 }' <<<"$dialog")

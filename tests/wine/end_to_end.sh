@@ -7,7 +7,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
-source tests/wine/fonts.sh
+source tests/wine/prefix.sh
 exe=$1
 out=build/e2e
 mkdir -p "$out"
@@ -18,11 +18,7 @@ trap 'wineserver -k 2>/dev/null; e2e_cleanup; rm -rf "$WINEPREFIX"' EXIT
 
 talvor_start_xvfb || exit 1
 pids+=("$XVFB_PID")
-# No Mono or Gecko installer prompts while the prefix is made.
-WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-wine_test_fonts
-wineserver -w
+wine_test_prefix || { echo "FAILED: the Wine prefix"; exit 1; }
 
 wine "$exe" &
 app=$!

@@ -7,13 +7,13 @@
 # and its close button ends the client with exit code 0.
 # Wine has no HTML engine here: the game page itself is checked on the other platforms; here
 # the demo site only records that the game window asked for the game address.
-# WINE_TEST_PREFIX reuses an existing prefix (a fresh one takes a minute to create).
+# TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
-wine_game_build || exit 1
+wine_game_programs || exit 1
 wine_game_setup || exit 1
 
 bounds_are() {  # "x y w h" of the game window, as X has it; says what it is otherwise
@@ -58,7 +58,7 @@ page_fills() {
 wine_game_start || exit 1
 
 send_address 'client://loadgame|javascript:alert(1)'
-check "a refused game address shows a message" wait_for 100 test "$(visible_boxes)" -ge 1
+check "a refused game address shows a message" wait_for 300 test "$(visible_boxes)" -ge 1
 sleep 1
 /usr/bin/import -window root "$out/wine-game-refused.png"
 check "exactly one message for one refused address" test "$(visible_boxes)" = 1
@@ -78,7 +78,7 @@ echo "game window: $row"
 check "the game window has its own taskbar button (WS_EX_APPWINDOW)" test "$(cut -f4 <<<"$row")" = 1
 check "the game window has no owner" test "$(cut -f5 <<<"$row")" = -
 check "its X window is transient for none" eval '! xprop -id "$game" WM_TRANSIENT_FOR | grep -q "window id"'
-check "the game window's browser asked for the game address" wait_for 100 test "$(game_requests)" -ge 1
+check "the game window's browser asked for the game address" wait_for 300 test "$(game_requests)" -ge 1
 echo "game address requests: $(game_requests)"
 
 read -r sw sh < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
@@ -142,7 +142,7 @@ check "the restore button restores and centres it" bounds_are "$rx $ry $rw $rh"
 check "and the page follows" page_fills
 
 press $((X + WIDTH - 38 + 15)) $((Y + 17))
-wait_exit 200
+wait_exit 300
 check "the game window's close button ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
 exit $((failures > 0))

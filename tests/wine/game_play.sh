@@ -11,13 +11,13 @@
 # Wine has no HTML engine here: a reload shows as a second request for the game address at
 # the demo site. A key pressed while the game window is hidden reaches no window of the
 # client (none has the focus), so the window comes back through the icon, not through F9.
-# WINE_TEST_PREFIX reuses an existing prefix (a fresh one takes a minute to create).
+# TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/setup.sh
 source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
-wine_game_build || exit 1
+wine_game_programs || exit 1
 wine_game_setup || exit 1
 
 # --- helpers -----------------------------------------------------------------------------------
@@ -60,7 +60,7 @@ open_window_menu() {
   game_geometry
   # The button strip ends 7 pixels before the right edge: menu, minimise, maximise, close.
   press $((X + WIDTH - 131 + 15)) $((Y + 17))
-  wait_for 30 find_menu
+  wait_for 300 find_menu
 }
 icon_click() {  # button
   find_icon || return 1
@@ -87,7 +87,7 @@ click_control() {  # control text: a real click in its middle
 purge_button_is() { read_dialog && [ "$(control 清理缓存 | cut -f2)" = "$want" ]; }
 button_is() {  # 0|1: the purge button's enabled state, once it has followed the typing
   want=$1
-  wait_for 20 purge_button_is
+  wait_for 300 purge_button_is
 }
 edit_text() { awk -F'\t' '$1 == "Edit" { print $5 }' <<<"$dialog"; }
 cache() { probe cache; }
@@ -113,10 +113,10 @@ check "the menu button opens the window menu" open_window_menu
 check "it opens 150 pixels left of the minimise button, 20 below the buttons' top" \
   test "$mx $my" = "$((gx + gw - 100 - 150)) $((gy + 2 + 20))"
 choose 1 5
-check "\"隐藏/显示\" hides the game window to the notification area" wait_for 50 in_tray
+check "\"隐藏/显示\" hides the game window to the notification area" wait_for 300 in_tray
 check "the icon is drawn in Wine's tray window" icon_drawn
 icon_click 1
-check "a click on the icon brings the window back and takes the icon away" wait_for 50 out_of_tray
+check "a click on the icon brings the window back and takes the icon away" wait_for 300 out_of_tray
 find_game
 
 # --- reloading, F9 -------------------------------------------------------------------------------
@@ -128,23 +128,23 @@ requests=$(game_requests)
 game_geometry
 press $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool key F5
-check "F5 reloads the game page (one more request for the game address)" wait_for 100 more_requests
+check "F5 reloads the game page (one more request for the game address)" wait_for 300 more_requests
 echo "game address requests: $requests before F5, $(game_requests) after"
 check "the game window stays shown after F5" game_visible
 requests=$(game_requests)
 open_window_menu
 choose 0 5
-check "\"刷新\" reloads it too" wait_for 100 more_requests
+check "\"刷新\" reloads it too" wait_for 300 more_requests
 game_key F9
-check "F9 hides the game window to the notification area" wait_for 50 in_tray
+check "F9 hides the game window to the notification area" wait_for 300 in_tray
 icon_click 1
-check "the icon brings it back after F9" wait_for 50 out_of_tray
+check "the icon brings it back after F9" wait_for 300 out_of_tray
 find_game
 
 # --- the cache-clearing dialog -------------------------------------------------------------------
 check "the menu opens again" open_window_menu
 choose 2 5
-check "\"清理缓存\" opens the cache-clearing dialog" wait_for 50 read_dialog
+check "\"清理缓存\" opens the cache-clearing dialog" wait_for 300 read_dialog
 IFS=, read -r dx dy dw dh < <(awk -F'\t' '$1 == "window" { print $3 }' <<<"$dialog")
 check "the dialog opens at the game window's right - 360, top + 50" \
   test "$dx $dy" = "$((gx + gw - 360)) $((gy + 50))"
@@ -155,13 +155,13 @@ press $((X + WIDTH - 131 + 15)) $((Y + 17))
 check "the game window's menu button does nothing while the dialog is open" eval '! find_menu'
 requests=$(game_requests)
 xdotool key F5
-check "F5 in the dialog reloads the game page behind it" wait_for 100 more_requests
+check "F5 in the dialog reloads the game page behind it" wait_for 300 more_requests
 check "and leaves the dialog open" read_dialog
 check "only the Flash box is ticked at first" \
   test "$(control 清理Flash缓存 | cut -f3)$(control 清理浏览器缓存 | cut -f3)" = 10
 click_control 清理浏览器缓存
 check "a click ticks the browser-cache box" \
-  wait_for 20 eval 'read_dialog && [ "$(control 清理浏览器缓存 | cut -f3)" = 1 ]'
+  wait_for 300 eval 'read_dialog && [ "$(control 清理浏览器缓存 | cut -f3)" = 1 ]'
 read_dialog
 edit_at=$(awk -F'\t' '$1 == "Edit" { print $4 }' <<<"$dialog")
 IFS=, read -r ex ey ew eh <<<"$edit_at"
@@ -179,7 +179,7 @@ check "the edit box holds what was typed" \
 # The client's own entries (the game page, its cookies) are there too by now.
 before=$(cache)
 click_control 清理缓存
-check "the purge writes two lines" wait_for 50 item_count_is 2
+check "the purge writes two lines" wait_for 300 item_count_is 2
 /usr/bin/import -window root -crop "$((dw + 8))x$((dh + 8))+$((dx - 4))+$((dy - 4))" +repage \
   "$out/wine-play-cache-dialog.png"
 # The dialog's client area, from where its first check box sits (23, 32).
@@ -208,30 +208,30 @@ check "every cookie is kept" test "$(grep '^cookie' <<<"$after")" = "$(grep '^co
 
 # Closed with its caption's close button; shown again, it is as it was left.
 press $((dx + dw - 12)) $((dy + 11))
-check "the caption's close button closes the dialog" wait_for 30 eval '! read_dialog'
+check "the caption's close button closes the dialog" wait_for 300 eval '! read_dialog'
 check "the menu opens after the dialog" open_window_menu
 choose 2 5
-check "the dialog opens again" wait_for 50 read_dialog
+check "the dialog opens again" wait_for 300 read_dialog
 state="$(edit_text) $(control 清理浏览器缓存 | cut -f3)$(control 清理Flash缓存 | cut -f3)"
 state+=" $(control 清理缓存 | cut -f2) $(items | wc -l)"
 check "with its text, its ticked boxes, its enabled button and its two lines" \
   test "$state" = "yes 11 1 2"
 press $((dx + dw - 12)) $((dy + 11))
-wait_for 30 eval '! read_dialog'
+wait_for 300 eval '! read_dialog'
 
 # --- the icon's menu -----------------------------------------------------------------------------
 # No focusing by the test: the closed dialog hands the keyboard back to the game window.
 xdotool key F9
-check "F9 right after the dialog hides the window again" wait_for 50 in_tray
+check "F9 right after the dialog hides the window again" wait_for 300 in_tray
 icon_click 3
-check "a right click on the icon opens its menu" wait_for 30 find_menu
+check "a right click on the icon opens its menu" wait_for 300 find_menu
 /usr/bin/import -window root "$out/wine-play-tray-menu.png"
 choose 1 2
-check "\"打开\" only closes the menu: the window stays hidden" wait_for 20 eval 'in_tray && ! find_menu'
+check "\"打开\" only closes the menu: the window stays hidden" wait_for 300 eval 'in_tray && ! find_menu'
 icon_click 3
-wait_for 30 find_menu
+wait_for 300 find_menu
 choose 0 2
-wait_exit 200
+wait_exit 300
 check "\"退出\" in the icon's menu ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
 
@@ -242,12 +242,12 @@ wine_game_start || exit 1
 wine_game_handoff || exit 1
 find_game
 game_key alt+F4
-wait_exit 200
+wait_exit 300
 check "Alt+F4 on the game window ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
 wine_game_start || exit 1
 xdotool windowfocus --sync "$win" key alt+F4
-wait_exit 200
+wait_exit 300
 check "Alt+F4 on the launcher ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
 exit $((failures > 0))

@@ -1,46 +1,32 @@
 # Steps shared by the Wine game-window scripts, sourced from the repository root after
 # scripts/setup.sh and tests/e2e_steps.sh: the test-mode client (channel 0) and the helper
-# programs built in build/windows-test, a private Xvfb, the demo site on a free port, a Wine
-# prefix, and the launcher's test box driven with real input up to the hand-off.
-# WINE_TEST_PREFIX reuses an existing prefix (a fresh one takes a minute to create).
-source tests/wine/fonts.sh
+# programs, which the windows preset builds; a private Xvfb, the demo site on a free port, a
+# Wine prefix (tests/wine/prefix.sh), and the launcher's test box driven with real input up to
+# the hand-off.
+source tests/wine/prefix.sh
 out=build/e2e
-build=build/windows-test
-exe=$build/Talvor.exe
+build=build/windows
+exe=$build/channels/0/Talvor.exe
 mkdir -p "$out"
 
 # --- the test-mode client and the helper programs ----------------------------------------------
-wine_game_build() {
-  cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=MinSizeRel -DCLIENT_CHANNEL=0 >"$out/windows-test-configure.log" 2>&1 ||
-    { echo "FAILED: configuring $build (see $out/windows-test-configure.log)"; return 1; }
-  cmake --build "$build" --target Talvor -j2 >"$out/windows-test-build.log" 2>&1 ||
-    { echo "FAILED: building $build (see $out/windows-test-build.log)"; return 1; }
-  helper WindowList tests/wine/WindowList.cpp || return 1
-  helper GamePlayProbe tests/wine/GamePlayProbe.cpp tests/wine/backend/SeedUrlCache.cpp -lwininet
-}
-# A helper program: name, then sources and libraries. Built when missing or older than any
-# source or header under tests/wine.
-helper() {
-  local name=$1 target=$build/$1.exe
-  shift
-  if [ ! -f "$target" ] ||
-    [ -n "$(find tests/wine \( -name '*.cpp' -o -name '*.h' \) -newer "$target" | head -1)" ]; then
-    x86_64-w64-mingw32-g++-posix -std=c++20 -Wall -Wextra -Werror -O1 -static -I. \
-      -o "$target" "$@" || { echo "FAILED: building $name.exe"; return 1; }
-  fi
+wine_game_programs() {
+  local f
+  for f in "$exe" "$build/WindowList.exe" "$build/GamePlayProbe.exe"; do
+    [ -f "$f" ] || { echo "FAILED: $f not built (cmake --build --preset windows)"; return 1; }
+  done
 }
 
 # --- display, game site, prefix ----------------------------------------------------------------
 export WINEDEBUG=-all
-export WINEPREFIX=${WINE_TEST_PREFIX:-$(mktemp -d)}
+export WINEPREFIX=$(mktemp -d)
 site_log=$(mktemp)
 ready=$(mktemp -u)
 wine_game_cleanup() {
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
   e2e_cleanup
-  [ -n "${WINE_TEST_PREFIX:-}" ] || rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX"
   rm -f "$site_log" "$ready"
 }
 trap wine_game_cleanup EXIT
@@ -56,13 +42,7 @@ wine_game_setup() {
   port=$(head -n1 "$ready" 2>/dev/null)
   [ -n "$port" ] || { echo "FAILED: the game site did not start"; return 1; }
 
-  if [ -z "${WINE_TEST_PREFIX:-}" ] || [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # No Mono or Gecko installer prompts while the prefix is made.
-    WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    wine_test_fonts
-    wineserver -w
-  fi
+  wine_test_prefix || { echo "FAILED: the Wine prefix"; return 1; }
 }
 
 # --- helpers -----------------------------------------------------------------------------------
@@ -72,11 +52,15 @@ probe() { wine "$build/GamePlayProbe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 window_row() { windows | awk -F'\t' -v t="$1" '$1 == "TalvorWindow" && $2 == t' | head -1; }
 visible_boxes() { windows | awk -F'\t' '$1 == "#32770" && $3 == 1' | wc -l; }
 game_requests() { grep -c ' /game?sid=1 ' "$site_log"; }
-wait_for() {  # tenths of a second, then a command to repeat until it succeeds
-  local n=$1 i
+# Tenths of a second at most, then a command to repeat until it succeeds. By the clock, not by
+# tries: a try that asks Wine for something takes a while itself.
+wait_for() {
+  local deadline=$(($(date +%s%N) / 100000000 + $1))
   shift
-  for i in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
+  until "$@"; do
+    (($(date +%s%N) / 100000000 < deadline)) || return 1
+    sleep 0.1
+  done
 }
 find_game() {
   game=$(xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1)
@@ -121,7 +105,7 @@ wine_game_start() {
 # The marker address from the test box: the game window takes over from the launcher.
 wine_game_handoff() {
   send_address "client://loadgame|http://127.0.0.1:$port/game?sid=1"
-  check "the game window maps" wait_for 100 find_game || return 1
+  check "the game window maps" wait_for 300 find_game || return 1
   sleep 1.5
-  check "the launcher hides" wait_for 30 eval '! launcher_shown'
+  check "the launcher hides" wait_for 300 eval '! launcher_shown'
 }

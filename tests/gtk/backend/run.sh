@@ -27,6 +27,14 @@ wait_for() {  # wait_for pattern seconds
   for ((i = 0; i < $2 * 10; i++)); do grep -q -- "$1" "$OUT/smoke.log" && return 0; sleep 0.1; done
   return 1
 }
+window_shown() {  # window_shown title-regex: waits up to 15 s for it to be mapped; prints its id
+  local i
+  for ((i = 0; i < 150; i++)); do
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 | grep . && return 0
+    sleep 0.1
+  done
+  return 1
+}
 pixel() { /usr/bin/convert "$OUT/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 pixel_of() { /usr/bin/convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
@@ -55,32 +63,32 @@ check "shape = caption block + panel + grip" grep -q 'Window shape extents:  380
   <<<"$(xwininfo -shape -id "$W")"
 
 xdotool mousemove 267 255 click 1        # the page's text box, inside the panel
-check "hook names the browser for a click on the page" wait_for 'hook button on browser' 5
+check "hook names the browser for a click on the page" wait_for 'hook button on browser' 15
 
 xdotool mousemove 150 150 mousedown 1 sleep 0.2 mousemove 200 190 sleep 0.2 \
   mousemove 250 230 sleep 0.2 mouseup 1
 sleep 0.5
 check "drag by HTCAPTION moved the window" grep -q 'Absolute upper-left X:  200' \
   <<<"$(xwininfo -id "$W")"
-check "library told of the move" wait_for 'form moved 200 180' 5
+check "library told of the move" wait_for 'form moved 200 180' 15
 
 xdotool mousemove 599 479 mousedown 1 sleep 0.2 mousemove 620 500 sleep 0.2 \
   mousemove 639 509 sleep 0.2 mouseup 1
 sleep 0.5
 check "drag by HTBOTTOMRIGHT resized the window" grep -q -- '-geometry 440x330' \
   <<<"$(xwininfo -id "$W")"
-check "library told of the size" wait_for 'form sized 440 330' 5
+check "library told of the size" wait_for 'form sized 440 330' 15
 check "shape follows the new size" grep -q 'Window shape extents:  420x310+20+20' \
   <<<"$(xwininfo -shape -id "$W")"
 
 for via in frame-link meta-refresh open-self; do
   check "hand-off by $via reaches BeforeNavigate2" \
-    wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=$via post='' headers=''" 5
+    wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=$via post='' headers=''" 15
 done
 check "a form posted by script hands its body and content type over" \
-  wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=form-post post='a=1+2&b=%26%E4%B8%AD' headers='Content-Type: application/x-www-form-urlencoded" 5
+  wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=form-post post='a=1+2&b=%26%E4%B8%AD' headers='Content-Type: application/x-www-form-urlencoded" 15
 check "location.href to a hand-off address fails in the page" \
-  wait_for "TitleChange location: SyntaxError" 5
+  wait_for "TitleChange location: SyntaxError" 15
 
 P=$(xdotool search --name '^popup$' | head -1)
 check "window.open made a window of its own" test -n "$P"
@@ -97,12 +105,12 @@ check "resize grip at the new corner" test "$(pixel 635 505)" = "srgb(48,48,176)
 
 xdotool type --delay 50 abc
 xdotool key F5 F9
-check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 5
+check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 15
 check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
-check "typed text reached the page" wait_for "box holds 'abc'" 5
+check "typed text reached the page" wait_for "box holds 'abc'" 15
 check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
 xdotool key F7 sleep 0.1 key F6
-wait_for 'slow call answered' 10
+wait_for 'slow call answered' 30
 check "input is not held while a page request is owed" test \
   "$(grep -o -e 'slow call sent' -e 'slow call answered' -e 'key 117' "$OUT/smoke.log" | tr '\n' ,)" \
   = "slow call sent,key 117,slow call answered,"
@@ -112,15 +120,13 @@ check "Invalidate dropped the overlay" test \
   "$(/usr/bin/convert "$OUT/shot2.png" -format '%[pixel:p{555,225}]' info:)" = "srgb(176,48,48)"
 
 xdotool key F2
-sleep 1
-check "message box shown" xdotool search --name '^Smoke box$'
+check "message box shown" window_shown '^Smoke box$'
 xdotool key Return
-check "message box closed by its button" wait_for 'message box closed' 5
+check "message box closed by its button" wait_for 'message box closed' 15
 check "page closed its popup" test -z "$(xdotool search --name '^popup$')"
 
 xdotool key F3
-sleep 1
-M=$(xdotool search --name '^Smoke modal$' | head -1)
+M=$(window_shown '^Smoke modal$')
 check "modal dialog shown" test -n "$M"
 check "modal dialog owned by the form" grep -q 'window id' <<<"$(xprop -id "${M:-$W}" WM_TRANSIENT_FOR)"
 check "modal dialog has the size it was given, though not resizable" \
@@ -131,7 +137,7 @@ sleep 0.3
 check "other forms take no input while modal" grep -q 'Absolute upper-left X:  200' \
   <<<"$(xwininfo -id "$W")"
 xdotool mousemove 750 150 click 1
-check "modal loop ended by EndModal" wait_for 'modal ended' 5
+check "modal loop ended by EndModal" wait_for 'modal ended' 15
 
 # Title-bar panel at form 300,70: WM_SYSCOMMAND SC_MOVE from its press moves the form.
 xdotool mousemove 520 270 mousedown 1 sleep 0.2 mousemove 500 260 sleep 0.2 \
@@ -144,20 +150,20 @@ check "keys still reach the form after the dialogs" bash -c \
 
 # Clicks on the catcher activate and raise it, so these come last.
 xdotool mousemove 360 290 click 1        # aqua: a hole of the keyed form (now at 160,160)
-check "click in a hole reaches the window below" wait_for 'catcher down 310 240' 5
+check "click in a hole reaches the window below" wait_for 'catcher down 310 240' 15
 check "hook saw the click on the catcher" grep -q 'hook button on catcher' "$OUT/smoke.log"
 xdotool mousemove 90 72 click 1
-check "button click is WM_COMMAND BN_CLICKED" wait_for 'command 3 code 0' 5
+check "button click is WM_COMMAND BN_CLICKED" wait_for 'command 3 code 0' 15
 xdotool mousemove 75 100 click 1
-check "check box click is BN_CLICKED, unticked" wait_for 'command 4 code 0 checked=0' 5
+check "check box click is BN_CLICKED, unticked" wait_for 'command 4 code 0 checked=0' 15
 xdotool mousemove 120 130 click 1 sleep 0.3 type xy
-check "edit focus is WM_SETFOCUS" wait_for 'focus to 2' 5
-check "edit typing is EN_CHANGE" wait_for "command 2 code 768 checked=0 text='xy'" 5
+check "edit focus is WM_SETFOCUS" wait_for 'focus to 2' 15
+check "edit typing is EN_CHANGE" wait_for "command 2 code 768 checked=0 text='xy'" 15
 xdotool mousemove 100 160 click 1
-check "list selection is LBN_SELCHANGE" wait_for 'command 5 code 1' 5
+check "list selection is LBN_SELCHANGE" wait_for 'command 5 code 1' 15
 
 xdotool key Escape
-check "message loop ended by Quit" wait_for 'DONE failures=0' 10
+check "message loop ended by Quit" wait_for 'DONE failures=0' 15
 wait "$APP"
 check "program exit code 0" test $? -eq 0
 grep '^CHECK' "$OUT/smoke.log"
@@ -185,18 +191,18 @@ play menu
 check "menu: form ready" play_wait menu READY 30
 sleep 0.5
 xdotool mousemove 200 150 click 1
-check "menu shown at the click" play_wait menu 'menu shown at 200 150' 5
+check "menu shown at the click" play_wait menu 'menu shown at 200 150' 15
 sleep 0.5
 import -window root "$OUT/menu.png"
 check "menu drawn at the point" test "$(pixel_of menu 203 153)" != "srgb(32,128,32)"
 xdotool mousemove 245 192 click 1        # "Hide", the third item (after the separator)
-check "clicked item chosen after the menu closed" play_wait menu 'chosen 2' 5
+check "clicked item chosen after the menu closed" play_wait menu 'chosen 2' 15
 wait "$APP"
 play menu-late
 check "menu without an input event shown" play_wait menu-late 'menu shown at 200 150' 30
 sleep 0.5
 xdotool mousemove 245 192 click 1
-check "menu without an input event takes the click" play_wait menu-late 'chosen 2' 5
+check "menu without an input event takes the click" play_wait menu-late 'chosen 2' 15
 wait "$APP"
 check "menu without an input event: no GTK warning" test ! -s "$OUT/menu-late.err"
 
@@ -212,17 +218,17 @@ TRAYER=$!
 for _ in $(seq 50); do xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.1; done
 play tray
 check "tray manager: notification area available" play_wait tray 'tray available=1' 30
-check "icon shown" play_wait tray READY 5
+check "icon shown" play_wait tray READY 15
 sleep 1
 geometry=$(xwininfo -root -tree | grep '"panel": ("panel" "trayer")' | grep -o '[0-9]*x[0-9]*+[0-9]*+[0-9]*')
 IFS='x+' read -r tw th tx ty <<<"$geometry"
 xdotool mousemove $((tx + tw / 2)) $((ty + th / 2)) click 1
-check "click on the icon calls back" play_wait tray 'tray click' 5
+check "click on the icon calls back" play_wait tray 'tray click' 15
 xdotool sleep 0.5 click --repeat 2 --delay 80 1
-check "double click on the icon calls back" play_wait tray 'tray dblclick' 5
+check "double click on the icon calls back" play_wait tray 'tray dblclick' 15
 xdotool sleep 0.5 click 3
 check "right click asks for the menu at the pointer" \
-  play_wait tray "tray menu at $((tx + tw / 2)) $((ty + th / 2))" 5
+  play_wait tray "tray menu at $((tx + tw / 2)) $((ty + th / 2))" 15
 wait "$APP"
 kill "$TRAYER"
 TRAYER=

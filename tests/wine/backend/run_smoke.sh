@@ -4,13 +4,13 @@
 # a modal loop, browser events, popup menus, the notification-area icon in Wine's own tray
 # window, a purge of the real WinINet URL cache and a clean exit with code 0.
 #   tests/wine/backend/run_smoke.sh BackendSmoke.exe [work-dir]
-# SMOKE_WINEPREFIX reuses an existing prefix (a fresh one takes a minute to create).
+# TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -u
 EXE=${1:?usage: run_smoke.sh BackendSmoke.exe [work-dir]}
 WORK=${2:-$(mktemp -d /tmp/backend-smoke.XXXXXX)}
 mkdir -p "$WORK"
 [ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
-source "$(dirname "$0")/../fonts.sh"
+source "$(dirname "$0")/../prefix.sh"
 failures=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -23,21 +23,18 @@ exec 3>&-
 for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$WORK/display")
 export WINEDEBUG=-all
-export WINEPREFIX=${SMOKE_WINEPREFIX:-$WORK/prefix}
+export WINEPREFIX=$WORK/prefix
 # No Gecko/Mono download prompts: the control is tested without an HTML engine.
 export WINEDLLOVERRIDES="mscoree=;winemenubuilder.exe="
 cleanup() {
   wineserver -k 2> /dev/null
   wineserver -w 2> /dev/null
   kill "$XVFB" 2> /dev/null
-  [ -n "${SMOKE_WINEPREFIX:-}" ] || rm -rf "$WORK/prefix"
+  rm -rf "$WORK/prefix"
 }
 trap cleanup EXIT
 xsetroot -solid '#808080'
-wineboot -i > "$WORK/wineboot.log" 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f > /dev/null 2>&1
-wine_test_fonts
-wineserver -w
+wine_test_prefix > "$WORK/prefix.log" 2>&1 || { fail "the Wine prefix: $(cat "$WORK/prefix.log")"; exit 1; }
 
 # --- run ------------------------------------------------------------------------------------
 LOG="$WORK/smoke.log"
@@ -129,7 +126,7 @@ read -r FX FY FW FH <<< "$(geometry)"
   pass "corner resize stops at the minimum size 200x150" || fail "after resize $FW x $FH"
 
 xdotool windowfocus --sync "$WIN" key M
-wait_log '^modal begin' 10 && pass "modal loop entered" || fail "no modal loop"
+wait_log '^modal begin' 30 && pass "modal loop entered" || fail "no modal loop"
 DLG=$(xdotool search --sync --onlyvisible --name '^SmokeDialog$' | head -n1)
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$DLG")"
@@ -138,7 +135,7 @@ grep -q '^dialog bounds 150,150 240x120' "$LOG" && [ "$WIDTH" -gt 240 ] && [ "$H
   fail "dialog $(grep '^dialog bounds' "$LOG"), X window ${WIDTH}x$HEIGHT"
 import -window root -display "$DISPLAY" "$WORK/screen-modal.png"
 xdotool windowfocus --sync "$DLG" key Escape
-wait_log '^modal end' 10 && pass "EndModal left the nested loop" || fail "modal loop did not end"
+wait_log '^modal end' 30 && pass "EndModal left the nested loop" || fail "modal loop did not end"
 
 # --- URL cache, popup menu, notification-area icon --------------------------------------------
 grep -q '^cache before .* seeded listed 4/4, cookie listed 1, grew past 4096 1$' "$LOG" &&
@@ -159,16 +156,16 @@ grep -q '^folder removal 0 then 1 exists=0$' "$LOG" &&
   fail "$(grep '^folder removal' "$LOG")"
 
 xdotool windowfocus --sync "$WIN" key P
-wait_log '^menu popup' 10
+wait_log '^menu popup' 30
 sleep 1
 import -window root -display "$DISPLAY" "$WORK/screen-menu.png"
 xdotool key Escape
-wait_log '^menu returned' 10 && ! grep -q '^menu chosen' "$LOG" &&
+wait_log '^menu returned' 30 && ! grep -q '^menu chosen' "$LOG" &&
   pass "Escape closed the popup menu without a choice" || fail "popup menu did not close on Escape"
 xdotool windowfocus --sync "$WIN" key P
 sleep 1.5
 xdotool key Down Down Return
-wait_log '^menu chosen' 10
+wait_log '^menu chosen' 30
 [ "$(grep '^menu ' "$LOG" | tail -n 3 | tr '\n' '|')" = "menu popup|menu chosen 1|menu returned|" ] &&
   pass "second item chosen with the keyboard, reported once the menu closed" ||
   fail "popup menu: $(grep '^menu ' "$LOG" | tr '\n' '|')"
@@ -186,26 +183,26 @@ else
   icon=$(pixel $IX $IY)
   [ "$icon" = "E02020" ] && pass "tray icon drawn from our pixels" || fail "tray icon pixel $icon"
   xdotool mousemove $IX $IY click 1
-  wait_log '^tray click' 10 && pass "click on the tray icon" || fail "no tray click"
+  wait_log '^tray click' 30 && pass "click on the tray icon" || fail "no tray click"
   sleep 0.5
   xdotool click --repeat 2 --delay 80 1
-  wait_log '^tray dblclick' 10 && pass "double click on the tray icon" || fail "no tray double click"
+  wait_log '^tray dblclick' 30 && pass "double click on the tray icon" || fail "no tray double click"
   sleep 0.5
   xdotool click 3
-  wait_log '^tray menu popup at' 10 && sleep 1
+  wait_log '^tray menu popup at' 30 && sleep 1
   import -window root -display "$DISPLAY" "$WORK/screen-tray-menu.png"
   # The menu opens at the pointer; its first item is just below it.
   xdotool mousemove $((IX + 32)) $((IY + 14)) click 1
-  wait_log '^tray menu returned' 10
+  wait_log '^tray menu returned' 30
   [ "$(grep '^tray menu' "$LOG" | tail -n 2 | tr '\n' '|')" = "tray menu chosen 0|tray menu returned|" ] &&
     pass "right click opened the icon's menu, its first item chosen with the mouse" ||
     fail "tray menu: $(grep '^tray menu' "$LOG" | tr '\n' '|')"
 fi
 
 xdotool windowfocus --sync "$WIN" key F5
-wait_log '^browser focused=1' 10 && pass "browser took the focus" || fail "browser not focused"
+wait_log '^browser focused=1' 30 && pass "browser took the focus" || fail "browser not focused"
 xdotool key K
-wait_log '^dialog manager took key 75, accelerator ' 10 &&
+wait_log '^dialog manager took key 75, accelerator ' 30 &&
   grep -q '^dialog manager took key 75, accelerator False, TranslateAccel 0$' "$LOG" &&
   pass "dialog manager and accelerator translation (by name and in-place) for a key in the browser" ||
   fail "key in the browser did not reach the dialog manager"

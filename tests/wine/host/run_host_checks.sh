@@ -11,7 +11,7 @@ EXE=${1:?usage: run_host_checks.sh HostChecks.exe [work-dir]}
 WORK=${2:-$(mktemp -d /tmp/host-checks.XXXXXX)}
 mkdir -p "$WORK"
 [ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
-source "$(dirname "$0")/../fonts.sh"
+source "$(dirname "$0")/../prefix.sh"
 failures=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -33,8 +33,7 @@ cleanup() {
   rm -rf "$WORK/prefix"
 }
 trap cleanup EXIT
-wineboot -i > "$WORK/wineboot.log" 2>&1
-wine_test_fonts
+wine_test_prefix > "$WORK/prefix.log" 2>&1 || { fail "the Wine prefix: $(cat "$WORK/prefix.log")"; exit 1; }
 EMULATION='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
 # Another program's document mode, which ours must leave alone.
 wine reg add "$EMULATION" /v Other.exe /t REG_DWORD /d 8000 /f > /dev/null 2>&1
