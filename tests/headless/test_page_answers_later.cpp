@@ -5,16 +5,12 @@
 #include "tests/support/HeadlessFixture.h"
 
 using testing_support::HeadlessTest;
+using testing_support::StyleOf;
 using namespace ui;
 
 namespace {
 
 const String kGame = "http://game.example/play";
-
-String StyleOf(const std::shared_ptr<headless::HeadlessObject>& doc, const char* element,
-               const char* property) {
-  return doc->Get(element).Get("style").Get(property).ToString();
-}
 
 class PageAnswersLaterTest : public HeadlessTest {
  protected:

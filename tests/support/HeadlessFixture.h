@@ -33,4 +33,10 @@ class HeadlessTest : public ::testing::Test {
   std::unique_ptr<ui::TApplication> app_;
 };
 
+// A style property of a document's element ("documentElement", "body") in the headless model.
+inline ui::String StyleOf(const std::shared_ptr<headless::HeadlessObject>& doc, const char* element,
+                          const char* property) {
+  return doc->Get(element).Get("style").Get(property).ToString();
+}
+
 }  // namespace testing_support

@@ -85,24 +85,10 @@ class Session {
   }
 
   std::shared_ptr<Answers> Style(const PageStyle& style) {
-    auto answers = std::make_shared<Answers>();
-    browser_->StylePage(style, [answers](const PageAnswer& a) {
-      ++answers->count;
-      answers->duringRequest |= !answers->returned;
-      answers->last = a;
-    });
-    answers->returned = true;
-    return answers;
+    return Ask([&](PageAnswerHandler done) { browser_->StylePage(style, std::move(done)); });
   }
   std::shared_ptr<Answers> Script(const std::string& code) {
-    auto answers = std::make_shared<Answers>();
-    browser_->RunScript(code, [answers](const PageAnswer& a) {
-      ++answers->count;
-      answers->duringRequest |= !answers->returned;
-      answers->last = a;
-    });
-    answers->returned = true;
-    return answers;
+    return Ask([&](PageAnswerHandler done) { browser_->RunScript(code, std::move(done)); });
   }
   // A request answered through the main loop, once.
   std::optional<PageAnswer> Answered(const std::shared_ptr<Answers>& a, gint64 ms = 20000) {
@@ -115,6 +101,17 @@ class Session {
   NativeBrowser& Browser() { return *browser_; }
 
  private:
+  std::shared_ptr<Answers> Ask(const std::function<void(PageAnswerHandler)>& send) {
+    auto answers = std::make_shared<Answers>();
+    send([answers](const PageAnswer& a) {
+      ++answers->count;
+      answers->duringRequest |= !answers->returned;
+      answers->last = a;
+    });
+    answers->returned = true;
+    return answers;
+  }
+
   Platform& p_;
   Host formHost_, browserHost_;
   CompletedPages events_;
