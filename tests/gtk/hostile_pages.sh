@@ -32,7 +32,7 @@ pids=("$XVFB_PID")
 started=$SECONDS
 
 # case | what shows the page is in play | what else. In play: finished (the client's trace
-# says the page's load ended), probe (the page asks for /hostile/probe once it has played its
+# says the load of the page's address ended), ended (a load ended, of no address), probe (the page asks for /hostile/probe once it has played its
 # trick and lives on), dialog (a script dialog opens over the page's window), loop (the page
 # asks for the probe as its endless loop begins), reloads (the page was asked for again and
 # again), asked (no more than that it was asked for: it never answers), errorpage (the load
@@ -69,8 +69,8 @@ dead-port         errorpage errorpage,shot
 500               finished  -
 redirect-loop     errorpage errorpage,shot
 hang              asked     -
-attachment        finished  -
-attachment-html   finished  shot
+attachment        ended     -
+attachment-html   ended     shot
 file-scheme       probe     probe
 javascript-scheme probe     probe
 unknown-scheme    probe     probe
@@ -95,10 +95,14 @@ await() {
 # The site's log since this run began.
 site() { tail -c +$((site_from + 1)) "$site_log"; }
 asked() { site | grep -c -F -- "$1"; }
-# The client's trace: whether the last load event of its views is one that ended a load.
+# The client's trace: whether a load of address $1 ended.
+load_finished() { grep -qF " load-finished $1" "$clog"; }
+# Whether, since the client last set out for an address of the site, a load started and the
+# last load event of its views ended one (a refused attachment ends the load of no address).
 load_ended() {
-  [ "$(grep -oE ' load-(started|redirected|committed|finished) ' "$clog" | tail -1)" = \
-    " load-finished " ]
+  sed -n '/ navigate http/h; / navigate http/!H; ${x;p}' "$clog" |
+    grep -oE ' load-(started|redirected|committed|finished) ' | tr -d ' ' | tr '\n' ' ' |
+    grep -qE 'load-started (.* )?load-finished $'
 }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
@@ -145,9 +149,10 @@ run_case() {
   app=$!
   pids=("$app" "${pids[@]}")
   local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
+  local address=http://127.0.0.1:8615/ch/15/login
   find_launcher 300 || ok=0
   if ((ok)) && [ "$place" = game ]; then
-    target="GET /game"
+    target="GET /game" address="http://127.0.0.1:8615/game?"
     name_re='^Talvor-V2\.0$' size="1536x864"
     # The login page says when it has settled; its link is where it stays then.
     await "the login page to settle (its probe)" 'site | grep -q "GET /ch/15/probe"' 300 &&
@@ -158,7 +163,8 @@ run_case() {
     wait_until '(( $(asked "$target") > 0 ))' 200
     check "the page was asked for" test "$(asked "$target")" -gt 0
     case $ready in
-      finished) await "the page's load to end" load_ended 300 ;;
+      finished) await "the page's load to end" 'load_finished "$address"' 300 ;;
+      ended) await "the client to end the load" load_ended 300 ;;
       loop) await "the page's endless loop to begin" \
         'site | grep -q "GET /hostile/probe?case=$name&loop=1"' 300 ;;
       reloads) await "the page to reload itself $reloads times" \
