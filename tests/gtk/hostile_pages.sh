@@ -84,10 +84,20 @@ max_popups=8
 # A reload of the page's own, this many times, shows it kept at it.
 reloads=10
 
+# Waits up to $2 tenths of a second for the command line $1 to succeed. It looks often at
+# first, then less often: each look starts processes, which take the CPU from the client.
+poll() {
+  local deadline=$((${EPOCHREALTIME//[.,]/} + $2 * 100000)) pause=0.05
+  until eval "$1"; do
+    ((${EPOCHREALTIME//[.,]/} < deadline)) || return 1
+    sleep "$pause"
+    if [ "$pause" = 0.05 ]; then pause=0.1; else pause=0.2; fi
+  done
+}
 # Waits up to $3 tenths of a second for the command line $2 to succeed; a failure, named by
 # $1, when it does not.
 await() {
-  wait_until "$2" "$3" && return 0
+  poll "$2" "$3" && return 0
   echo "FAILED: waited $(($3 / 10)) s for $1"
   failures=$((failures + 1))
   return 1
@@ -160,7 +170,7 @@ run_case() {
       await "the game window" 'test -n "$(named "$name_re")"' 200 || ok=0
   fi
   if ((ok)); then
-    wait_until '(( $(asked "$target") > 0 ))' 200
+    poll '(( $(asked "$target") > 0 ))' 200
     check "the page was asked for" test "$(asked "$target")" -gt 0
     case $ready in
       finished) await "the page's load to end" 'load_finished "$address"' 300 ;;
@@ -187,7 +197,7 @@ run_case() {
     if [[ $flags == *probe* ]]; then
       # A 30 MB page takes half a minute in the game window, whose view stays hidden (and
       # so gets less of the web process) until the page is complete.
-      wait_until 'site | grep -q "GET /hostile/probe?case=$name"' 600
+      poll 'site | grep -q "GET /hostile/probe?case=$name"' 600
       check "the page played its trick and lives on" \
         grep -q "GET /hostile/probe?case=$name" <(site)
     fi
@@ -266,7 +276,7 @@ dismiss() {
     xdotool mousemove --sync --window "$w" 20 10 click 1
     xdotool windowfocus "$w"
     xdotool key --clearmodifiers Return
-    wait_until '! viewable "$w"' 100
+    poll '! viewable "$w"' 100
   done
 }
 
@@ -284,7 +294,7 @@ close_client() {
       press_at $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
     fi
     # Ten seconds for the client to end, unless a message box stands in the way.
-    wait_until 'ended "$app" || { ((patient)) && test -n "$(dialog_window)"; }' 100
+    poll 'ended "$app" || { ((patient)) && test -n "$(dialog_window)"; }' 100
     if ended "$app"; then
       wait "$app"
       code=$?
@@ -302,7 +312,7 @@ case_checks() {
   local name=$1 home=$2
   case $name in
     open-50)
-      wait_until 'test "$(popups)" -ge "$max_popups"' 200
+      poll 'test "$(popups)" -ge "$max_popups"' 200
       check "$max_popups page windows open, no more" test "$(popups)" = "$max_popups"
       ;;
     attachment | attachment-html)
@@ -330,7 +340,7 @@ error_page_checks() {
   else
     address="http://127.0.0.1:8615/game?"
   fi
-  wait_until 'grep -qF " error-page $address" "$clog"' 300
+  poll 'grep -qF " error-page $address" "$clog"' 300
   check "the client's own error page goes up for $address" grep -qF " error-page $address" "$clog"
   pages=$(grep -c " error-page " "$clog")
   times=$(asked "$target")
@@ -345,14 +355,14 @@ error_page_checks() {
   fi
   press_at $((ox + 40 + 80)) $((oy + 132 + 22))
   if [ "$name" = dead-port ]; then
-    wait_until '(( $(grep -c " error-page " "$clog") > pages ))' 300
+    poll '(( $(grep -c " error-page " "$clog") > pages ))' 300
     check "the reload button tries the address again" \
       test "$(grep -c " error-page $address" "$clog")" -ge 2
   else
-    wait_until '(( $(asked "$target") > times ))' 300
+    poll '(( $(asked "$target") > times ))' 300
     check "the reload button asks the site for the address again" \
       test "$(asked "$target")" -gt "$times"
-    wait_until '(( $(grep -c " error-page " "$clog") > pages ))' 300
+    poll '(( $(grep -c " error-page " "$clog") > pages ))' 300
     check "and the page goes up again" test "$(grep -c " error-page " "$clog")" -gt "$pages"
   fi
 }
