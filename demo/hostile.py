@@ -75,8 +75,11 @@ def _cases():
         ("page", HTML, page("busy", "<h1>busy</h1>" + probe("busy-onload"),
                             head="<script>onload = function () { var end = Date.now() + 15000;"
                                  " while (Date.now() < end) {} };</script>")))
+    # The probe is asked for at once, and synchronously, so the server knows the loop began.
     add("endless-script", "scripts", "a script that never ends",
-        ("page", HTML, page("endless", "<h1>endless</h1><script>for (;;) {}</script>")))
+        ("page", HTML, page("endless", "<h1>endless</h1><script>var x = new XMLHttpRequest();"
+                            ' x.open("GET", "/hostile/probe?case=endless-script&loop=1", false);'
+                            " x.send(); for (;;) {}</script>")))
     for dialog in ("alert", "confirm", "prompt"):
         add(dialog, "scripts", f"{dialog}() on load",
             ("page", HTML, script_page(dialog, f'{dialog}("{dialog} 对话框");')))
@@ -230,7 +233,8 @@ def serve_case(h, name):
 
 def serve_helper(h, path, query):
     """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe and
-    /hostile/case/NAME. False when path is none of them."""
+    /hostile/case/NAME, and /hostile/use?case=NAME&at=PLACE, which switches the case the
+    server serves in place of a page. False when path is none of them."""
     if path in ("/hostile/blank", "/hostile/probe"):
         _send(h, HTTPStatus.OK, page("blank", ""))
     elif path == "/hostile/nest":
@@ -239,6 +243,14 @@ def serve_helper(h, path, query):
         inner = (f'<iframe src="/hostile/nest?d={depth + 1}" width="95%" height="280"></iframe>'
                  if depth < 30 else "<b>30</b>")
         _send(h, HTTPStatus.OK, page(f"nest {depth}", f"{depth}{inner}"))
+    elif path == "/hostile/use":
+        # One server for a whole table of cases: which case replaces which page from now on.
+        name, at = (query.get("case") or [""])[0], (query.get("at") or ["login"])[0]
+        if name not in CASES or at not in PLACES:
+            _send(h, HTTPStatus.BAD_REQUEST, _text_page("no such case"))
+        else:
+            h.server.hostile_case, h.server.hostile_at = name, at
+            _send(h, HTTPStatus.OK, _text_page(f"{name} at {at}"))
     elif path.startswith("/hostile/case/") and path[len("/hostile/case/"):] in CASES:
         serve_case(h, path[len("/hostile/case/"):])
     else:

@@ -410,6 +410,25 @@ class HostileTest(unittest.TestCase):
                     proc.terminate()
                     proc.communicate(timeout=10)
 
+    def test_use_switches_the_case_of_a_running_server(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            proc, port, _ = start_server(Path(tmp))
+            try:
+                self.assertEqual(self.request("/ch/15/login", port)[0], 200)
+                # A refused switch leaves the case before it in place.
+                for use, status, login, game in (("case=404&at=login", 200, 404, 200),
+                                                 ("case=500&at=game", 200, 200, 500),
+                                                 ("case=nope&at=login", 400, 200, 500),
+                                                 ("case=404&at=nowhere", 400, 200, 500),
+                                                 ("case=404", 200, 404, 200)):
+                    with self.subTest(use=use):
+                        self.assertEqual(self.request(f"/hostile/use?{use}", port)[0], status)
+                        self.assertEqual(self.request("/ch/15/login", port)[0], login)
+                        self.assertEqual(self.request("/game?ch=15&sid=1001", port)[0], game)
+            finally:
+                proc.terminate()
+                proc.communicate(timeout=10)
+
     def test_unknown_case_is_refused(self):
         run = subprocess.run([sys.executable, str(SERVER), "--port", "0", "--hostile", "nope"],
                              capture_output=True, text=True, timeout=10)

@@ -7,6 +7,11 @@
 # cases run again on the profile their first run left behind. One line per run, a table at the
 # end (also in build/e2e/hostile/<the client's build>/table.txt, with logs and screenshots of
 # some cases).
+# Nothing waits a fixed time: each step waits for what shows it is done (the page's probe, its
+# load in the client's trace, a window, a dialog, the process ending), up to a generous bound,
+# and a wait that runs out is a failure that says what did not come. One Xvfb and one demo site
+# serve the whole table (the site is told the next case over /hostile/use); each run has a
+# client and a profile of its own.
 # $1: the client executable (built against channels/demo.tsv, channel 15). HOSTILE_ONLY=REGEX
 # runs only the cases whose names match (by hand, while looking at one).
 set -uo pipefail
@@ -26,52 +31,93 @@ talvor_start_xvfb || exit 1
 pids=("$XVFB_PID")
 started=$SECONDS
 
-# case | seconds the page gets after it was asked for | what else: probe (the page asks for
-# /hostile/probe once it has played its trick and lives on), dialog (a script dialog opens over
-# the page's window), slow (the page may be too busy to answer the client once), shot (a
-# screenshot; of the dialog too, while it is open), errorpage (the load fails: the client's own
-# page says so, and its reload button loads the address again). Any dialog of the client is
-# dismissed in every case.
+# case | what shows the page is in play | what else. In play: finished (the client's trace
+# says the load of the page's address ended), ended (a load ended, of no address), probe (the page asks for /hostile/probe once it has played its
+# trick and lives on), dialog (a script dialog opens over the page's window), loop (the page
+# asks for the probe as its endless loop begins), reloads (the page was asked for again and
+# again), asked (no more than that it was asked for: it never answers), errorpage (the load
+# fails: the client's own page says so, and its reload button loads the address again). What
+# else: probe, dialog, errorpage (as above, checked), slow (the page may be too busy to answer
+# the client once), shot (a screenshot; of the dialog too, while it is open). Any dialog of the
+# client is dismissed in every case.
 cases="
-frameset          2   shot
-xhtml             2   shot
-svg               2   shot
-text              2   -
-png               2   shot
-busy-onload       16  probe
-endless-script    2   -
-alert             1   probe,dialog,shot
-confirm           1   probe,dialog,shot
-prompt            1   probe,dialog
-beforeunload      2   dialog,shot
-window-close      1   probe
-print             1   probe,shot
-throwing-compatMode 1 probe
-throwing-documentElement 1 probe
-reload-10ms       2   -
-iframes-500       4   probe,shot
-nested-30         1   probe
-page-30mb         1   probe,slow
-title-1mb         1   probe
-title-emoji       1   probe,shot
-open-50           1   probe,shot
-dead-port         1   errorpage,shot
-404               1   -
-404-empty         1   errorpage,shot
-500               1   -
-redirect-loop     1   errorpage,shot
-hang              2   -
-attachment        1   -
-attachment-html   1   shot
-file-scheme       1   probe
-javascript-scheme 1   probe
-unknown-scheme    1   probe
+frameset          finished  shot
+xhtml             finished  shot
+svg               finished  shot
+text              finished  -
+png               finished  shot
+busy-onload       probe     probe
+endless-script    loop      -
+alert             dialog    probe,dialog,shot
+confirm           dialog    probe,dialog,shot
+prompt            dialog    probe,dialog
+beforeunload      dialog    dialog,shot
+window-close      probe     probe
+print             probe     probe,shot
+throwing-compatMode probe   probe
+throwing-documentElement probe probe
+reload-10ms       reloads   -
+iframes-500       probe     probe,shot
+nested-30         probe     probe
+page-30mb         probe     probe,slow
+title-1mb         probe     probe
+title-emoji       probe     probe,shot
+open-50           probe     probe,shot
+dead-port         errorpage errorpage,shot
+404               finished  -
+404-empty         errorpage errorpage,shot
+500               finished  -
+redirect-loop     errorpage errorpage,shot
+hang              asked     -
+attachment        ended     -
+attachment-html   ended     shot
+file-scheme       probe     probe
+javascript-scheme probe     probe
+unknown-scheme    probe     probe
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
 warm_cases="alert open-50 reload-10ms"
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
+
+# A reload of the page's own, this many times, shows it kept at it.
+reloads=10
+
+# Waits up to $2 tenths of a second for the command line $1 to succeed. It looks often at
+# first, then less often: each look starts processes, which take the CPU from the client.
+poll() {
+  local deadline=$((${EPOCHREALTIME//[.,]/} + $2 * 100000)) pause=0.05
+  until eval "$1"; do
+    ((${EPOCHREALTIME//[.,]/} < deadline)) || return 1
+    sleep "$pause"
+    if [ "$pause" = 0.05 ]; then pause=0.1; else pause=0.2; fi
+  done
+}
+# Waits up to $3 tenths of a second for the command line $2 to succeed; a failure, named by
+# $1, when it does not.
+await() {
+  poll "$2" "$3" && return 0
+  echo "FAILED: waited $(($3 / 10)) s for $1"
+  failures=$((failures + 1))
+  return 1
+}
+# The site's log since this run began.
+site() { tail -c +$((site_from + 1)) "$site_log"; }
+asked() { site | grep -c -F -- "$1"; }
+# The client's trace: whether a load of address $1 ended.
+load_finished() { grep -qF " load-finished $1" "$clog"; }
+# Whether, since the client last set out for an address of the site, a load started and the
+# last load event of its views ended one (a refused attachment ends the load of no address).
+load_ended() {
+  sed -n '/ navigate http/h; / navigate http/!H; ${x;p}' "$clog" |
+    grep -oE ' load-(started|redirected|committed|finished) ' | tr -d ' ' | tr '\n' ' ' |
+    grep -qE 'load-started (.* )?load-finished $'
+}
+ended() { ! kill -0 "$1" 2>/dev/null; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# A press and release at a screen point, as a person's click; X delivers the motion first.
+press_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 
 # A dialog of the client: a script dialog, or a message box (titled with the launcher's
 # caption, as the main form's).
@@ -87,64 +133,80 @@ forget() {  # drops PID $1 from the ones cleaned up at exit
   pids=("${keep[@]}")
 }
 
-# Runs case $1 as the $2 page (login or game) with profile $3; appends a row to $rows.
+# Runs case $1 as the $2 page (login or game) with profile $3, in play once $4 (see the table)
+# holds; appends a row to $rows.
 run_case() {
-  local name=$1 place=$2 home=$3 wait=$4 flags=$5 label=$1@$2${6:-}
+  local name=$1 place=$2 home=$3 ready=$4 flags=$5 label=$1@$2${6:-}
   local log=$out/$label.site stall=$out/$label.stall clog=$out/$label.log
   local before=$failures notes=()
   dialogs=0
   echo "-- $label (at $((SECONDS - started)) s)"
   mkdir -p "$home"
   export HOME=$home XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data
-  : >"$log"
   rm -f "$stall"
-  talvor_start_demo "$log" --hostile "$name" --hostile-at "$place" || return 1
-  local site=$DEMO_PID
-  pids=("$site" "${pids[@]}")
-  local trace=
-  [[ $flags == *errorpage* ]] && trace=1  # says when the client's own error page goes up
-  TALVOR_TRACE_STARTUP=$trace TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
+  kill -0 "$site_pid" 2>/dev/null || { echo "FAILED: the demo site is gone"; exit 1; }
+  if ! curl -fsS -o /dev/null --max-time 20 \
+    "http://127.0.0.1:8615/hostile/use?case=$name&at=$place"; then
+    echo "FAILED: the demo site did not take case $name at $place"
+    failures=$((failures + 1))
+    return 1
+  fi
+  site_from=$(stat -c %s "$site_log")
+  # Anything written after this is the run's (downloads, say).
+  touch "$work/begun"
+  # The trace tells when a load ends, and when the client's own error page goes up.
+  TALVOR_TRACE_STARTUP=1 TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
   app=$!
   pids=("$app" "${pids[@]}")
   local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
-  find_launcher 200 || ok=0
+  local address=http://127.0.0.1:8615/ch/15/login
+  find_launcher 300 || ok=0
   if ((ok)) && [ "$place" = game ]; then
-    target="GET /game"
+    target="GET /game" address="http://127.0.0.1:8615/game?"
     name_re='^Talvor-V2\.0$' size="1536x864"
-    wait_until 'grep -q "GET /ch/15/probe" "$log"' 300
-    geometry
-    click_at $((X + 893)) $((Y + 456))
-    wait_until 'test -n "$(named "$name_re")"' 100
+    # The login page says when it has settled; its link is where it stays then.
+    await "the login page to settle (its probe)" 'site | grep -q "GET /ch/15/probe"' 300 &&
+      geometry && press_at $((X + 893)) $((Y + 456)) &&
+      await "the game window" 'test -n "$(named "$name_re")"' 200 || ok=0
   fi
   if ((ok)); then
-    wait_until 'grep -q "$target" "$log"' 100
-    check "the page was asked for" grep -q "$target" "$log"
-    sleep "$wait"
+    poll '(( $(asked "$target") > 0 ))' 200
+    check "the page was asked for" test "$(asked "$target")" -gt 0
+    case $ready in
+      finished) await "the page's load to end" 'load_finished "$address"' 300 ;;
+      ended) await "the client to end the load" load_ended 300 ;;
+      loop) await "the page's endless loop to begin" \
+        'site | grep -q "GET /hostile/probe?case=$name&loop=1"' 300 ;;
+      reloads) await "the page to reload itself $reloads times" \
+        '(( $(asked "$target") > reloads ))' 300 ;;
+      errorpage) await "the client's own error page" 'grep -q " error-page " "$clog"' 300 ;;
+    esac
     if [[ $flags == *dialog* ]]; then
-      wait_until 'test -n "$(dialog_window)"' 50
+      await "a dialog" 'test -n "$(dialog_window)"' 200
       check "a dialog opens over the page's window" over_window "$(dialog_window)" "$name_re"
       [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label-dialog.png"
     fi
     # Dialogs hold the page's timers: dismiss them before waiting for the probe.
+    local keep_dialog=0
     if [[ $flags == *dialog* && $label == *+warm ]]; then
       flags=${flags/probe/}
+      keep_dialog=1
     else
       dismiss
     fi
     if [[ $flags == *probe* ]]; then
       # A 30 MB page takes half a minute in the game window, whose view stays hidden (and
       # so gets less of the web process) until the page is complete.
-      wait_until 'grep -q "GET /hostile/probe?case=$name" "$log"' 450
-      check "the page played its trick and lives on" grep -q "GET /hostile/probe?case=$name" "$log"
+      poll 'site | grep -q "GET /hostile/probe?case=$name"' 600
+      check "the page played its trick and lives on" \
+        grep -q "GET /hostile/probe?case=$name" <(site)
     fi
-    # A message box may come once the page is complete; a person would close it too.
-    sleep 0.5
-    local keep_dialog=0
-    [[ $flags == *dialog* && $label == *+warm ]] && keep_dialog=1
+    # A message box that comes later (once the page is complete) is closed as the close
+    # button meets it.
     ((keep_dialog)) || dismiss
     [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
-    case_checks "$name" "$log" "$home"
-    [[ $flags == *errorpage* ]] && error_page_checks "$name" "$place" "$log" "$clog" "$target"
+    case_checks "$name" "$home"
+    [[ $flags == *errorpage* ]] && error_page_checks "$name" "$place" "$clog" "$target"
     check "the client is alive" kill -0 "$app"
     win=$(named "$name_re")
     check "its window is mapped" test -n "$win"
@@ -166,9 +228,7 @@ run_case() {
     wait "$app" 2>/dev/null
   fi
   forget "$app"
-  kill "$site" 2>/dev/null
-  wait "$site" 2>/dev/null
-  forget "$site"
+  site >"$log"
   check "no sanitizer report" bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$clog'"
   local longest gaps
   longest=$(sed -n 's/^longest //p' "$stall" 2>/dev/null | tail -1)
@@ -185,7 +245,7 @@ run_case() {
   local result=pass
   if ((failures > before)); then
     result=FAIL
-    tail -n 15 "$clog"
+    grep -v '^talvor-trace ' "$clog" | tail -n 15
   fi
   printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' "$name" "$place${6:-}" "$result" "$behaved" \
     "$blocked" "${longest:--}" "${notes[*]:-}" | tee -a "$rows"
@@ -205,20 +265,18 @@ over_window() {
 
 # Gets rid of the client's dialogs (script dialogs and message boxes, named after the
 # program) as a person would: a click gives the dialog the keyboard (no window manager does
-# here), Return presses its default button.
-# Counts them in dialogs.
+# here), Return presses its default button; then the dialog is given time to go. One that
+# stays gets the same again (up to three in all). Counts them in dialogs.
 dismiss() {
   local i w
   for i in 1 2 3; do
     w=$(dialog_window)
     [ -n "$w" ] || return 0
     dialogs=$((dialogs + 1))
-    xdotool mousemove --window "$w" 20 10 click 1
-    sleep 0.2
+    xdotool mousemove --sync --window "$w" 20 10 click 1
     xdotool windowfocus "$w"
-    sleep 0.2
     xdotool key --clearmodifiers Return
-    sleep 0.5
+    poll '! viewable "$w"' 100
   done
 }
 
@@ -228,27 +286,20 @@ dismiss() {
 # closes again. A script dialog left open on purpose is no message box and must not stand in
 # the way.
 close_client() {
-  local place=$1 app=$2 patient=$3 try i code=""
+  local place=$1 app=$2 patient=$3 try code=""
   for try in 1 2 3; do
     if [ "$place" = login ]; then
-      xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18))
-      sleep 0.3
-      xdotool mousedown 1
-      sleep 0.15
-      xdotool mouseup 1
+      xdotool mousemove --sync $((X + 1050 + 18)) $((Y + 60 + 18)) mousedown 1 mouseup 1
     else
-      xdotool mousemove $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
-      sleep 0.3
-      xdotool click 1
+      press_at $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
     fi
-    for i in $(seq 100); do
-      if ! kill -0 "$app" 2>/dev/null; then
-        wait "$app"
-        code=$?
-        break 2
-      fi
-      sleep 0.1
-    done
+    # Ten seconds for the client to end, unless a message box stands in the way.
+    poll 'ended "$app" || { ((patient)) && test -n "$(dialog_window)"; }' 100
+    if ended "$app"; then
+      wait "$app"
+      code=$?
+      break
+    fi
     ((patient)) || break
     dismiss
   done
@@ -258,20 +309,20 @@ close_client() {
 popups() { xdotool search --onlyvisible --name '^blank$' 2>/dev/null | wc -l; }
 # What a case promises beyond surviving.
 case_checks() {
-  local name=$1 log=$2 home=$3
+  local name=$1 home=$2
   case $name in
     open-50)
-      wait_until 'test "$(popups)" -ge "$max_popups"' 30
+      poll 'test "$(popups)" -ge "$max_popups"' 200
       check "$max_popups page windows open, no more" test "$(popups)" = "$max_popups"
       ;;
     attachment | attachment-html)
       check "nothing was downloaded" \
         test -z "$(find "$home" /tmp -maxdepth 4 \( -name 'game.bin*' -o -name 'page.html*' \) \
-          -newer "$log" 2>/dev/null)"
+          -newer "$work/begun" 2>/dev/null)"
       ;;
     file-scheme | javascript-scheme | unknown-scheme)
-      check "the page stayed where it was" \
-        grep -q "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" "$log"
+      check "the page stayed where it was" grep -q \
+        "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       ;;
   esac
 }
@@ -281,7 +332,7 @@ case_checks() {
 # load fails again and the page goes up once more).
 dead_port=$(cd demo && python3 -c 'import hostile; print(hostile.DEAD_PORT)')
 error_page_checks() {
-  local name=$1 place=$2 log=$3 clog=$4 target=$5 address pages asked ox oy
+  local name=$1 place=$2 clog=$3 target=$4 address pages times ox oy
   if [ "$name" = dead-port ]; then
     address="http://127.0.0.1:$dead_port/"
   elif [ "$place" = login ]; then
@@ -289,10 +340,10 @@ error_page_checks() {
   else
     address="http://127.0.0.1:8615/game?"
   fi
-  wait_until 'grep -qF " error-page $address" "$clog"' 100
+  poll 'grep -qF " error-page $address" "$clog"' 300
   check "the client's own error page goes up for $address" grep -qF " error-page $address" "$clog"
   pages=$(grep -c " error-page " "$clog")
-  asked=$(grep -c "$target" "$log")
+  times=$(asked "$target")
   win=$(named "$name_re")
   [ -n "$win" ] || return
   geometry
@@ -302,34 +353,41 @@ error_page_checks() {
   else
     ox=$((X - 1)) oy=$((Y + 29))
   fi
-  click_at $((ox + 40 + 80)) $((oy + 132 + 22))
+  press_at $((ox + 40 + 80)) $((oy + 132 + 22))
   if [ "$name" = dead-port ]; then
-    wait_until '(( $(grep -c " error-page " "$clog") > pages ))' 100
+    poll '(( $(grep -c " error-page " "$clog") > pages ))' 300
     check "the reload button tries the address again" \
       test "$(grep -c " error-page $address" "$clog")" -ge 2
   else
-    wait_until '(( $(grep -c "$target" "$log") > asked ))' 100
+    poll '(( $(asked "$target") > times ))' 300
     check "the reload button asks the site for the address again" \
-      test "$(grep -c "$target" "$log")" -gt "$asked"
-    wait_until '(( $(grep -c " error-page " "$clog") > pages ))' 100
+      test "$(asked "$target")" -gt "$times"
+    poll '(( $(grep -c " error-page " "$clog") > pages ))' 300
     check "and the page goes up again" test "$(grep -c " error-page " "$clog")" -gt "$pages"
   fi
 }
 
+site_log=$work/site.log
+: >"$site_log"
+site_from=0
+talvor_start_demo "$site_log" || exit 1
+site_pid=$DEMO_PID
+pids=("$site_pid" "${pids[@]}")
+
 rows=$work/rows
 : >"$rows"
-while read -r name wait flags; do
+while read -r name ready flags; do
   [ -n "$name" ] || continue
   [[ $name =~ ${HOSTILE_ONLY:-.} ]] || continue
   for place in login game; do
-    run_case "$name" "$place" "$fresh/$name-$place" "$wait" "$flags"
+    run_case "$name" "$place" "$fresh/$name-$place" "$ready" "$flags"
   done
 done <<<"$cases"
 for name in $warm_cases; do
   [[ $name =~ ${HOSTILE_ONLY:-.} ]] || continue
-  read -r _ wait flags < <(grep "^$name " <<<"$cases")
+  read -r _ ready flags < <(grep "^$name " <<<"$cases")
   for place in login game; do
-    run_case "$name" "$place" "$fresh/$name-$place" "$wait" "$flags" "+warm"
+    run_case "$name" "$place" "$fresh/$name-$place" "$ready" "$flags" "+warm"
   done
 done
 
