@@ -232,8 +232,8 @@ run_case() {
   check "no sanitizer report" bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$clog'"
   local longest gaps
   longest=$(sed -n 's/^longest //p' "$stall" 2>/dev/null | tail -1)
-  # "1234/56" for a gap of 1234 ms in which the main thread ran 56 ms, "h" added when a page
-  # wait held input during it.
+  # "1234/56" for a gap of 1234 ms in which the main thread ran 56 ms, "h" added when the
+  # cache purge's wait held input during it.
   gaps=$(sed -n 's/^gap \([0-9]*\) at [0-9]* cpu \([0-9]*\)\( held\)\?$/\1\/\2\3/p' "$stall" \
     2>/dev/null | sed 's/ held/h/' | tr '\n' ' ')
   check "the stall watch wrote its longest gap" test -n "$longest"
@@ -393,8 +393,8 @@ done
 
 echo
 # result: of the run; behaved: alive, window, close, no sanitizer report, the case's own
-# checks; gaps: no gap over 1 s (ms/main thread's CPU ms in it, h: a page wait held input
-# during it); longest: in ms.
+# checks; gaps: no gap over 1 s (ms/main thread's CPU ms in it, h: the cache purge's wait
+# held input during it); longest: in ms.
 {
   echo "$client"
   printf '%-26s %-10s %-7s %-7s %-4s %7s  %s\n' case page result behaved gaps longest \
