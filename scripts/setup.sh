@@ -22,6 +22,7 @@ talvor_packages=(
   fonts-noto-cjk fonts-dejavu-core                         # the pages' and forms' text
   nsis dpkg-dev file                                       # makensis, dpkg-shlibdeps, file (packaging)
   iproute2 util-linux                                      # ip, unshare (tests/support/isolated.sh)
+  curl                                                     # curl (tests/gtk/hostile_pages.sh asks the demo site)
 )
 
 # What ./package needs: the two release builds and the tools that pack them.

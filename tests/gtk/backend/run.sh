@@ -52,6 +52,11 @@ cleanup() { kill "$APP" ${TRAYER:+"$TRAYER"} 2>/dev/null; kill "$XVFB" 2>/dev/nu
 trap cleanup EXIT
 
 check "program ready (page checks done)" wait_for READY 60
+# The page closes its popup 12 s after opening it.
+P=$(window_shown '^popup$')
+check "window.open made a window of its own" test -n "$P"
+[ -n "$P" ] && check "popup sized from the page's features" \
+  grep -q -- '-geometry 220x120+700+450' <<<"$(xwininfo -id "$P")"
 sleep 0.5
 W=$(xdotool search --name '^Smoke keyed form$' | head -1)
 info=$(xwininfo -id "$W")
@@ -90,10 +95,6 @@ check "a form posted by script hands its body and content type over" \
 check "location.href to a hand-off address fails in the page" \
   wait_for "TitleChange location: SyntaxError" 15
 
-P=$(xdotool search --name '^popup$' | head -1)
-check "window.open made a window of its own" test -n "$P"
-[ -n "$P" ] && check "popup sized from the page's features" \
-  grep -q -- '-geometry 220x120+700+450' <<<"$(xwininfo -id "$P")"
 
 import -window root "$OUT/shot.png"
 check "hole shows the window below" test "$(pixel 400 310)" = "srgb(128,128,128)"
@@ -123,7 +124,15 @@ xdotool key F2
 check "message box shown" window_shown '^Smoke box$'
 xdotool key Return
 check "message box closed by its button" wait_for 'message box closed' 15
-check "page closed its popup" test -z "$(xdotool search --name '^popup$')"
+popup_gone() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    [ -z "$(xdotool search --name '^popup$' 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+check "page closed its popup" popup_gone
 
 xdotool key F3
 M=$(window_shown '^Smoke modal$')

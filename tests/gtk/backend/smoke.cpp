@@ -347,7 +347,7 @@ int main() {
     Check(formPaints > before, "Update paints at once");
     events.Script(
         "const w = window.open('', 'p', 'left=700,top=450,width=220,height=120');"
-        " w.document.title = 'popup'; setTimeout(() => w.close(), 4000)");
+        " w.document.title = 'popup'; setTimeout(() => w.close(), 12000)");
     auto canvas = form->CreateCanvas();
     canvas->FillRect({340, 30, 370, 60}, 0x00C000);
     events.Script("document.getElementById('box').focus()");
