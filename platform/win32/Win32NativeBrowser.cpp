@@ -184,7 +184,14 @@ OleVariant Win32NativeBrowser::OleObject() {
 }
 
 void Win32NativeBrowser::StylePage(const PageStyle& style, PageAnswerHandler done) {
-  done(StyleThroughObjects(OleObject().Get("document"), style));
+  OleVariant document;
+  try {
+    document = OleObject().Get("document");
+  } catch (const EOleError& e) {
+    done(PageAnswer{e.Message(), std::nullopt});
+    return;
+  }
+  done(StyleThroughObjects(document, style));
 }
 
 void Win32NativeBrowser::RunScript(const String& script, PageAnswerHandler done) {
