@@ -9,11 +9,10 @@ void RaisePageError(const PageAnswer& answer) {
 }
 
 bool IsStandardsMode(const String& compatMode) {
-  static constexpr char kStandards[] = "CSS1Compat";
-  if (compatMode.size() != sizeof kStandards - 1) return false;
+  if (compatMode.size() != sizeof kStandardsMode - 1) return false;
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
   for (std::size_t i = 0; i < compatMode.size(); ++i)
-    if (fold(compatMode[i]) != fold(kStandards[i])) return false;
+    if (fold(compatMode[i]) != fold(kStandardsMode[i])) return false;
   return true;
 }
 

@@ -40,7 +40,9 @@ using PageAnswerHandler = std::function<void(const PageAnswer&)>;
 // Raises the answer's error, if it has one, as EOleError: the standard error box.
 void RaisePageError(const PageAnswer& answer);
 
-// compatMode names standards mode: "CSS1Compat", ASCII letters compared without case.
+// The compatMode of standards mode; ASCII letters compare without case. A backend that runs the
+// comparison in the page passes this same name.
+inline constexpr char kStandardsMode[] = "CSS1Compat";
 bool IsStandardsMode(const String& compatMode);
 
 }  // namespace ui

@@ -98,7 +98,7 @@ void PageRequests::NewDocument() {
 void PageRequests::Style(const PageStyle& style, PageAnswerHandler done) {
   GVariantBuilder b;
   g_variant_builder_init(&b, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&b, "{sv}", "standards", g_variant_new_string("CSS1Compat"));
+  g_variant_builder_add(&b, "{sv}", "standards", g_variant_new_string(kStandardsMode));
   g_variant_builder_add(&b, "{sv}", "rootNames", Strings(style.root, &StyleSetting::name));
   g_variant_builder_add(&b, "{sv}", "rootValues", Strings(style.root, &StyleSetting::value));
   g_variant_builder_add(&b, "{sv}", "bodyNames", Strings(style.body, &StyleSetting::name));
