@@ -20,7 +20,7 @@ void Dispatch(F&& f) {
 TWebBrowser::TWebBrowser(TComponent* owner) : TWinControl(owner) {}
 
 std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
-  if (!parent) throw Exception("The web browser control needs a parent window");
+  if (!parent) throw Exception("网页浏览控件没有可放置的窗口。");
   std::shared_ptr<NativeBrowser> browser =
       CurrentPlatform().CreateNativeBrowser(*this, *this, *parent);
   browser_ = browser.get();
@@ -28,7 +28,7 @@ std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
 }
 
 NativeBrowser& TWebBrowser::Browser() {
-  if (!browser_ || !Native()) throw Exception("The web browser control is not available");
+  if (!browser_ || !Native()) throw Exception("网页浏览控件不可用。");
   return *browser_;
 }
 
