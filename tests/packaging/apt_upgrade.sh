@@ -60,6 +60,8 @@ if [ ! -s "$base" ]; then
   mirror=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null)
   [ -n "$mirror" ] || mirror=$(awk '/^deb / { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
   mkdir -p "$cache"
+  # One base at a time: older ones were made for dependencies the client no longer has.
+  rm -f "$cache"/bookworm-*.tar
   echo "Making the base system with $needs (once)"
   # mmdebstrap picks its output format from the name: the partial file keeps the .tar ending.
   mmdebstrap --variant=apt --include="$needs" bookworm "${base%.tar}.part.tar" "$mirror" >"$work/mmdebstrap.log" 2>&1 ||
