@@ -28,6 +28,7 @@ cleanup() {
   rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
+trap "exit 1" INT TERM
 
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
