@@ -23,12 +23,15 @@ talvor_packages=(
   nsis dpkg-dev file                                       # makensis, dpkg-shlibdeps, file (packaging)
   iproute2 util-linux                                      # ip, unshare (tests/support/isolated.sh)
   curl                                                     # curl (tests/gtk/hostile_pages.sh asks the demo site)
+  openssl gnupg apt-utils                                  # openssl, gpg, gpgv, apt-ftparchive (update feeds, apt repositories)
+  mmdebstrap                                               # mmdebstrap (tests/packaging/apt_upgrade.sh's fresh system)
 )
 
 # What ./package needs: the two release builds and the tools that pack them.
 talvor_package_packages=(
   cmake ninja-build g++ pkg-config libstb-dev libgtk-3-dev libwebkit2gtk-4.1-dev
   g++-mingw-w64-x86-64-posix nsis dpkg-dev
+  openssl gnupg apt-utils  # the update feeds' signatures, the signed apt repositories
 )
 
 talvor_setup() {

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Makes one channel's Debian package from its release executable.
 #   packaging/linux/make-deb.sh <talvor executable> <channel> <version> <output folder>
+#                               [<apt repository address> <keyring>]
 # Writes <output folder>/talvor-<channel>_<version>_amd64.deb and prints its path.
 # The package owns /usr/lib/talvor-<channel>/talvor, the command /usr/bin/talvor-<channel>, a
 # menu entry and its icons; every name carries the channel, so channels install side by side.
+# Given the channel's apt repository and the binary OpenPGP keyring that signs it, the package
+# also installs /etc/apt/sources.list.d/talvor-<channel>.sources and the keyring it names
+# (/etc/apt/keyrings/talvor-<channel>.gpg), both configuration files: a remove keeps the two
+# together, a purge removes both.
 set -euo pipefail
-exe=$(realpath "$1") channel=$2 version=$3 out=$4
+exe=$(realpath "$1") channel=$2 version=$3 out=$4 repo=${5:-} keyring=${6:-}
 top=$(cd "$(dirname "$0")/../.." && pwd)
 name=talvor-$channel
 
@@ -31,6 +36,15 @@ Terminal=false
 Categories=Game;
 DESKTOP
 install -D -m 0644 "$top/packaging/linux/copyright" "$root/usr/share/doc/$name/copyright"
+mkdir -p "$root/DEBIAN"
+if [ -n "$repo" ]; then
+  [ -s "$keyring" ] || { echo "make-deb.sh: keyring $keyring not found" >&2; exit 1; }
+  install -D -m 0644 "$keyring" "$root/etc/apt/keyrings/$name.gpg"
+  install -d "$root/etc/apt/sources.list.d"
+  "$top/packaging/linux/apt-sources.sh" "$repo" "$channel" >"$root/etc/apt/sources.list.d/$name.sources"
+  printf '/etc/apt/keyrings/%s.gpg\n/etc/apt/sources.list.d/%s.sources\n' "$name" "$name" \
+    >"$root/DEBIAN/conffiles"
+fi
 
 # Runtime dependencies from the libraries the executable needs, as Debian's own packages do.
 mkdir -p "$work/debian"
@@ -39,7 +53,6 @@ depends=$(cd "$work" && dpkg-shlibdeps -O -e"$root/usr/lib/$name/talvor" 2>/dev/
   sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "make-deb.sh: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
 
-mkdir -p "$root/DEBIAN"
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: $name
 Version: $version
