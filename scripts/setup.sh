@@ -23,6 +23,7 @@ talvor_packages=(
   nsis dpkg-dev file                                       # makensis, dpkg-shlibdeps, file (packaging)
   iproute2 util-linux                                      # ip, unshare (tests/support/isolated.sh)
   curl                                                     # curl (tests/gtk/hostile_pages.sh asks the demo site)
+  openssl procps                                           # openssl, pgrep (the self-update's test keys, feeds, clients)
 )
 
 # What ./package needs: the two release builds and the tools that pack them.

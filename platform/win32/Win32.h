@@ -24,6 +24,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <wininet.h>
+#include <bcrypt.h>
 
 // CanvasImpl has a member of this name.
 #undef TextOut
