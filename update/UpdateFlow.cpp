@@ -104,6 +104,10 @@ void UpdateFlow::Downloaded(DownloadResult result) {
       Finish("download failed");
       services_.Tell(kDownloadFailed);
       return;
+    case DownloadResult::Outcome::WrongSize:
+      Finish("installer is not the size the feed names");
+      services_.Tell(kRefusedInstaller);
+      return;
     case DownloadResult::Outcome::Done:
       break;
   }

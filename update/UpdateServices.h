@@ -26,7 +26,8 @@ class HeldFile {
 };
 
 struct DownloadResult {
-  enum class Outcome { Done, Failed, Cancelled } outcome = Outcome::Failed;
+  // WrongSize: the server sent more or fewer bytes than the feed names.
+  enum class Outcome { Done, Failed, WrongSize, Cancelled } outcome = Outcome::Failed;
   // With Done: the file, held. Otherwise the partial file is already gone.
   std::unique_ptr<HeldFile> file;
 };

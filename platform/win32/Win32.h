@@ -13,6 +13,7 @@
 #endif
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <commctrl.h>
 #include <exdisp.h>
 #include <exdispid.h>
@@ -24,7 +25,6 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <wininet.h>
-#include <bcrypt.h>
 
 // CanvasImpl has a member of this name.
 #undef TextOut

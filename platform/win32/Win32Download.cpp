@@ -86,13 +86,13 @@ DownloadOutcome DownloadTo(HINTERNET session, const std::wstring& url, HANDLE fi
       return cancel ? DownloadOutcome::Cancelled : DownloadOutcome::Failed;
     if (got == 0) break;
     received += got;
-    if (received > expected) return DownloadOutcome::Failed;
+    if (received > expected) return DownloadOutcome::WrongSize;
     DWORD written = 0;
     if (!WriteFile(file, buffer.data(), got, &written, nullptr) || written != got)
       return DownloadOutcome::Failed;
     progress(received);
   }
-  return received == expected ? DownloadOutcome::Done : DownloadOutcome::Failed;
+  return received == expected ? DownloadOutcome::Done : DownloadOutcome::WrongSize;
 }
 
 }  // namespace ui::win32

@@ -31,8 +31,8 @@ class InternetSession {
 std::optional<std::string> FetchBody(HINTERNET session, const std::wstring& url, std::size_t limit,
                                      std::uint32_t deadlineMs);
 
-enum class DownloadOutcome { Done, Failed, Cancelled };
-// Writes the body of a 200 answer to file; more than expected bytes is a failure.
+enum class DownloadOutcome { Done, Failed, WrongSize, Cancelled };
+// Writes the body of a 200 answer to file; stops at the first byte over expected.
 DownloadOutcome DownloadTo(HINTERNET session, const std::wstring& url, HANDLE file,
                            std::uint64_t expected, const std::atomic<bool>& cancel,
                            const std::function<void(std::uint64_t)>& progress);

@@ -172,6 +172,8 @@ void Win32UpdateServices::Download(const std::string& url, std::uint64_t expecte
       }
     } else if (outcome == DownloadOutcome::Cancelled) {
       result.outcome = update::DownloadResult::Outcome::Cancelled;
+    } else if (outcome == DownloadOutcome::WrongSize) {
+      result.outcome = update::DownloadResult::Outcome::WrongSize;
     }
     if (!result.file) DeleteFileW(path.c_str());
     Post([done = std::move(done), result = std::make_shared<update::DownloadResult>(

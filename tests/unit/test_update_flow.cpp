@@ -127,12 +127,14 @@ struct FakeServices : UpdateServices {
 
 class UpdateFlowTest : public ::testing::Test {
  protected:
-  UpdateFlowTest() {
-    settings_.channel = 15;
-    settings_.own = *ParseVersion("1.0.0");
-    settings_.ownText = "1.0.0";
-    settings_.feedUrl = "http://dl.example/win/Talvor-15-update.txt";
-    settings_.key = TestKey(0x11);
+  static UpdateSettings Channel15() {
+    UpdateSettings settings;
+    settings.channel = 15;
+    settings.own = *ParseVersion("1.0.0");
+    settings.ownText = "1.0.0";
+    settings.feedUrl = "http://dl.example/win/Talvor-15-update.txt";
+    settings.key = TestKey(0x11);
+    return settings;
   }
   // Started, the login page done, the feed arrived.
   void Arrive(std::optional<std::string> feed) {
@@ -158,7 +160,7 @@ class UpdateFlowTest : public ::testing::Test {
   }
 
   FakeServices services_;
-  UpdateSettings settings_;
+  UpdateSettings settings_ = Channel15();
   UpdateFlow flow_{services_, settings_};
 };
 
@@ -279,10 +281,22 @@ TEST_F(UpdateFlowTest, CancelStopsTheDownloadAndSaysNothing) {
 }
 
 TEST_F(UpdateFlowTest, AFailedDownloadIsSaidAndAnInstallerThatWillNotStartIsRemoved) {
-  Arrive(SignedFeed(TestKey(0x11), "1.0.1"));
-  DownloadResult failed{DownloadResult::Outcome::Failed, nullptr};
-  services_.downloadDone(std::move(failed));
-  EXPECT_EQ(Told(), std::vector<std::string>{kDownloadFailed});
+  struct Case {
+    DownloadResult::Outcome outcome;
+    const char* told;
+  };
+  const Case cases[] = {{DownloadResult::Outcome::Failed, kDownloadFailed},
+                        {DownloadResult::Outcome::WrongSize, kRefusedInstaller}};
+  for (const Case& c : cases) {
+    FakeServices services;
+    UpdateFlow flow(services, settings_);
+    flow.Start();
+    flow.LoginPageCompleted();
+    services.feedDone(SignedFeed(TestKey(0x11), "1.0.1"));
+    services.downloadDone(DownloadResult{c.outcome, nullptr});
+    EXPECT_EQ(services.log.back(), std::string("tell ") + c.told);
+    EXPECT_EQ(services.log[services.log.size() - 2], "close progress");
+  }
 
   FakeServices services;
   services.installerRuns = false;

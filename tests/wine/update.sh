@@ -9,7 +9,8 @@
 # the newer signed build: offered, downloaded with progress, installed silently, the old client
 # ends and the new one starts, its version resource the new version. After each case nothing of
 # ours is left in %TEMP%. Screenshots: build/e2e/wine-update-prompt.png,
-# build/e2e/wine-update-progress.png, build/e2e/wine-update-refused.png.
+# build/e2e/wine-update-progress.png, build/e2e/wine-update-refused.png (the installer) and
+# build/e2e/wine-update-refused-feed.png (the feed).
 #   tests/wine/update.sh [build/windows]
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
