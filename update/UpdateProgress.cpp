@@ -28,6 +28,16 @@ void TUpdateProgress::Button1Click(ui::TObject*) {
   if (OnCancel) OnCancel();
 }
 
+void TUpdateProgress::WndProc(ui::TMessage& Message) {
+  // The caption's close button and Alt+F4 cancel too: a hidden dialog would leave the launcher
+  // waiting on a download nobody can stop.
+  if (Message.Msg == ui::WM_CLOSE) {
+    if (Button1->Enabled()) Button1Click(this);
+    return;
+  }
+  ui::TForm::WndProc(Message);
+}
+
 void TUpdateProgress::SetPercent(int percent) {
   percent_ = std::clamp(percent, 0, 100);
   Panel2->SetBounds(0, 0, Panel1->Width() * percent_ / 100, Panel1->Height());

@@ -25,6 +25,7 @@ class TUpdateProgress : public ui::TForm {
   void Button1Click(ui::TObject* Sender);
   void SetPercent(int percent);
   int Percent() const { return percent_; }
+  void WndProc(ui::TMessage& Message) override;
 
   std::function<void()> OnCancel;
 

@@ -50,6 +50,14 @@ TEST_F(UpdateProgressTest, EachKeyOfTheButtonCancelsOnce) {
   }
 }
 
+TEST_F(UpdateProgressTest, ClosingTheDialogCancelsAndKeepsItShownUntilTheDownloadStops) {
+  dialog_->Perform(WM_CLOSE, 0, 0);
+  EXPECT_EQ(cancels_, 1);
+  EXPECT_TRUE(dialog_->Visible());
+  dialog_->Perform(WM_CLOSE, 0, 0);
+  EXPECT_EQ(cancels_, 1);
+}
+
 TEST_F(UpdateProgressTest, EscapeLeavesAFormWithoutACancelButtonAlone) {
   // The cache dialog has no cancel button: Esc there does nothing of ours.
   Form3->Show();

@@ -5,7 +5,8 @@
 # this script signs each feed with openssl and checks, one case a start of the old client:
 # a dead server, an older and the same version: nothing said, nothing fetched but the feed;
 # a feed signed with another key: said once, no installer fetched; a tampered installer:
-# downloaded, refused, nothing installed; a cancelled download: the dialog closes silently;
+# downloaded, refused, nothing installed; No: nothing fetched, and asked again at the next
+# start; a cancelled download (Esc): the dialog closes silently;
 # the newer signed build: offered, downloaded with progress, installed silently, the old client
 # ends and the new one starts, its version resource the new version. After each case nothing of
 # ours is left in %TEMP%. Screenshots: build/e2e/wine-update-prompt.png,
@@ -198,6 +199,22 @@ check "$case: nothing is installed" test ! -e "$installed"
 check "$case: the launcher stays" launcher
 check "$case: nothing in %TEMP%" temp_clean
 end_clients
+
+# --- No, then a later start -------------------------------------------------------------------
+case="no"
+cp "$work/Talvor-0-setup.exe" "$site/"
+write_feed "$new_version" "$work/Talvor-0-setup.exe" "$key"
+for start in first later; do
+  start_old
+  check "$case, $start start: the update is offered" wait_for 300 box
+  key_to "$boxwin" n
+  check "$case, $start start: the box goes" wait_for 50 no_box
+  sleep 2
+  check "$case, $start start: nothing is downloaded" test "$(fetched setup.exe)" = 0
+  check "$case, $start start: the player plays on" launcher
+  end_clients
+done
+check "$case: nothing in %TEMP%" temp_clean
 
 # --- a cancelled download ----------------------------------------------------------------------
 case="cancel"
