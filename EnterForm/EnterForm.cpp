@@ -4,6 +4,7 @@
 #include "controls/HitTest.h"
 #include "shell/BuildChannel.h"
 #include "shell/ChannelTable.h"
+#include "shell/SelfUpdate.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
@@ -94,6 +95,7 @@ void TForm1::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleV
   if (WebBrowser1->Busy()) return;
   WebBrowser1->StylePage(browser::ScrollbarsHidden(), RaisePageError);
   WebBrowser1->SetLeft(-3);
+  shell::SelfUpdateLoginPageCompleted();
 }
 
 void TForm1::WebBrowser1DownloadComplete(TObject*) {

@@ -8,7 +8,8 @@
 #   cmake -DTABLE=channels/channels.tsv -DOUT=/tmp/table.cpp -P cmake/ChannelTable.cmake
 #
 # Table format: a header line (the names in _CT_COLUMNS joined by tabs), then one line per
-# channel in any order, six tab-separated fields. Blank lines and lines starting with # are
+# channel in any order, six tab-separated fields. The header may add a seventh column,
+# updateFeedUrl (the Windows client's signed update feed); a row may leave it blank or out. Blank lines and lines starting with # are
 # ignored anywhere; CRLF is accepted.
 #
 # Checked content is pasted into C string literals and, unescaped, into the portal script between
@@ -82,6 +83,7 @@ endfunction()
 
 function(channel_table_generate TABLE OUT_CPP)
   set(_CT_COLUMNS channel loginUrl siteUrl rechargeUrl supportUrl forumUrl)
+  set(_CT_FEED_COLUMN updateFeedUrl)
   set(_CT_CHANNELS 15)
   get_filename_component(table_abs "${TABLE}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(shown "${table_abs}")
@@ -106,6 +108,7 @@ function(channel_table_generate TABLE OUT_CPP)
   # Messages are collected in one string, not a list: addresses may contain semicolons.
   set(errors "")
   set(have_header FALSE)
+  set(have_feed FALSE)
   set(lineno 0)
   set(rest "${text}")
   while(TRUE)
@@ -141,10 +144,13 @@ function(channel_table_generate TABLE OUT_CPP)
     endif()
 
     if(NOT have_header)
-      if(NOT line STREQUAL header)
+      if(line STREQUAL "${header}\t${_CT_FEED_COLUMN}")
+        set(have_feed TRUE)
+      elseif(NOT line STREQUAL header)
         string(REPLACE "\t" "<TAB>" found "${line}")
         string(APPEND errors "${shown}:${lineno}: header is \"${found}\" but must be ${header_shown}; "
-                             "write the six column names in this order, separated by single tabs\n")
+                             "write the six column names in this order (a seventh, "
+                             "updateFeedUrl, may follow), separated by single tabs\n")
         break()  # rows cannot be read against an unknown header
       endif()
       set(have_header TRUE)
@@ -155,6 +161,7 @@ function(channel_table_generate TABLE OUT_CPP)
     endif()
 
     # Split on tabs by hand: list commands would also split on semicolons in addresses.
+    set(f6 "")  # a row may leave the feed out
     set(n 0)
     set(fields_rest "${line}")
     while(TRUE)
@@ -170,7 +177,22 @@ function(channel_table_generate TABLE OUT_CPP)
       math(EXPR n "${n} + 1")
     endwhile()
 
-    if(NOT n EQUAL field_count)
+    set(row_ok TRUE)
+    math(EXPR with_feed "${field_count} + 1")
+    if(have_feed AND n EQUAL with_feed)
+      set(n ${field_count})  # the feed is checked below with the row
+    elseif(NOT n EQUAL field_count)
+      set(row_ok FALSE)
+    endif()
+    if(NOT row_ok AND have_feed)
+      string(APPEND errors "${shown}:${lineno}: ${n} field(s), expected ${field_count} or 7 "
+                           "(channel, loginUrl, siteUrl, rechargeUrl, supportUrl, forumUrl, "
+                           "updateFeedUrl); separate the fields by single tabs and fill in every "
+                           "address but the update feed\n")
+      if(f0 MATCHES "^0*([1-9]|1[0-5])$" AND NOT DEFINED line_of_${CMAKE_MATCH_1})
+        set(line_of_${CMAKE_MATCH_1} ${lineno})
+      endif()
+    elseif(NOT row_ok)
       string(APPEND errors "${shown}:${lineno}: ${n} field(s), expected ${field_count} "
                            "(channel, loginUrl, siteUrl, rechargeUrl, supportUrl, forumUrl); "
                            "separate the fields by single tabs and fill in every address\n")
@@ -214,6 +236,15 @@ function(channel_table_generate TABLE OUT_CPP)
         endif()
         string(APPEND literals "${literal}")
       endforeach()
+      # Blank: the channel's client never looks for updates.
+      if(NOT f6 STREQUAL "")
+        _ct_check_address("${_CT_FEED_COLUMN}" "${f6}" problem)
+        if(NOT problem STREQUAL "")
+          string(APPEND errors "${shown}:${lineno}: ${problem}\n")
+        endif()
+      endif()
+      _ct_cpp_literal("${f6}" literal)
+      string(APPEND literals ", ${literal}")
       if(channel_ok)
         set(row_${channel} "    {${literals}},  // channel ${channel}\n")
       endif()

@@ -25,6 +25,7 @@ talvor_packages=(
   curl                                                     # curl (tests/gtk/hostile_pages.sh asks the demo site)
   openssl gnupg apt-utils                                  # openssl, gpg, gpgv, apt-ftparchive (update feeds, apt repositories)
   mmdebstrap                                               # mmdebstrap (tests/packaging/apt_upgrade.sh's fresh system)
+  procps                                                   # pgrep (the self-update test finds the relaunched client)
 )
 
 # What ./package needs: the two release builds and the tools that pack them.

@@ -12,6 +12,8 @@ struct ChannelEntry {
   const char* rechargeUrl;
   const char* supportUrl;
   const char* forumUrl;
+  // Where the Windows client looks for its signed update feed; "" for never.
+  const char* updateFeedUrl;
 };
 
 // Channels 1..15 in order, generated at configure time from a table under channels/.

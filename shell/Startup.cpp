@@ -5,6 +5,7 @@
 #include "GameForm/GameForm.h"
 #include "controls/MyImage.h"
 #include "controls/XMultiImageBtn.h"
+#include "shell/SelfUpdate.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
 #include "ui/FormLoader.h"
@@ -29,8 +30,14 @@ void StartClient() {
 int RunClient() {
   ui::TApplication application;
   RegisterControls();
+  // Whatever ends the loop, nothing of the update outlives the application object.
+  struct UpdateEnd {
+    ~UpdateEnd() { EndSelfUpdate(); }
+  } updateEnd;
   try {
     StartClient();
+    // The launcher is shown and its first page requested: never waits for the feed.
+    BeginSelfUpdate();
     Application->Run();
   } catch (const ui::EAbort&) {
   } catch (const ui::Exception& e) {

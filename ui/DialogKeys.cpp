@@ -97,15 +97,32 @@ void FocusOnShow(TForm& form) {
   if (TWinControl* first = FindNextTabStop(form, nullptr, true)) first->SetFocus();
 }
 
+namespace {
+TButton* CancelButtonIn(const TWinControl& container) {
+  for (TControl* c : container.Controls()) {
+    if (auto* button = dynamic_cast<TButton*>(c); button && button->Cancel()) return button;
+    if (auto* inner = dynamic_cast<TWinControl*>(c))
+      if (TButton* found = CancelButtonIn(*inner)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 bool DialogKey(const TMsg& msg) {
   if (msg.message != WM_KEYDOWN) return false;
   const int key = int(msg.wParam);
-  if (key != VK_TAB && key != VK_SPACE && key != VK_RETURN) return false;
+  if (key != VK_TAB && key != VK_SPACE && key != VK_RETURN && key != VK_ESCAPE) return false;
   if (Down(VK_CONTROL) || Down(VK_MENU)) return false;
   TWinControl* target = TargetOf(msg.hwnd);
   if (!target || InsideBrowser(*target)) return false;  // the page wants its own keys
   const TForm* form = FormOf(*target);
   if (!form) return false;
+  if (key == VK_ESCAPE) {
+    TButton* cancel = CancelButtonIn(*form);
+    if (!cancel) return false;  // a form without one keeps Esc for its controls
+    if (CanFocus(*cancel)) NotifyClicked(*cancel);
+    return true;
+  }
   if (key == VK_TAB) {
     if (TWinControl* next = FindNextTabStop(*form, target, !Down(VK_SHIFT))) next->SetFocus();
     return true;

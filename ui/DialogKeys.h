@@ -1,6 +1,7 @@
 #pragma once
 // Keyboard in our own forms: which controls are tab stops and in what order, where the focus
-// goes when a form shows, and what Tab, Shift+Tab, Space and Enter do on our own controls.
+// goes when a form shows, and what Tab, Shift+Tab, Space and Enter do on our own controls
+// (and Esc, on a form with a cancel button).
 // Written once here: the native controls' own handling of these keys differs by platform (GTK
 // walks its focus chain by position and lets Enter toggle a check box, Win32 without a
 // dialog manager does nothing on Tab), so the key-down never reaches them and the same rule

@@ -151,6 +151,14 @@ void TCheckBox::WndProc(TMessage& m) {
   TWinControl::WndProc(m);
 }
 
+bool TButton::SetDesignProperty(const String& name, const DesignValue& v) {
+  if (name == "Cancel") {
+    cancel_ = v.AsBool();
+    return true;
+  }
+  return TWinControl::SetDesignProperty(name, v);
+}
+
 bool TCheckBox::SetDesignProperty(const String& name, const DesignValue& v) {
   if (name == "Checked") {
     SetChecked(v.AsBool());

@@ -57,9 +57,15 @@ class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner);
   void WndProc(TMessage& message) override;
+  // Esc in its form clicks it, as a dialog's cancel button.
+  bool Cancel() const { return cancel_; }
+  bool SetDesignProperty(const String& name, const DesignValue& value) override;
 
  protected:
   NativeStyle CreateParams() override { return NativeStyle(NativeKind::Button); }
+
+ private:
+  bool cancel_ = false;
 };
 
 class TCheckBox : public TWinControl {

@@ -1,6 +1,7 @@
 ; One channel's per-user installer: no administrator rights, nothing outside the user's profile.
 ;   makensis -DCHANNEL=15 -DVERSION=1.0.0 -DEXE=Talvor.exe -DICON=app.ico -DOUTFILE=setup.exe installer.nsi
-; Silent install and uninstall with /S.
+; Silent install and uninstall with /S. /RELAUNCH starts the installed client once installed:
+; the client's self-update runs this installer with /S /RELAUNCH and ends.
 Unicode true
 ; The client is 64-bit; so is its installer, which also runs where only 64-bit Wine is installed.
 Target amd64-unicode
@@ -36,6 +37,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright ${PUBLISHER}"
 VIAddVersionKey /LANG=0 "Comments" "Channel ${CHANNEL}"
 
 !include "MUI2.nsh"
+!include "FileFunc.nsh"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Talvor.exe"
@@ -64,6 +66,15 @@ Section
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
+
+Function .onInstSuccess
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/RELAUNCH" $R1
+  IfErrors done
+  Exec '"$INSTDIR\Talvor.exe"'
+  done:
+FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext current

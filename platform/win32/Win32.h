@@ -13,6 +13,7 @@
 #endif
 #include <windows.h>
 
+#include <bcrypt.h>
 #include <commctrl.h>
 #include <exdisp.h>
 #include <exdispid.h>

@@ -1,0 +1,250 @@
+#include "platform/win32/Win32UpdateServices.h"
+
+#include "ui/Application.h"
+#include "ui/System.h"
+// After the ui/ headers.
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32Crypto.h"
+
+namespace ui::win32 {
+
+namespace {
+
+constexpr UINT kQueued = WM_APP + 19;
+constexpr std::uint32_t kFeedDeadline = 20000;
+constexpr wchar_t kPrefix[] = L"TalvorUpdate-";
+
+std::wstring TempFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+  return n > 0 && n <= MAX_PATH ? std::wstring(buffer, n) : std::wstring();
+}
+
+// The downloaded installer, open for reading with writers and deleters shut out, so what is
+// checked is what runs.
+class HeldInstaller : public update::HeldFile {
+ public:
+  HeldInstaller(std::wstring path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
+  HeldInstaller(const HeldInstaller&) = delete;
+  HeldInstaller& operator=(const HeldInstaller&) = delete;
+  ~HeldInstaller() override {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+
+  std::uint64_t Size() override {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(handle_, &size) ? std::uint64_t(size.QuadPart) : 0;
+  }
+  update::Sha256Digest Digest() override {
+    Sha256Hasher hasher;
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(handle_, zero, nullptr, FILE_BEGIN)) return {};
+    std::vector<char> buffer(64 * 1024);
+    DWORD got = 0;
+    while (ReadFile(handle_, buffer.data(), DWORD(buffer.size()), &got, nullptr) && got > 0)
+      hasher.Add(buffer.data(), got);
+    return hasher.Finish();
+  }
+  bool Run(const std::string& arguments) override {
+    std::wstring command = L"\"" + path_ + L"\" " + Widen(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // Started by its full path, never looked up: the name is ours and the folder the user's.
+    if (!CreateProcessW(path_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+      return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return true;
+  }
+  void Remove() override {
+    CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    DeleteFileW(path_.c_str());
+  }
+
+ private:
+  std::wstring path_;
+  HANDLE handle_;
+};
+
+}  // namespace
+
+Win32UpdateServices::Win32UpdateServices()
+    : window_([this](UINT m, WPARAM w, LPARAM l) { return Handle(m, w, l); }) {}
+
+Win32UpdateServices::~Win32UpdateServices() {
+  cancel_ = true;
+  feedSession_.Close();
+  if (downloadSession_) downloadSession_->Close();
+  for (std::thread& t : workers_) t.join();
+  for (const auto& timer : timers_) KillTimer(window_.Handle(), timer.first);
+  if (progress_) delete progress_;
+}
+
+void Win32UpdateServices::Post(std::function<void()> f) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(f));
+  }
+  PostMessageW(window_.Handle(), kQueued, 0, 0);
+}
+
+std::optional<LRESULT> Win32UpdateServices::Handle(UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == kQueued) {
+    std::function<void()> f;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (queue_.empty()) return 0;
+      f = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    f();
+    return 0;
+  }
+  if (msg == WM_TIMER) {
+    KillTimer(window_.Handle(), wParam);
+    auto it = timers_.find(wParam);
+    if (it == timers_.end()) return 0;
+    std::function<void()> f = std::move(it->second);
+    timers_.erase(it);
+    f();
+    return 0;
+  }
+  return {};
+}
+
+void Win32UpdateServices::FetchFeed(const std::string& url,
+                                    std::function<void(std::optional<std::string>)> done) {
+  workers_.emplace_back([this, wide = Widen(url), done = std::move(done)]() mutable {
+    auto body = FetchBody(feedSession_.Handle(), wide, update::kMaxFeedBytes + 1, kFeedDeadline);
+    Post([done = std::move(done), body = std::move(body)]() mutable { done(std::move(body)); });
+  });
+}
+
+void Win32UpdateServices::After(unsigned milliseconds, std::function<void()> callback) {
+  const UINT_PTR id = nextTimer_++;
+  timers_[id] = std::move(callback);
+  SetTimer(window_.Handle(), id, milliseconds, nullptr);
+}
+
+update::Sha256Digest Win32UpdateServices::Sha256(const std::string& bytes) {
+  return Sha256Of(bytes);
+}
+
+bool Win32UpdateServices::VerifySignature(const update::PublicKey& key,
+                                          const update::Sha256Digest& digest,
+                                          const update::Signature& signature) {
+  return VerifyP256(key, digest, signature);
+}
+
+void Win32UpdateServices::Download(const std::string& url, std::uint64_t expectedSize,
+                                   std::function<void(std::uint64_t)> progress,
+                                   std::function<void(update::DownloadResult)> done) {
+  cancel_ = false;
+  downloadSession_ = std::make_unique<InternetSession>();
+  const std::wstring folder = TempFolder();
+  const std::wstring path = folder + kPrefix + RandomHex(8) + L".exe";
+  // A fresh name, created new and shared with nobody while it is written.
+  HANDLE file = folder.empty() ? INVALID_HANDLE_VALUE
+                               : CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Log("update: cannot create a file in the temporary folder");
+    Post([done = std::move(done)]() mutable { done({}); });
+    return;
+  }
+  HINTERNET session = downloadSession_->Handle();
+  workers_.emplace_back([this, session, file, path, url = Widen(url), expectedSize,
+                         progress = std::move(progress), done = std::move(done)]() mutable {
+    const DownloadOutcome outcome = DownloadTo(
+        session, url, file, expectedSize, cancel_,
+        [&](std::uint64_t received) { Post([progress, received] { progress(received); }); });
+    CloseHandle(file);
+    update::DownloadResult result;
+    if (outcome == DownloadOutcome::Done) {
+      HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (held != INVALID_HANDLE_VALUE) {
+        result.outcome = update::DownloadResult::Outcome::Done;
+        result.file = std::make_unique<HeldInstaller>(path, held);
+      }
+    } else if (outcome == DownloadOutcome::Cancelled) {
+      result.outcome = update::DownloadResult::Outcome::Cancelled;
+    } else if (outcome == DownloadOutcome::WrongSize) {
+      result.outcome = update::DownloadResult::Outcome::WrongSize;
+    }
+    if (!result.file) DeleteFileW(path.c_str());
+    Post([done = std::move(done), result = std::make_shared<update::DownloadResult>(
+                                      std::move(result))]() mutable { done(std::move(*result)); });
+  });
+}
+
+void Win32UpdateServices::CancelDownload() {
+  cancel_ = true;
+  // A read waiting on a stalled server ends now, not at its time-out.
+  if (downloadSession_) downloadSession_->Close();
+}
+
+HWND Win32UpdateServices::OwnerWindow() const {
+  if (progress_ && progress_->HandleAllocated()) return static_cast<HWND>(progress_->Handle());
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  return main && main->HandleAllocated() ? static_cast<HWND>(main->Handle()) : nullptr;
+}
+
+bool Win32UpdateServices::Ask(const std::string& text) {
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  const std::wstring title = Widen(main ? main->Caption() : String("Talvor"));
+  return MessageBoxW(OwnerWindow(), Widen(text).c_str(), title.c_str(),
+                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void Win32UpdateServices::Tell(const std::string& text) {
+  TForm* main = Application ? Application->MainForm() : nullptr;
+  const std::wstring title = Widen(main ? main->Caption() : String("Talvor"));
+  MessageBoxW(OwnerWindow(), Widen(text).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void Win32UpdateServices::ShowProgress(std::function<void()> cancel) {
+  if (progress_) return;
+  progress_ = new update::TUpdateProgress(Application);
+  progress_->OnCancel = std::move(cancel);
+  // The launcher waits while its replacement downloads: nothing there to start meanwhile.
+  if (TForm* main = Application->MainForm()) main->SetEnabled(false);
+  progress_->Show();
+}
+
+void Win32UpdateServices::SetProgress(int percent) {
+  if (progress_) progress_->SetPercent(percent);
+}
+
+void Win32UpdateServices::CloseProgress() {
+  if (TForm* main = Application->MainForm()) main->SetEnabled(true);
+  delete progress_;
+  progress_ = nullptr;
+}
+
+void Win32UpdateServices::EndClient() {
+  // The launcher's own way out, as its close button takes.
+  if (TForm* main = Application->MainForm()) main->Perform(WM_CLOSE, 0, 0);
+}
+
+void Win32UpdateServices::Log(const std::string& line) {
+  DebugTrace(line);
+}
+
+void Win32UpdateServices::RemoveLeftovers() {
+  const std::wstring folder = TempFolder();
+  if (folder.empty()) return;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((folder + kPrefix + L"*.exe").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+}
+
+}  // namespace ui::win32

@@ -1,0 +1,9 @@
+#include "shell/SelfUpdate.h"
+
+namespace shell {
+
+void BeginSelfUpdate() {}
+void SelfUpdateLoginPageCompleted() {}
+void EndSelfUpdate() {}
+
+}  // namespace shell

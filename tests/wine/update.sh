@@ -1,0 +1,272 @@
+#!/usr/bin/env bash
+# The Windows client's signed self-update under Wine, against a feed server of the test's own on
+# loopback (port 8616: run it in a network namespace of its own, tests/support/isolated.sh).
+# The test-mode clients of cmake/UpdateTestClients.cmake trust the key made in the build folder;
+# this script signs each feed with openssl and checks, one case a start of the old client:
+# a dead server, an older and the same version: nothing said, nothing fetched but the feed;
+# a feed signed with another key: said once, no installer fetched; a tampered installer:
+# downloaded, refused, nothing installed; No: nothing fetched, and asked again at the next
+# start; a cancelled download (Esc): the dialog closes silently;
+# the newer signed build: offered, downloaded with progress, installed silently, the old client
+# ends and the new one starts, its version resource the new version. After each case nothing of
+# ours is left in %TEMP%. Screenshots: build/e2e/wine-update-prompt.png,
+# build/e2e/wine-update-progress.png, build/e2e/wine-update-refused.png (the installer) and
+# build/e2e/wine-update-refused-feed.png (the feed).
+#   tests/wine/update.sh [build/windows]
+# TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+source scripts/setup.sh
+source tests/e2e_steps.sh
+source tests/wine/prefix.sh
+build=${1:-build/windows}
+dir=$build/update-test
+[ -f "$dir/settings.sh" ] && [ -f "$dir/old/Talvor.exe" ] && [ -f "$dir/new/Talvor.exe" ] ||
+  { echo "FAILED: $dir: the update test clients are not built (cmake --build --preset windows)"; exit 1; }
+source "$dir/settings.sh"
+old_exe=$(realpath "$dir/old/Talvor.exe")
+new_exe=$(realpath "$dir/new/Talvor.exe")
+key=$(realpath "$dir/key.pem")
+out=build/e2e
+mkdir -p "$out"
+
+export WINEDEBUG=-all WINEPREFIX=$(mktemp -d) WINEDLLOVERRIDES="winemenubuilder.exe=d"
+work=$(mktemp -d)
+site=$work/site/updates
+requests=$work/requests.log
+mkdir -p "$site"
+server=""
+cleanup() {
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  e2e_cleanup
+  rm -rf "$WINEPREFIX" "$work"
+}
+trap cleanup EXIT
+
+talvor_start_xvfb || exit 1
+pids+=("$XVFB_PID")
+wine_test_prefix || { echo "FAILED: the Wine prefix"; exit 1; }
+winpath() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
+temp=$(winpath '%TEMP%')
+installed="$(winpath '%LOCALAPPDATA%')/Programs/Talvor-0/Talvor.exe"
+[ -d "$temp" ] || { echo "FAILED: no temporary folder in the prefix"; exit 1; }
+
+# --- what the operator publishes ---------------------------------------------------------------
+makensis -V1 -WX -DCHANNEL=0 -DVERSION="$new_version" -DEXE="$new_exe" \
+  -DICON="$PWD/resources/art/app.ico" -DOUTFILE="$work/Talvor-0-setup.exe" \
+  packaging/windows/installer.nsi || { echo "FAILED: makensis"; exit 1; }
+openssl ecparam -name prime256v1 -genkey -noout -out "$work/other-key.pem" 2>/dev/null
+# The feed of the contract: six lines, then the P-256 signature of their SHA-256 as r||s hex.
+write_feed() {  # version installer-the-size-and-hash-are-of private-key
+  printf 'talvor-update 1\nchannel 0\nversion %s\nfile Talvor-0-setup.exe\nsize %s\nsha256 %s\n' \
+    "$1" "$(stat -c %s "$2")" "$(sha256sum "$2" | cut -d' ' -f1)" >"$work/head"
+  openssl dgst -sha256 -sign "$3" -out "$work/sig.der" "$work/head" || return 1
+  local sig
+  sig=$(python3 - "$work/sig.der" <<'PY'
+import sys
+der = open(sys.argv[1], "rb").read()
+def integer(at):
+    assert der[at] == 2
+    n = der[at + 1]
+    return int.from_bytes(der[at + 2:at + 2 + n], "big"), at + 2 + n
+r, at = integer(2)
+s, _ = integer(at)
+print((r.to_bytes(32, "big") + s.to_bytes(32, "big")).hex())
+PY
+) || return 1
+  { cat "$work/head"; printf 'signature %s\n' "$sig"; } >"$site/Talvor-0-update.txt"
+}
+start_server() {  # bytes per second for the installer, 0 for full speed
+  stop_server
+  /usr/bin/python3 tests/wine/update/serve.py "$work/site" 8616 "$requests" "$1" &
+  server=$!
+  local i
+  for i in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:8616/" && return 0; sleep 0.1; done
+  echo "FAILED: the feed server did not start"
+  return 1
+}
+stop_server() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  server=""
+}
+
+# --- the client and its windows ----------------------------------------------------------------
+# The launcher is the big window with its caption; the boxes it asks with carry the same one.
+windows_titled() { xdotool search --onlyvisible --name "$1" 2>/dev/null; }
+find_sized() {  # title, then "big" or "small": sets found
+  local w
+  found=""
+  for w in $(windows_titled "$1"); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if { [ "$2" = big ] && ((WIDTH > 1000)); } || { [ "$2" = small ] && ((WIDTH < 1000)); }; then
+      found=$w
+    fi
+  done
+  [ -n "$found" ]
+}
+launcher() { find_sized '^Talvor1\.0$' big; }
+box() { find_sized '^Talvor1\.0$' small && boxwin=$found; }
+no_box() { ! box; }
+progress() { find_sized '^更新客户端$' small && progresswin=$found; }
+no_progress() { ! progress; }
+wait_for() {  # tenths of a second, then a command to repeat until it succeeds
+  local deadline=$(($(date +%s%N) / 100000000 + $1))
+  shift
+  until "$@"; do
+    (($(date +%s%N) / 100000000 < deadline)) || return 1
+    sleep 0.2
+  done
+}
+key_to() { xdotool windowfocus --sync "$1" 2>/dev/null; sleep 0.3; xdotool key --delay 150 "$2"; sleep 1; }
+fetched() { grep -c -- "$1" "$requests" 2>/dev/null || true; }
+feed_fetched() { [ "$(fetched update.txt)" -gt 0 ]; }
+ours_in_temp() { find "$temp" -maxdepth 1 -iname 'TalvorUpdate-*' | wc -l; }
+temp_clean() { [ "$(ours_in_temp)" = 0 ]; }
+start_old() {
+  : >"$requests"
+  wine "$old_exe" >/dev/null 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  check "$case: the old client's launcher shows" wait_for 600 launcher
+}
+end_clients() {
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  wait "$app" 2>/dev/null
+}
+shot() { /usr/bin/import -window root "$out/$1" 2>/dev/null && echo "screenshot: $out/$1"; }
+
+# --- silent cases ------------------------------------------------------------------------------
+case="dead server"
+start_old
+sleep 12
+check "$case: nothing is said" no_box
+check "$case: the launcher stays" launcher
+check "$case: nothing in %TEMP%" temp_clean
+end_clients
+
+start_server 0 || exit 1
+for silent in "older 0.9.9" "same 1.0" "same $old_version"; do
+  read -r case version <<<"$silent"
+  write_feed "$version" "$work/Talvor-0-setup.exe" "$key" || { echo "FAILED: signing"; exit 1; }
+  case="$case version $version"
+  start_old
+  check "$case: the feed is fetched" wait_for 300 feed_fetched
+  sleep 6
+  check "$case: nothing is said" no_box
+  check "$case: no installer is fetched" test "$(fetched setup.exe)" = 0
+  check "$case: nothing in %TEMP%" temp_clean
+  end_clients
+done
+
+# --- a feed signed with another key ------------------------------------------------------------
+case="another key"
+write_feed "$new_version" "$work/Talvor-0-setup.exe" "$work/other-key.pem"
+cp "$work/Talvor-0-setup.exe" "$site/"
+start_old
+check "$case: a message box shows" wait_for 300 box
+sleep 1
+shot wine-update-refused-feed.png
+key_to "$boxwin" Return
+check "$case: said once: the box goes and none follows" wait_for 50 no_box
+sleep 3
+check "$case: ... and none follows" no_box
+check "$case: no installer is fetched" test "$(fetched setup.exe)" = 0
+check "$case: nothing in %TEMP%" temp_clean
+end_clients
+
+# --- a tampered installer ----------------------------------------------------------------------
+case="tampered installer"
+write_feed "$new_version" "$work/Talvor-0-setup.exe" "$key"
+python3 - "$work/Talvor-0-setup.exe" "$site/Talvor-0-setup.exe" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[len(data) // 2] ^= 0x01
+open(sys.argv[2], "wb").write(data)
+PY
+start_old
+check "$case: the update is offered" wait_for 300 box
+key_to "$boxwin" Return
+check "$case: the installer is fetched" wait_for 300 eval '[ "$(fetched setup.exe)" -gt 0 ]'
+check "$case: a message box says it is refused" wait_for 300 box
+sleep 1
+shot wine-update-refused.png
+key_to "$boxwin" Return
+check "$case: the box goes" wait_for 50 no_box
+check "$case: nothing is installed" test ! -e "$installed"
+check "$case: the launcher stays" launcher
+check "$case: nothing in %TEMP%" temp_clean
+end_clients
+
+# --- No, then a later start -------------------------------------------------------------------
+case="no"
+cp "$work/Talvor-0-setup.exe" "$site/"
+write_feed "$new_version" "$work/Talvor-0-setup.exe" "$key"
+for start in first later; do
+  start_old
+  check "$case, $start start: the update is offered" wait_for 300 box
+  key_to "$boxwin" n
+  check "$case, $start start: the box goes" wait_for 50 no_box
+  sleep 2
+  check "$case, $start start: nothing is downloaded" test "$(fetched setup.exe)" = 0
+  check "$case, $start start: the player plays on" launcher
+  end_clients
+done
+check "$case: nothing in %TEMP%" temp_clean
+
+# --- a cancelled download ----------------------------------------------------------------------
+case="cancel"
+cp "$work/Talvor-0-setup.exe" "$site/"
+start_server 20000 || exit 1
+start_old
+check "$case: the update is offered" wait_for 300 box
+key_to "$boxwin" Return
+check "$case: the progress dialog shows" wait_for 100 progress
+sleep 2
+key_to "$progresswin" Escape
+check "$case: Esc closes the dialog" wait_for 150 no_progress
+sleep 2
+check "$case: nothing is said" no_box
+check "$case: nothing is installed" test ! -e "$installed"
+check "$case: the launcher stays" launcher
+check "$case: nothing in %TEMP%" wait_for 50 temp_clean
+end_clients
+
+# --- the newer signed build --------------------------------------------------------------------
+case="newer build"
+start_server 150000 || exit 1
+start_old
+check "$case: the update is offered" wait_for 300 box
+sleep 1
+shot wine-update-prompt.png
+key_to "$boxwin" Return
+check "$case: the progress dialog shows" wait_for 100 progress
+sleep 2
+shot wine-update-progress.png
+old_ended() { ! kill -0 "$app" 2>/dev/null; }
+check "$case: the old client ends" wait_for 600 old_ended
+check "$case: the new client is installed" wait_for 300 test -f "$installed"
+version_of() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.find(struct.pack("<I", 0xFEEF04BD))
+ms, ls = struct.unpack_from("<II", data, at + 8)
+print("%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF))
+PY
+}
+installed_version=$(version_of "$installed")
+check "$case: the installed client's version resource is $new_version ($installed_version)" \
+  test "$installed_version" = "$new_version.0"
+check "$case: the installer starts the new client" wait_for 600 launcher
+new_running() { pgrep -af 'Programs.Talvor-0.Talvor\.exe' >/dev/null; }
+check "$case: the running client is the installed one" new_running
+check "$case: nothing in %TEMP% (the installer's file goes once it has ended)" wait_for 400 temp_clean
+sleep 3
+check "$case: the new client, on the same version, says nothing" no_box
+end_clients
+
+echo "update under Wine: $failures failure(s)"
+((failures == 0))
