@@ -80,7 +80,7 @@ Win32UpdateServices::~Win32UpdateServices() {
   if (downloadSession_) downloadSession_->Close();
   for (std::thread& t : workers_) t.join();
   for (const auto& timer : timers_) KillTimer(window_.Handle(), timer.first);
-  if (progress_) delete progress_;
+  progress_.reset();
 }
 
 void Win32UpdateServices::Post(std::function<void()> f) {
@@ -208,7 +208,7 @@ void Win32UpdateServices::Tell(const std::string& text) {
 
 void Win32UpdateServices::ShowProgress(std::function<void()> cancel) {
   if (progress_) return;
-  progress_ = new update::TUpdateProgress(Application);
+  progress_ = std::make_unique<update::TUpdateProgress>(Application);
   progress_->OnCancel = std::move(cancel);
   // The launcher waits while its replacement downloads: nothing there to start meanwhile.
   if (TForm* main = Application->MainForm()) main->SetEnabled(false);
@@ -221,8 +221,7 @@ void Win32UpdateServices::SetProgress(int percent) {
 
 void Win32UpdateServices::CloseProgress() {
   if (TForm* main = Application->MainForm()) main->SetEnabled(true);
-  delete progress_;
-  progress_ = nullptr;
+  progress_.reset();
 }
 
 void Win32UpdateServices::EndClient() {

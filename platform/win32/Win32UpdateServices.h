@@ -60,7 +60,7 @@ class Win32UpdateServices : public update::UpdateServices {
   std::unique_ptr<InternetSession> downloadSession_;
   std::atomic<bool> cancel_{false};
   std::vector<std::thread> workers_;
-  update::TUpdateProgress* progress_ = nullptr;
+  std::unique_ptr<update::TUpdateProgress> progress_;
 };
 
 }  // namespace ui::win32
