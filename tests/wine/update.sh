@@ -58,25 +58,9 @@ makensis -V1 -WX -DCHANNEL=0 -DVERSION="$new_version" -DEXE="$new_exe" \
   -DICON="$PWD/resources/art/app.ico" -DOUTFILE="$work/Talvor-0-setup.exe" \
   packaging/windows/installer.nsi || { echo "FAILED: makensis"; exit 1; }
 openssl ecparam -name prime256v1 -genkey -noout -out "$work/other-key.pem" 2>/dev/null
-# The feed of the contract: six lines, then the P-256 signature of their SHA-256 as r||s hex.
+# The operator's own feed writer, so the client is held to what ./package publishes.
 write_feed() {  # version installer-the-size-and-hash-are-of private-key
-  printf 'talvor-update 1\nchannel 0\nversion %s\nfile Talvor-0-setup.exe\nsize %s\nsha256 %s\n' \
-    "$1" "$(stat -c %s "$2")" "$(sha256sum "$2" | cut -d' ' -f1)" >"$work/head"
-  openssl dgst -sha256 -sign "$3" -out "$work/sig.der" "$work/head" || return 1
-  local sig
-  sig=$(python3 - "$work/sig.der" <<'PY'
-import sys
-der = open(sys.argv[1], "rb").read()
-def integer(at):
-    assert der[at] == 2
-    n = der[at + 1]
-    return int.from_bytes(der[at + 2:at + 2 + n], "big"), at + 2 + n
-r, at = integer(2)
-s, _ = integer(at)
-print((r.to_bytes(32, "big") + s.to_bytes(32, "big")).hex())
-PY
-) || return 1
-  { cat "$work/head"; printf 'signature %s\n' "$sig"; } >"$site/Talvor-0-update.txt"
+  packaging/windows/write-feed.sh "$3" "$2" 0 "$1" "$site/Talvor-0-update.txt"
 }
 start_server() {  # bytes per second for the installer, 0 for full speed
   stop_server
