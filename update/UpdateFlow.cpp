@@ -1,5 +1,7 @@
 #include "update/UpdateFlow.h"
 
+#include <string_view>
+
 namespace update {
 
 const char kAskText[] =
@@ -13,10 +15,13 @@ const char kInstallerNotStarted[] =
     "无法启动更新安装程序，已经删除下载的文件。请从官方网站下载客户端。";
 
 std::string AskText(const std::string& newer, const std::string& own) {
-  std::string text = kAskText;
-  text.replace(text.find("%1"), 2, newer);
-  text.replace(text.find("%2"), 2, own);
-  return text;
+  // Built by pieces: GCC 12 at -O3 misreads string::replace here as an overlapping copy.
+  const std::string_view text = kAskText;
+  const std::size_t first = text.find("%1"), second = text.find("%2");
+  std::string out(text.substr(0, first));
+  out.append(newer).append(text.substr(first + 2, second - first - 2)).append(own);
+  out.append(text.substr(second + 2));
+  return out;
 }
 
 UpdateFlow::UpdateFlow(UpdateServices& services, UpdateSettings settings)
