@@ -38,6 +38,12 @@ FormWindow::FormWindow(NativeHost& host, const NativeStyle& style) : SurfaceWind
   core_.Connect(window, "delete-event", OnDelete, this);
   core_.Connect(window, "window-state-event", OnWindowState, this);
   core_.Connect(surface_, "size-allocate", OnSurfaceAllocated, this);
+  // After the host's paint: when the first form's skin has reached the window.
+  g_signal_connect_after(surface_, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer) {
+                           TraceStartupOnce("first-paint");
+                           return FALSE;
+                         }),
+                         nullptr);
   core_.ConnectFocus(window);
   core_.layoutChanged = [this] { ShapeChanged(); };
   SetOwner(style.owner, style.appWindow);

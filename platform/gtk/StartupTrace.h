@@ -4,5 +4,7 @@
 namespace ui::gtk {
 
 void TraceStartup(const char* step, const char* detail = nullptr);
+// The same, only the first time a step happens in the process.
+void TraceStartupOnce(const char* step);
 
 }  // namespace ui::gtk
