@@ -9,6 +9,7 @@ both on this process's monotonic clock, is the start-up figure. Run through benc
 import argparse
 import importlib.util
 import os
+import random
 import shutil
 import signal
 import statistics
@@ -44,6 +45,9 @@ HANDOFF_SCRIPT = (
 # The static variant of the login page: the news frame's ticker (and anything else) stands still.
 STILL_STYLE = "<style>*, *::before, *::after { animation: none !important; transition: none !important; }</style>\n"
 MODES = ("ticker", "static", "game")
+# Seconds every stop waits, so that one program's ending (chromium writes its profile out and
+# its helpers take a while to go) does not fall on the next one's start.
+STOP_GAP = 1.0
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -151,6 +155,15 @@ def tree(root):
     return out
 
 
+def pss_by_process(pids):
+    """PSS in MiB of each process of a tree, by its command name (the same names added)."""
+    out = {}
+    for pid in pids:
+        name = describe(pid)
+        out[name] = out.get(name, 0) + pss_kib([pid]) / 1024
+    return out
+
+
 def pss_kib(pids):
     total = 0
     for pid in pids:
@@ -197,10 +210,14 @@ def wakeups(pid):
 # ---- the programs ----
 
 class Program:
-    def __init__(self, name, argv_for, env_extra=None):
+    def __init__(self, name, argv_for, env_extra=None, paint_mark=None, hands_off=False):
         self.name = name
         self.argv_for = argv_for  # (profile dir, address to open) -> argv
         self.env_extra = env_extra or {}
+        # The word that starts the program's "<word> <CLOCK_MONOTONIC us> first-paint" line on
+        # stderr, for the programs that say when their window was first painted.
+        self.paint_mark = paint_mark
+        self.hands_off = hands_off  # logs in through the scripted login and hands off
 
     def start(self, profile, log, url):
         env = dict(os.environ)
@@ -235,7 +252,7 @@ def stop(proc):
         os.killpg(proc.pid, signal.SIGKILL)
     except (ProcessLookupError, PermissionError):
         pass
-    time.sleep(0.2)
+    time.sleep(STOP_GAP)
 
 
 def start_and_wait(program, site, profile, log, args, url, beacon=BEACON):
@@ -251,30 +268,110 @@ def start_and_wait(program, site, profile, log, args, url, beacon=BEACON):
     return proc, t0, when - t0, mark
 
 
-def measure(program, site, args, workdir, urls):
-    """The login page with its animated ticker: onload fresh and warm, memory, CPU."""
+def first_paint(program, logpath, t0):
+    """Seconds from exec to the first paint the program reported in this start's log."""
+    if not program.paint_mark:
+        return None
+    for line in Path(logpath).read_text(errors="replace").splitlines():
+        parts = line.split()
+        if len(parts) >= 3 and parts[0] == program.paint_mark and parts[2] == "first-paint":
+            return int(parts[1]) / 1e6 - t0
+    return None
+
+
+class Figures:
+    """Every start's figures of one program, by name; one value per round."""
+
+    def __init__(self):
+        self.values = {}
+        self.steady = self.game_steady = self.still = None
+        self.pss_by = self.game_pss_by = {}  # the last round's
+
+    def add(self, key, value):
+        if value is not None:
+            self.values.setdefault(key, []).append(value)
+
+    def median(self, key):
+        v = self.values.get(key)
+        return statistics.median(v) if v else None
+
+
+def login_round(program, site, args, workdir, urls, n, figures, last):
+    """One fresh start and one warm start on its profile: onload, first paint, PSS."""
     site.mode = "ticker"
-    cold, warm = [], []
-    steady = None
-    logpath = workdir / f"{program.name}.log"
-    with open(logpath, "a") as log:
-        for i in range(args.runs):
-            profile = workdir / f"{program.name}-{i}"
-            profile.mkdir()
-            proc, _, t, _ = start_and_wait(program, site, profile, log, args, urls["login"])
-            cold.append(t)
+    profile = workdir / f"{program.name}-{n}"
+    profile.mkdir()
+    for kind in ("cold", "warm"):
+        logpath = workdir / f"{program.name}-{n}-{kind}.log"
+        with open(logpath, "w") as log:
+            proc, t0, t, _ = start_and_wait(program, site, profile, log, args, urls["login"])
+        figures.add(kind, t)
+        if kind == "cold":
             time.sleep(args.linger)  # let the profile be written out before it is reused
+        else:
+            time.sleep(args.settle)
+            figures.add("pss", pss_kib(tree(proc.pid)) / 1024)
+            if last:
+                figures.pss_by = pss_by_process(tree(proc.pid))
+                figures.steady = steady_state(proc, args.idle)
+        stop(proc)
+        figures.add(f"paint_{kind}", first_paint(program, logpath, t0))
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+def game_round(program, site, args, workdir, urls, n, figures, last):
+    """The game state from a fresh profile. A program that hands off logs in through the
+    scripted login and must hand over to its game window; the others open the game page."""
+    site.mode = "game"
+    profile = workdir / f"{program.name}-game-{n}"
+    profile.mkdir()
+    url = urls["login"] if program.hands_off else urls["game"]
+    with open(workdir / f"{program.name}-game-{n}.log", "w") as log:
+        proc, t0, t, mark = start_and_wait(program, site, profile, log, args, url, GAME_BEACON)
+    figures.add("game", t)
+    if program.hands_off:
+        game = site.find("/game?", mark, 0)
+        clicked = parse_qs(urlsplit(game[2]).query).get("t") if game else None
+        if not clicked:
             stop(proc)
-            proc, _, t, _ = start_and_wait(program, site, profile, log, args, urls["login"])
-            warm.append(t)
-            if i == args.runs - 1:
-                time.sleep(args.settle)
-                steady = steady_state(proc, args.idle)
-            stop(proc)
-            shutil.rmtree(profile, ignore_errors=True)
-    return {"cold": statistics.median(cold) * 1000, "warm": statistics.median(warm) * 1000,
-            "pss": steady["pss"], "idle": steady["cpu"], "idle_own": steady["own_cpu"],
-            "idle_wake": steady["own_wakeups"], "cold_all": cold, "warm_all": warm}
+            raise SystemExit(f"bench: {program.name}'s game request carries no click time: "
+                             f"{game and game[2]}")
+        figures.add("handoff", game[1] - int(clicked[0]) / 1000)
+        beacon = site.find(HANDOFF_BEACON, mark, 0)
+        if beacon is not None:
+            figures.add("handoff_beacon", game[0] - beacon[0])
+    time.sleep(args.settle)
+    figures.add("game_pss", pss_kib(tree(proc.pid)) / 1024)
+    if last:
+        figures.game_pss_by = pss_by_process(tree(proc.pid))
+        figures.game_steady = steady_state(proc, args.idle)
+    stop(proc)
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+def measure_all(programs, site, args, workdir, urls):
+    """Every program once per round, fresh and warm and in the game state, in an order drawn
+    anew each round (a turning order would keep every program behind the same neighbour): a
+    change in the machine's load falls on every program alike, and each round's ratios compare
+    starts made seconds apart."""
+    figures = {p.name: Figures() for p in programs}
+    loads = [os.getloadavg()[0]]
+    draw = random.Random(args.seed)
+    for n in range(args.rounds):
+        last = n == args.rounds - 1
+        turn = draw.sample(programs, len(programs))
+        print(f"bench: round {n + 1}/{args.rounds} ({', '.join(p.name for p in turn)}), "
+              f"load {os.getloadavg()[0]:.2f}", flush=True)
+        for program in turn:
+            login_round(program, site, args, workdir, urls, n, figures[program.name], last)
+        for program in turn:
+            game_round(program, site, args, workdir, urls, n, figures[program.name], last)
+        loads.append(os.getloadavg()[0])
+    for program in programs:
+        print(f"bench: {program.name}, static page ...", flush=True)
+        figures[program.name].still = measure_static(program, site, args, workdir, urls)
+    loads.append(os.getloadavg()[0])
+    return figures, loads
 
 
 def measure_static(program, site, args, workdir, urls):
@@ -282,51 +379,13 @@ def measure_static(program, site, args, workdir, urls):
     site.mode = "static"
     profile = workdir / f"{program.name}-static"
     profile.mkdir()
-    with open(workdir / f"{program.name}.log", "a") as log:
+    with open(workdir / f"{program.name}-static.log", "a") as log:
         proc, _, _, _ = start_and_wait(program, site, profile, log, args, urls["login"])
         time.sleep(args.settle)
         steady = steady_state(proc, args.idle)
         stop(proc)
     shutil.rmtree(profile, ignore_errors=True)
-    return {"still": steady["cpu"], "still_own": steady["own_cpu"], "still_wake": steady["own_wakeups"],
-            "still_by": steady["by_process"]}
-
-
-def measure_game(program, site, args, workdir, urls, handoff):
-    """The game state. With handoff, the login page logs in by itself and the program must
-    hand over to its game window; without, the program opens the game page directly."""
-    site.mode = "game"
-    times, handoffs, beacon_gaps = [], [], []
-    steady = None
-    with open(workdir / f"{program.name}.log", "a") as log:
-        for i in range(args.runs):
-            profile = workdir / f"{program.name}-game-{i}"
-            profile.mkdir()
-            url = urls["login"] if handoff else urls["game"]
-            proc, t0, t, mark = start_and_wait(program, site, profile, log, args, url, GAME_BEACON)
-            times.append(t)
-            if handoff:
-                game = site.find("/game?", mark, 0)
-                clicked = parse_qs(urlsplit(game[2]).query).get("t") if game else None
-                if not clicked:
-                    stop(proc)
-                    raise SystemExit(f"bench: {program.name}'s game request carries no click time: "
-                                     f"{game and game[2]}")
-                handoffs.append(game[1] - int(clicked[0]) / 1000)
-                beacon = site.find(HANDOFF_BEACON, mark, 0)
-                if beacon is not None:
-                    beacon_gaps.append(game[0] - beacon[0])
-            if i == args.runs - 1:
-                time.sleep(args.settle)
-                steady = steady_state(proc, args.idle)
-            stop(proc)
-            shutil.rmtree(profile, ignore_errors=True)
-    out = {"game": statistics.median(times) * 1000, "game_all": times, "game_pss": steady["pss"],
-           "game_cpu": steady["cpu"], "game_by": steady["by_process"]}
-    if handoff:
-        out.update(handoff=statistics.median(handoffs) * 1000, handoff_all=handoffs,
-                   handoff_beacon_all=beacon_gaps)
-    return out
+    return steady
 
 
 def describe(pid):
@@ -424,101 +483,154 @@ def exe_size(path):
     return path.stat().st_size / (1024 * 1024) if path.exists() else None
 
 
-def table(results, rows, width=44):
-    names = list(results)
-    ours, peers = names[0], names[1:]
-    print(f"{'':{width}}" + "".join(f"{n:>10}" for n in names) + "".join(f"{ours + '/' + p:>16}" for p in peers))
-    for title, key, fmt in rows:
-        have = [n for n in names if key in results[n]]
-        if not have:
-            continue
-        line = f"{title:{width}}" + "".join(
-            f"{fmt.format(results[n][key]) if key in results[n] else '-':>10}" for n in names)
-        for p in peers:
-            if key in results[ours] and key in results[p] and results[p][key]:
-                line += f"{results[ours][key] / results[p][key]:>15.2f}x"
-            else:
-                line += f"{'-':>16}"
-        print(line)
+def fmt(value, spec):
+    return "-" if value is None else spec.format(value)
 
 
-def ms_list(values):
-    return " ".join(f"{t * 1000:.0f}" for t in values)
+LOGIN_ROWS = [
+    ("onload, fresh profile (ms)", "cold", 1000, "{:.0f}"),
+    ("onload, warm profile (ms)", "warm", 1000, "{:.0f}"),
+    ("first paint, fresh profile (ms)", "paint_cold", 1000, "{:.0f}"),
+    ("first paint, warm profile (ms)", "paint_warm", 1000, "{:.0f}"),
+    ("PSS of the process tree (MiB)", "pss", 1, "{:.1f}"),
+]
+GAME_ROWS = [
+    ("hand-off: click to game request (ms)", "handoff", 1000, "{:.1f}"),
+    ("exec to game onload, fresh (ms)", "game", 1000, "{:.0f}"),
+    ("game-state PSS of the tree (MiB)", "game_pss", 1, "{:.1f}"),
+]
 
 
-def report(results, exe, args):
-    names = list(results)
-    ours = names[0]
-    idle = f"{args.idle:.0f} s"
+def round_ratio(a, b, key):
+    """Median of the rounds' own ratios, where both programs have the figure in that round."""
+    x, y = a.values.get(key, []), b.values.get(key, [])
+    if not x or len(x) != len(y):
+        return None
+    return statistics.median(p / q for p, q in zip(x, y) if q)
+
+
+def ratio(a, b, key):
+    x, y = a.median(key), b.median(key)
+    return None if x is None or not y else x / y
+
+
+def report(figures, clients, loads, exe, args):
+    names = list(figures)
+    width = 40
     print()
-    print("Login page")
-    table(results, [
-        ("onload, fresh profile (median ms)", "cold", "{:.0f}"),
-        ("onload, warm profile (median ms)", "warm", "{:.0f}"),
-        ("PSS of the process tree (MiB)", "pss", "{:.1f}"),
-        (f"CPU, animated ticker, {idle} (ms)", "idle", "{:.0f}"),
-        ("  of it the program's own process (ms)", "idle_own", "{:.0f}"),
-        (f"CPU, static page, {idle} (ms)", "still", "{:.0f}"),
-        ("  of it the program's own process (ms)", "still_own", "{:.0f}"),
-        ("  own process's context switches", "still_wake", "{:.0f}"),
-    ])
+    print(f"Medians of {args.rounds} interleaved rounds; 1-min load average "
+          f"{min(loads):.2f} to {max(loads):.2f} (start {loads[0]:.2f}, end {loads[-1]:.2f})")
+    print(f"{'':{width}}" + "".join(f"{n:>10}" for n in names))
+    steady = {
+        f"CPU, animated ticker, {args.idle:.0f} s (ms)": lambda f: f.steady and f.steady["cpu"],
+        "  of it the program's own process (ms)": lambda f: f.steady and f.steady["own_cpu"],
+        f"CPU, static page, {args.idle:.0f} s (ms)": lambda f: f.still and f.still["cpu"],
+        "  of it the program's own process (ms)": lambda f: f.still and f.still["own_cpu"],
+        "  own process's context switches": lambda f: f.still and f.still["own_wakeups"],
+        f"CPU, game animating, {args.idle:.0f} s (ms)": lambda f: f.game_steady and f.game_steady["cpu"],
+    }
+    for title, key, scale, spec in LOGIN_ROWS + GAME_ROWS:
+        cells = [figures[n].median(key) for n in names]
+        print(f"{title:{width}}" + "".join(
+            f"{fmt(None if c is None else c * scale, spec):>10}" for c in cells))
+    for title, get in steady.items():
+        print(f"{title:{width}}" + "".join(f"{fmt(get(figures[n]), '{:.0f}'):>10}" for n in names))
     print()
-    print(f"Game page ({ours}: through the scripted login and the hand-off; the others open it directly)")
-    table(results, [
-        ("hand-off: click to game request (median ms)", "handoff", "{:.1f}"),
-        ("exec to game onload, fresh (median ms)", "game", "{:.0f}"),
-        ("PSS of the process tree (MiB)", "game_pss", "{:.1f}"),
-        (f"CPU, game animating, {idle} (ms)", "game_cpu", "{:.0f}"),
-    ])
+    print("Ratios: median of the rounds' own ratios (in brackets: ratio of the medians)")
+    pairs = [(c, p) for c in clients for p in names if p != c and p not in clients]
+    pairs += [(clients[0], c) for c in clients[1:]]
+    print(f"{'':{width}}" + "".join(f"{c + '/' + p:>18}" for c, p in pairs))
+    for title, key, _, _ in LOGIN_ROWS + GAME_ROWS:
+        cells = []
+        for c, p in pairs:
+            r, m = round_ratio(figures[c], figures[p], key), ratio(figures[c], figures[p], key)
+            cells.append("-" if m is None else f"{fmt(r, '{:.2f}')} ({m:.2f})")
+        if any(cell != "-" for cell in cells):
+            print(f"{title:{width}}" + "".join(f"{cell:>18}" for cell in cells))
     print()
     for n in names:
-        r = results[n]
-        print(f"{n}: login fresh {ms_list(r['cold_all'])} ms; warm {ms_list(r['warm_all'])} ms; "
-              f"game {ms_list(r['game_all'])} ms")
-        if "handoff_all" in r:
-            print(f"{n}: hand-off {' '.join(f'{t * 1000:.1f}' for t in r['handoff_all'])} ms (click stamp); "
-                  f"{' '.join(f'{t * 1000:.1f}' for t in r['handoff_beacon_all'])} ms (from the beacon's arrival)")
-        busy = ", ".join(f"{k} {v:.0f}" for k, v in sorted(r["still_by"].items(), key=lambda kv: -kv[1]))
-        print(f"{n}: static page CPU by process (ms): {busy}")
-        busy = ", ".join(f"{k} {v:.0f}" for k, v in sorted(r["game_by"].items(), key=lambda kv: -kv[1]))
-        print(f"{n}: game state CPU by process (ms): {busy}")
+        f = figures[n]
+        print(f"{n}: " + "; ".join(
+            f"{key} " + " ".join(f"{v * 1000:.0f}" if key not in ("pss", "game_pss") else f"{v:.0f}"
+                                 for v in f.values[key])
+            for key in ("cold", "warm", "paint_cold", "paint_warm", "pss", "game", "game_pss")
+            if key in f.values))
+        if "handoff" in f.values:
+            print(f"{n}: hand-off {' '.join(f'{t * 1000:.1f}' for t in f.values['handoff'])} ms "
+                  f"(click stamp); {' '.join(f'{t * 1000:.1f}' for t in f.values.get('handoff_beacon', []))}"
+                  " ms (from the beacon's arrival)")
+        for what, by in (("login page", f.pss_by), ("game state", f.game_pss_by)):
+            if by:
+                print(f"{n}: PSS by process, {what}, last round (MiB): " +
+                      ", ".join(f"{k} {v:.1f}" for k, v in sorted(by.items(), key=lambda kv: -kv[1])))
+        if f.still:
+            busy = ", ".join(f"{k} {v:.0f}" for k, v in sorted(f.still["by_process"].items(), key=lambda kv: -kv[1]))
+            print(f"{n}: static page CPU by process (ms): {busy}")
     if exe is not None:
         print(f"Talvor.exe: {exe:.2f} MiB ({exe * 1024 * 1024:.0f} bytes)")
     else:
         print("Talvor.exe: not built")
     print()
-    r = results
+    ours = figures[clients[0]]
+
+    def under(key, peer, factor):
+        r = ratio(ours, figures[peer], key) if peer in figures else None
+        return r is not None and r <= factor
+
     checks = [
-        ("onload <= 0.90x surf", r[ours]["cold"] <= 0.90 * r["surf"]["cold"]),
-        ("onload <= 0.75x chromium", r[ours]["cold"] <= 0.75 * r["chromium"]["cold"]),
-        ("PSS <= 0.85x surf", r[ours]["pss"] <= 0.85 * r["surf"]["pss"]),
-        ("idle CPU zero on the static login page", r[ours]["still"] == 0),
-        ("hand-off to the game request < 50 ms", r[ours]["handoff"] < 50),
-        ("game-state PSS <= 1.05x surf on the game page", r[ours]["game_pss"] <= 1.05 * r["surf"]["game_pss"]),
+        ("onload, fresh <= 1.10x the floor", under("cold", "floor", 1.10)),
+        ("onload, warm <= 1.10x the floor", under("warm", "floor", 1.10)),
+        ("onload, fresh and warm, under surf", under("cold", "surf", 1.0) and under("warm", "surf", 1.0)),
+        ("onload, fresh and warm, under chromium",
+         under("cold", "chromium", 1.0) and under("warm", "chromium", 1.0)),
+        ("PSS <= 1.10x the floor, login page", under("pss", "floor", 1.10)),
+        ("PSS <= 1.10x the floor, game state", under("game_pss", "floor", 1.10)),
+        ("onload <= 0.90x surf", under("cold", "surf", 0.90)),
+        ("onload <= 0.75x chromium", under("cold", "chromium", 0.75)),
+        ("PSS <= 0.85x surf", under("pss", "surf", 0.85)),
+        ("idle CPU zero on the static login page", bool(ours.still) and ours.still["cpu"] == 0),
+        ("hand-off to the game request <= 50 ms", (ours.median("handoff") or 1e9) <= 0.050),
+        ("game-state PSS <= 1.05x surf on the game page", under("game_pss", "surf", 1.05)),
         ("Talvor.exe <= 1 MiB", exe is not None and exe <= 1.0),
     ]
+    for before in [c for c in clients if c == "before"]:
+        for key, what in (("paint_cold", "fresh"), ("paint_warm", "warm")):
+            r = ratio(ours, figures[before], key)
+            checks.append((f"first paint, {what}, no later than {before} (<= 1.05x)",
+                           r is not None and r <= 1.05))
     for text, ok in checks:
         print(f"  {'met ' if ok else 'MISS'}  {text}")
 
 
 def main():
+    global STOP_GAP
     p = argparse.ArgumentParser(description=__doc__)
     p.add_argument("--client", required=True, help="the release client, built against bench/channels.tsv")
     p.add_argument("--port", type=int, default=8691, help="the site's port, as in bench/channels.tsv")
     p.add_argument("--channel", type=int, default=15, help="the client's channel")
     p.add_argument("--exe", default=str(ROOT / "build" / "windows" / "Talvor.exe"))
-    p.add_argument("--runs", type=int, default=5, help="starts per program and profile state")
+    p.add_argument("--floor", help="the floor program (bench/floor), built with the bench")
+    p.add_argument("--before", help="another build of the client, measured beside this one "
+                   "(say, the last commit's); the same as --other before=PATH")
+    p.add_argument("--other", action="append", default=[], metavar="NAME=PATH",
+                   help="one more build of the client under a name of its own; may be repeated")
+    p.add_argument("--rounds", type=int, default=9, help="interleaved rounds: starts per program "
+                   "and profile state")
+    p.add_argument("--runs", type=int, default=5, help="with --trace: fresh starts traced")
+    p.add_argument("--seed", type=int, default=1, help="seed of the rounds' orders")
+    p.add_argument("--gap", type=float, default=STOP_GAP, help="seconds of rest after each stop")
     p.add_argument("--idle", type=float, default=10.0, help="seconds of idling measured")
     p.add_argument("--settle", type=float, default=3.0,
                    help="seconds after the load before memory and idle CPU are read")
     p.add_argument("--linger", type=float, default=1.0, help="seconds a fresh profile stays open")
     p.add_argument("--timeout", type=float, default=30.0)
-    p.add_argument("--only", help="comma-separated subset of talvor,surf,chromium")
+    p.add_argument("--only", help="comma-separated subset of floor,surf,chromium,talvor,before")
     p.add_argument("--trace", action="store_true",
                    help="only show where the client's start-up time goes (TALVOR_TRACE_STARTUP)")
     p.add_argument("--game", action="store_true",
                    help="with --trace: through the scripted login and the hand-off to the game page's load")
     args = p.parse_args()
+    STOP_GAP = args.gap
 
     base = f"http://127.0.0.1:{args.port}"
     urls = {"login": f"{base}/ch/{args.channel}/login", "game": f"{base}/game?ch={args.channel}&sid=1001"}
@@ -527,22 +639,36 @@ def main():
     if os.geteuid() == 0:
         chromium_flags.insert(0, "--no-sandbox")
     client = str(Path(args.client).resolve())
-    programs = [
-        Program("talvor", lambda d, url: [client]),  # its address is built in
+    traced = {"TALVOR_TRACE_STARTUP": "1"}  # for the first paint; the rest of the trace is ignored
+    programs = []
+    if args.floor:
+        floor = str(Path(args.floor).resolve())
+        programs.append(Program("floor", lambda d, url: [floor, url], paint_mark="bench-floor"))
+    programs += [
         Program("surf", lambda d, url: ["/usr/bin/surf", url]),
         Program("chromium", lambda d, url: ["/usr/bin/chromium", *chromium_flags,
                                             f"--user-data-dir={d / 'chromium'}", f"--app={url}"]),
+        # Its address is built in.
+        Program("talvor", lambda d, url: [client], traced, "talvor-trace", hands_off=True),
     ]
+    others = ([f"before={args.before}"] if args.before else []) + args.other
+    for other in others:
+        name, _, path = other.partition("=")
+        if not name or not path or name in ("floor", "surf", "chromium", "talvor"):
+            raise SystemExit(f"bench: --other wants NAME=PATH with a name of its own, not {other!r}")
+        build = str(Path(path).resolve())
+        programs.append(Program(name, lambda d, url, build=build: [build], traced, "talvor-trace",
+                                hands_off=True))
     if args.only:
         keep = args.only.split(",")
         programs = [pr for pr in programs if pr.name in keep]
+    clients = [pr.name for pr in programs if pr.hands_off]
 
     try:
         site = Site(args.port)
     except OSError as e:
         raise SystemExit(f"bench: cannot serve the bench site on 127.0.0.1:{args.port}: {e.strerror}")
     workdir = Path(tempfile.mkdtemp(prefix="talvor-bench-"))
-    results = {}
     if args.trace:
         try:
             site.mode = "game" if args.game else "ticker"
@@ -552,24 +678,11 @@ def main():
             shutil.rmtree(workdir, ignore_errors=True)
         return
     try:
-        for program in programs:
-            print(f"bench: {program.name} ...", flush=True)
-            r = measure(program, site, args, workdir, urls)
-            r.update(measure_static(program, site, args, workdir, urls))
-            r.update(measure_game(program, site, args, workdir, urls, handoff=program.name == "talvor"))
-            results[program.name] = r
+        figures, loads = measure_all(programs, site, args, workdir, urls)
     finally:
         site.close()
-    if len(results) == 3:
-        report(results, exe_size(Path(args.exe)), args)
-    else:
-        for name, r in results.items():
-            print(f"{name}: onload fresh {r['cold']:.0f} ms, warm {r['warm']:.0f} ms, "
-                  f"PSS {r['pss']:.1f} MiB, CPU ticker {r['idle']:.0f} ms, static {r['still']:.0f} ms "
-                  f"(own process {r['still_own']:.0f} ms, {r['still_wake']} context switches); "
-                  f"game onload {r['game']:.0f} ms, PSS {r['game_pss']:.1f} MiB, CPU {r['game_cpu']:.0f} ms"
-                  + (f", hand-off {r['handoff']:.1f} ms" if "handoff" in r else ""))
-            print(f"  static page CPU by process (ms): {r['still_by']}")
+    if clients:
+        report(figures, clients, loads, exe_size(Path(args.exe)), args)
     shutil.rmtree(workdir, ignore_errors=True)
 
 
