@@ -137,11 +137,12 @@ class UpdateFlowTest : public ::testing::Test {
     return settings;
   }
   // Started, the login page done, the feed arrived.
-  void Arrive(std::optional<std::string> feed) {
-    flow_.Start();
-    flow_.LoginPageCompleted();
-    services_.feedDone(std::move(feed));
+  static void Arrive(UpdateFlow& flow, FakeServices& services, std::optional<std::string> feed) {
+    flow.Start();
+    flow.LoginPageCompleted();
+    services.feedDone(std::move(feed));
   }
+  void Arrive(std::optional<std::string> feed) { Arrive(flow_, services_, std::move(feed)); }
   std::vector<std::string> Told() const {
     std::vector<std::string> told;
     for (const std::string& line : services_.log)
@@ -208,9 +209,7 @@ TEST_F(UpdateFlowTest, WhatIsNotNewerOrNotOursIsSilent) {
   for (const Case& c : cases) {
     FakeServices services;
     UpdateFlow flow(services, settings_);
-    flow.Start();
-    flow.LoginPageCompleted();
-    services.feedDone(c.feed);
+    Arrive(flow, services, c.feed);
     EXPECT_TRUE(services.log.empty()) << c.what << ": " << services.log.front();
     EXPECT_EQ(flow.state(), UpdateFlow::State::Done) << c.what;
   }
@@ -243,9 +242,7 @@ TEST_F(UpdateFlowTest, AnInstallerFailingItsChecksIsRemovedNotRun) {
   for (const Case& c : cases) {
     FakeServices services;
     UpdateFlow flow(services, settings_);
-    flow.Start();
-    flow.LoginPageCompleted();
-    services.feedDone(SignedFeed(TestKey(0x11), "1.0.1"));
+    Arrive(flow, services, SignedFeed(TestKey(0x11), "1.0.1"));
     services.Deliver(c.bytes);
     const std::vector<std::string> tail(services.log.begin() + 2, services.log.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"close progress", "remove",
@@ -263,9 +260,7 @@ TEST_F(UpdateFlowTest, NoPlaysOnAndIsNotRemembered) {
   // The next start asks again: a fresh flow knows nothing of the last answer.
   FakeServices next;
   UpdateFlow again(next, settings_);
-  again.Start();
-  again.LoginPageCompleted();
-  next.feedDone(SignedFeed(TestKey(0x11), "1.0.1"));
+  Arrive(again, next, SignedFeed(TestKey(0x11), "1.0.1"));
   EXPECT_FALSE(next.log.empty());
 }
 
@@ -290,9 +285,7 @@ TEST_F(UpdateFlowTest, AFailedDownloadIsSaidAndAnInstallerThatWillNotStartIsRemo
   for (const Case& c : cases) {
     FakeServices services;
     UpdateFlow flow(services, settings_);
-    flow.Start();
-    flow.LoginPageCompleted();
-    services.feedDone(SignedFeed(TestKey(0x11), "1.0.1"));
+    Arrive(flow, services, SignedFeed(TestKey(0x11), "1.0.1"));
     services.downloadDone(DownloadResult{c.outcome, nullptr});
     EXPECT_EQ(services.log.back(), std::string("tell ") + c.told);
     EXPECT_EQ(services.log[services.log.size() - 2], "close progress");
@@ -301,9 +294,7 @@ TEST_F(UpdateFlowTest, AFailedDownloadIsSaidAndAnInstallerThatWillNotStartIsRemo
   FakeServices services;
   services.installerRuns = false;
   UpdateFlow flow(services, settings_);
-  flow.Start();
-  flow.LoginPageCompleted();
-  services.feedDone(SignedFeed(TestKey(0x11), "1.0.1"));
+  Arrive(flow, services, SignedFeed(TestKey(0x11), "1.0.1"));
   services.Deliver(kInstaller);
   const std::vector<std::string> tail(services.log.begin() + 2, services.log.end());
   EXPECT_EQ(tail, (std::vector<std::string>{"close progress", "run /S /RELAUNCH", "remove",
