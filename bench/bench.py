@@ -296,6 +296,16 @@ class Figures:
         return statistics.median(v) if v else None
 
 
+def settled_memory(proc, args, figures, key, last):
+    """Adds the tree's PSS once the page has settled; in the last round also returns its split
+    by process and the CPU it uses at rest."""
+    time.sleep(args.settle)
+    figures.add(key, pss_kib(tree(proc.pid)) / 1024)
+    if last:
+        return pss_by_process(tree(proc.pid)), steady_state(proc, args.idle)
+    return None
+
+
 def login_round(program, site, args, workdir, urls, n, figures, last):
     """One fresh start and one warm start on its profile: onload, first paint, PSS."""
     site.mode = "ticker"
@@ -309,11 +319,9 @@ def login_round(program, site, args, workdir, urls, n, figures, last):
         if kind == "cold":
             time.sleep(args.linger)  # let the profile be written out before it is reused
         else:
-            time.sleep(args.settle)
-            figures.add("pss", pss_kib(tree(proc.pid)) / 1024)
-            if last:
-                figures.pss_by = pss_by_process(tree(proc.pid))
-                figures.steady = steady_state(proc, args.idle)
+            at_rest = settled_memory(proc, args, figures, "pss", last)
+            if at_rest:
+                figures.pss_by, figures.steady = at_rest
         stop(proc)
         figures.add(f"paint_{kind}", first_paint(program, logpath, t0))
     shutil.rmtree(profile, ignore_errors=True)
@@ -340,11 +348,9 @@ def game_round(program, site, args, workdir, urls, n, figures, last):
         beacon = site.find(HANDOFF_BEACON, mark, 0)
         if beacon is not None:
             figures.add("handoff_beacon", game[0] - beacon[0])
-    time.sleep(args.settle)
-    figures.add("game_pss", pss_kib(tree(proc.pid)) / 1024)
-    if last:
-        figures.game_pss_by = pss_by_process(tree(proc.pid))
-        figures.game_steady = steady_state(proc, args.idle)
+    at_rest = settled_memory(proc, args, figures, "game_pss", last)
+    if at_rest:
+        figures.game_pss_by, figures.game_steady = at_rest
     stop(proc)
     shutil.rmtree(profile, ignore_errors=True)
 
@@ -483,8 +489,8 @@ def exe_size(path):
     return path.stat().st_size / (1024 * 1024) if path.exists() else None
 
 
-def fmt(value, spec):
-    return "-" if value is None else spec.format(value)
+def fmt(value, pattern):
+    return "-" if value is None else pattern.format(value)
 
 
 LOGIN_ROWS = [
@@ -529,10 +535,10 @@ def report(figures, clients, loads, exe, args):
         "  own process's context switches": lambda f: f.still and f.still["own_wakeups"],
         f"CPU, game animating, {args.idle:.0f} s (ms)": lambda f: f.game_steady and f.game_steady["cpu"],
     }
-    for title, key, scale, spec in LOGIN_ROWS + GAME_ROWS:
+    for title, key, scale, pattern in LOGIN_ROWS + GAME_ROWS:
         cells = [figures[n].median(key) for n in names]
         print(f"{title:{width}}" + "".join(
-            f"{fmt(None if c is None else c * scale, spec):>10}" for c in cells))
+            f"{fmt(None if c is None else c * scale, pattern):>10}" for c in cells))
     for title, get in steady.items():
         print(f"{title:{width}}" + "".join(f"{fmt(get(figures[n]), '{:.0f}'):>10}" for n in names))
     print()
