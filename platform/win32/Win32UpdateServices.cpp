@@ -80,7 +80,7 @@ Win32UpdateServices::~Win32UpdateServices() {
   if (downloadSession_) downloadSession_->Close();
   for (std::thread& t : workers_) t.join();
   for (const auto& timer : timers_) KillTimer(window_.Handle(), timer.first);
-  progress_.reset();
+  progress_.Close();
 }
 
 void Win32UpdateServices::Post(std::function<void()> f) {
@@ -188,40 +188,36 @@ void Win32UpdateServices::CancelDownload() {
 }
 
 HWND Win32UpdateServices::OwnerWindow() const {
-  if (progress_ && progress_->HandleAllocated()) return static_cast<HWND>(progress_->Handle());
+  const TForm* dialog = progress_.Dialog();
+  if (!dialog && Application) dialog = Application->MainForm();
+  return dialog && dialog->HandleAllocated() ? static_cast<HWND>(dialog->Handle()) : nullptr;
+}
+
+// The standard box over our window, titled as the launcher.
+int Win32UpdateServices::Box(const std::string& text, UINT style) const {
   TForm* main = Application ? Application->MainForm() : nullptr;
-  return main && main->HandleAllocated() ? static_cast<HWND>(main->Handle()) : nullptr;
+  const std::wstring title = Widen(main ? main->Caption() : String("Talvor"));
+  return MessageBoxW(OwnerWindow(), Widen(text).c_str(), title.c_str(), style);
 }
 
 bool Win32UpdateServices::Ask(const std::string& text) {
-  TForm* main = Application ? Application->MainForm() : nullptr;
-  const std::wstring title = Widen(main ? main->Caption() : String("Talvor"));
-  return MessageBoxW(OwnerWindow(), Widen(text).c_str(), title.c_str(),
-                     MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return Box(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void Win32UpdateServices::Tell(const std::string& text) {
-  TForm* main = Application ? Application->MainForm() : nullptr;
-  const std::wstring title = Widen(main ? main->Caption() : String("Talvor"));
-  MessageBoxW(OwnerWindow(), Widen(text).c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
+  Box(text, MB_OK | MB_ICONWARNING);
 }
 
 void Win32UpdateServices::ShowProgress(std::function<void()> cancel) {
-  if (progress_) return;
-  progress_ = std::make_unique<update::TUpdateProgress>(Application);
-  progress_->OnCancel = std::move(cancel);
-  // The launcher waits while its replacement downloads: nothing there to start meanwhile.
-  if (TForm* main = Application->MainForm()) main->SetEnabled(false);
-  progress_->Show();
+  progress_.Show(std::move(cancel));
 }
 
 void Win32UpdateServices::SetProgress(int percent) {
-  if (progress_) progress_->SetPercent(percent);
+  progress_.SetPercent(percent);
 }
 
 void Win32UpdateServices::CloseProgress() {
-  if (TForm* main = Application->MainForm()) main->SetEnabled(true);
-  progress_.reset();
+  progress_.Close();
 }
 
 void Win32UpdateServices::EndClient() {

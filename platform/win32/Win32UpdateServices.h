@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "update/UpdateProgress.h"
+#include "update/ProgressWindow.h"
 #include "update/UpdateServices.h"
 // After the ui/ headers (platform/win32/Win32.h).
 #include "platform/win32/HelperWindow.h"
@@ -50,6 +50,7 @@ class Win32UpdateServices : public update::UpdateServices {
   void Post(std::function<void()> f);
   std::optional<LRESULT> Handle(UINT msg, WPARAM wParam, LPARAM lParam);
   HWND OwnerWindow() const;
+  int Box(const std::string& text, UINT style) const;
 
   HelperWindow window_;
   std::mutex mutex_;
@@ -60,7 +61,7 @@ class Win32UpdateServices : public update::UpdateServices {
   std::unique_ptr<InternetSession> downloadSession_;
   std::atomic<bool> cancel_{false};
   std::vector<std::thread> workers_;
-  std::unique_ptr<update::TUpdateProgress> progress_;
+  update::ProgressWindow progress_;
 };
 
 }  // namespace ui::win32

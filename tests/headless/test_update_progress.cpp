@@ -1,6 +1,7 @@
 // The update's progress dialog, our own form: the bar and percentage follow the download, and
 // the cancel button answers Esc, Enter, Space and the mouse alike, once.
 #include "tests/support/HeadlessFixture.h"
+#include "update/ProgressWindow.h"
 #include "update/UpdateProgress.h"
 
 using testing_support::HeadlessTest;
@@ -66,4 +67,28 @@ TEST_F(UpdateProgressTest, EscapeLeavesAFormWithoutACancelButtonAlone) {
   Press(VK_ESCAPE);
   EXPECT_EQ(Form3->CheckBox2->Checked(), ticked);
   EXPECT_EQ(cancels_, 0);
+}
+
+class ProgressWindowTest : public HeadlessTest {
+ protected:
+  void SetUp() override { StartClient(15); }
+};
+
+TEST_F(ProgressWindowTest, TheLauncherWaitsWhileItShowsAndIsUsableOnceItCloses) {
+  int cancels = 0;
+  update::ProgressWindow window;
+  window.Show([&] { ++cancels; });
+  update::TUpdateProgress* first = window.Dialog();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(Form1->Enabled());
+  window.Show([] {});  // shown once: the second call keeps the first dialog and its handler
+  EXPECT_EQ(window.Dialog(), first);
+  window.SetPercent(40);
+  EXPECT_EQ(first->Label2->Caption(), "40%");
+  first->Button1Click(first);
+  EXPECT_EQ(cancels, 1);
+  window.Close();
+  EXPECT_EQ(window.Dialog(), nullptr);
+  EXPECT_TRUE(Form1->Enabled());
+  window.SetPercent(60);  // after the close nothing is left to set
 }
