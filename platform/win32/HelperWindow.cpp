@@ -1,3 +1,4 @@
+#include "platform/win32/MessagePump.h"
 #include "ui/Exception.h"
 
 #include "platform/win32/HResultText.h"
@@ -43,7 +44,13 @@ LRESULT CALLBACK HelperWindow::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
   }
   auto* self = reinterpret_cast<HelperWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (self && self->handler_) {
-    if (const std::optional<LRESULT> result = self->handler_(msg, wParam, lParam)) return *result;
+    // Windows frames cannot be unwound: an error of the handler is shown and dropped here.
+    try {
+      if (const std::optional<LRESULT> result = self->handler_(msg, wParam, lParam)) return *result;
+    } catch (...) {
+      ReportUncaught(std::current_exception());
+      return 0;
+    }
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

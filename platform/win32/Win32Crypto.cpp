@@ -41,11 +41,11 @@ struct Key {
 Sha256Hasher::Sha256Hasher() {
   if (!Ok(BCryptOpenAlgorithmProvider(&alg_, BCRYPT_SHA256_ALGORITHM, nullptr, 0))) {
     alg_ = nullptr;
-    throw Exception("SHA-256 is not available");
+    throw Exception("系统的SHA-256校验不可用，无法检查更新文件。");
   }
   if (!Ok(BCryptCreateHash(alg_, &hash_, nullptr, 0, nullptr, 0, 0))) {
     BCryptCloseAlgorithmProvider(alg_, 0);
-    throw Exception("SHA-256 is not available");
+    throw Exception("系统的SHA-256校验不可用，无法检查更新文件。");
   }
 }
 
@@ -58,7 +58,8 @@ void Sha256Hasher::Add(const void* data, std::size_t size) {
   auto* bytes = static_cast<UCHAR*>(const_cast<void*>(data));
   while (size > 0) {
     const ULONG part = ULONG(size > 0x40000000 ? 0x40000000 : size);
-    if (!Ok(BCryptHashData(hash_, bytes, part, 0))) throw Exception("SHA-256 failed");
+    if (!Ok(BCryptHashData(hash_, bytes, part, 0)))
+      throw Exception("系统的SHA-256校验出错，无法检查更新文件。");
     bytes += part;
     size -= part;
   }
@@ -67,7 +68,7 @@ void Sha256Hasher::Add(const void* data, std::size_t size) {
 update::Sha256Digest Sha256Hasher::Finish() {
   update::Sha256Digest digest{};
   if (!Ok(BCryptFinishHash(hash_, digest.data(), ULONG(digest.size()), 0)))
-    throw Exception("SHA-256 failed");
+    throw Exception("系统的SHA-256校验出错，无法检查更新文件。");
   return digest;
 }
 
@@ -102,7 +103,7 @@ std::wstring RandomHex(std::size_t bytes) {
   std::vector<UCHAR> random(bytes);
   if (!Ok(BCryptGenRandom(nullptr, random.data(), ULONG(random.size()),
                           BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
-    throw Exception("no random numbers");
+    throw Exception("系统无法生成随机数，无法保存更新文件。");
   static const wchar_t kDigits[] = L"0123456789abcdef";
   std::wstring text;
   for (UCHAR b : random) {

@@ -5,6 +5,8 @@
 // dialog manager's character set, late binding (execScript's fallback, error text, assignment
 // by reference) and the document mode written for this executable. A fake active object and
 // fake page objects stand in where Wine has no HTML engine.
+// An error thrown by a hidden helper window's handler (the update's worker results arrive that
+// way) ends at the window's own frame, and the window keeps working.
 //   HostChecks.exe log-file            runs the checks, one PASS:/FAIL: line each
 //   HostChecks.exe log-file exit       ends through ui::ExitProcess with a live browser
 //   HostChecks.exe log-file audio      the platform's mute against the process's audio session
@@ -24,6 +26,7 @@
 #include "platform/win32/ComPtr.h"
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
+#include "platform/win32/HelperWindow.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/OleContainer.h"
 #include "platform/win32/OleValues.h"
@@ -663,6 +666,21 @@ int AudioChecks(Platform& platform, bool deviceExpected) {
   return failures ? 1 : 0;
 }
 
+// EAbort is the silent error: the handler's error is caught at the window's frame, not shown.
+void HelperWindowChecks() {
+  int calls = 0;
+  HelperWindow window([&](UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (msg != WM_APP + 1) return {};
+    ++calls;
+    if (calls == 1) throw EAbort("aborted");
+    return 7;
+  });
+  const LRESULT first = SendMessageW(window.Handle(), WM_APP + 1, 0, 0);
+  Check(calls == 1 && first == 0, "a helper window's handler that throws ends at its own frame");
+  const LRESULT second = SendMessageW(window.Handle(), WM_APP + 1, 0, 0);
+  Check(calls == 2 && second == 7, "the helper window still answers after the error");
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -688,6 +706,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     EventArgumentChecks();
     AutomationChecks();
     PlatformChecks(*platform);
+    HelperWindowChecks();
   } catch (const std::exception& e) {
     Check(false, std::string("unexpected error: ") + e.what());
   }
