@@ -8,7 +8,25 @@
 
 namespace ui {
 
+const Pixels& TBitmap::Data() const {
+  if (purged_) {
+    auto decoded = DecodeImage(FindResource(resource_));
+    if (!decoded) throw EResourceError("Picture '" + resource_ + "' is not a readable image");
+    pixels_ = std::move(*decoded);
+    purged_ = false;
+  }
+  return pixels_;
+}
+
+void TBitmap::Purge() {
+  if (resource_.empty() || purged_) return;
+  std::vector<std::uint32_t>().swap(pixels_.argb);
+  purged_ = true;
+}
+
 void TBitmap::SetPixels(Pixels pixels) {
+  resource_.clear();
+  purged_ = false;
   pixels_ = std::move(pixels);
   hasAlpha_ = std::any_of(pixels_.argb.begin(), pixels_.argb.end(),
                           [](std::uint32_t p) { return (p >> 24) != 0xFF; });
@@ -17,7 +35,9 @@ void TBitmap::SetPixels(Pixels pixels) {
 
 void TBitmap::Assign(const TBitmap& other) {
   if (&other == this) return;
-  pixels_ = other.pixels_;
+  pixels_ = other.Data();
+  resource_ = other.resource_;
+  purged_ = false;
   hasAlpha_ = other.hasAlpha_;
   Changed();
 }
@@ -30,6 +50,7 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data, const String& na
 
 void TBitmap::LoadFromResourceName(const String& name) {
   LoadFromBytes(FindResource(name), name);
+  resource_ = name;
 }
 
 void TBitmap::Changed() {

@@ -15,7 +15,8 @@ class TBitmap : public TObject {
   int Height() const { return pixels_.height; }
   bool Empty() const { return pixels_.Empty(); }
   bool HasAlpha() const { return hasAlpha_; }
-  const Pixels& Data() const { return pixels_; }
+  // A picture given back by Purge is decoded again here.
+  const Pixels& Data() const;
 
   void SetPixels(Pixels pixels);
   // Copies the picture (assignment, not sharing).
@@ -23,12 +24,18 @@ class TBitmap : public TObject {
   // Decodes a PNG, BMP or ICO image; raises EResourceError when it cannot.
   void LoadFromBytes(std::span<const std::uint8_t> data, const String& name);
   void LoadFromResourceName(const String& name);
+  // Gives back the pixels of a picture loaded from a resource, which can be decoded again; the
+  // size stays. For the pictures of a window that may stay hidden for hours.
+  void Purge();
+  bool Purged() const { return purged_; }
 
   TNotifyEvent OnChange;
 
  private:
   void Changed();
-  Pixels pixels_;
+  mutable Pixels pixels_;
+  String resource_;  // where the pixels came from, if they can be decoded again
+  mutable bool purged_ = false;
   bool hasAlpha_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/DialogKeys.h"
+#include "ui/StdCtrls.h"
 
 namespace ui {
 
@@ -55,8 +56,17 @@ void TForm::SetVisible(bool visible) {
                 area.Top + (area.Height() - r.Height()) / 2, r.Width(), r.Height());
     }
   }
+  const bool hiding = !visible && Visible();
   TWinControl::SetVisible(visible);
   if (visible && Native()) Native()->BringToFront();
+  if (hiding) PurgePictures();
+}
+
+// A hidden window's skins are decoded again when it is next painted: the launcher stays hidden
+// behind the game for the whole session, and its background alone is megabytes.
+void TForm::PurgePictures() {
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* image = dynamic_cast<TImage*>(Components(i))) image->Picture().Purge();
 }
 
 void TForm::Show() {

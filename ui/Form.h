@@ -62,6 +62,7 @@ class TForm : public TWinControl {
   NativeForm* NativeFormOf() const;
 
  private:
+  void PurgePictures();
   void ApplyMinSize(int& width, int& height) const;
   NativeHandle OwnerHandle() const;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;

@@ -22,6 +22,7 @@
 #include "platform/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 
 #include "platform/gtk/ControlWindows.h"
 #include "platform/gtk/EventLoop.h"
@@ -43,6 +44,7 @@ constexpr char kLogDomain[] = "talvor";
 constexpr int VK_CAPITAL = 0x14, VK_NUMLOCK = 0x90;
 // Bounds one ProcessMessages call: some sources (idle ones) are always pending.
 constexpr int kMaxIterations = 1000;
+constexpr int kLargeBlockBytes = 256 * 1024;
 
 WidgetCore& SurfaceOf(NativeWindow* parent) {
   WidgetCore* core = parent ? WidgetCore::FromHandle(parent->Handle()) : nullptr;
@@ -61,6 +63,10 @@ GdkMonitor* PrimaryMonitor() {
 
 GtkPlatform::GtkPlatform() : codec_(AnsiCodec::LocaleCharset()) {
   TraceStartup("backend");
+  // A fixed threshold: glibc's own rises to the largest block freed so far, after which the
+  // pages' backing stores and our skins' paint buffers come and go inside the heap, which then
+  // never shrinks. With a fixed one they are mapped apart and given back whole when freed.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   if (!gtk_init_check(nullptr, nullptr)) throw Exception("无法连接到图形显示。");
   runtime_ = std::make_unique<Runtime>();
   InstallEventHandler();

@@ -178,3 +178,41 @@ TEST_F(HandoffTest, ChannelOneRefusesWhatIsNoWebAddress) {
   EXPECT_TRUE(Native(*Form1).IsVisible());
   EXPECT_EQ(platform().MessageBoxes().size(), 1u);
 }
+
+TEST_F(HandoffTest, HiddenLauncherGivesBackItsBackgroundAndPaintsItWholeWhenShownAgain) {
+  StartClient(15);
+  const Pixels shown = Native(*Form1).Render();
+  TBitmap& background = Form1->Image1->Picture();
+  ASSERT_FALSE(background.Empty());
+  const TSize size{background.Width(), background.Height()};
+  bool cancel = false;
+  BeforeNavigate("client://loadgame|http://game.example/1", cancel);
+  ASSERT_TRUE(InGame());
+  EXPECT_TRUE(background.Purged());
+  EXPECT_EQ((TSize{background.Width(), background.Height()}), size);
+  Form1->Show();
+  EXPECT_EQ(Native(*Form1).Render().argb, shown.argb);
+  EXPECT_FALSE(background.Purged());
+}
+
+TEST(PictureTest, OnlyAPictureThatCanBeDecodedAgainIsGivenBack) {
+  TBitmap made;
+  made.SetPixels(Pixels{2, 1, {0xFF102030u, 0xFF405060u}});
+  made.Purge();
+  EXPECT_FALSE(made.Purged());
+  EXPECT_EQ(made.Data().argb, (std::vector<std::uint32_t>{0xFF102030u, 0xFF405060u}));
+
+  TBitmap skin;
+  skin.LoadFromResourceName("Bitmap_1");
+  const std::vector<std::uint32_t> decoded = skin.Data().argb;
+  TBitmap copy;
+  copy.Assign(skin);
+  skin.Purge();
+  copy.Purge();
+  EXPECT_TRUE(skin.Purged() && copy.Purged());
+  EXPECT_EQ(copy.Data().argb, decoded);
+  // A picture set in memory over a skin is no longer the skin's to give back.
+  skin.SetPixels(Pixels{2, 1, {0xFF102030u, 0xFF405060u}});
+  skin.Purge();
+  EXPECT_EQ(skin.Data().argb, made.Data().argb);
+}
