@@ -649,7 +649,12 @@ def main():
     programs = []
     if args.floor:
         floor = str(Path(args.floor).resolve())
-        programs.append(Program("floor", lambda d, url: [floor, url], paint_mark="bench-floor"))
+        # The game page at the size of the client's game window: the backing stores that show
+        # it grow with its pixels.
+        sized = ["--game-window"]
+        programs.append(Program(
+            "floor", lambda d, url: [floor, *(sized if url == urls["game"] else []), url],
+            paint_mark="bench-floor"))
     programs += [
         Program("surf", lambda d, url: ["/usr/bin/surf", url]),
         Program("chromium", lambda d, url: ["/usr/bin/chromium", *chromium_flags,

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -25,16 +26,32 @@ bool HaveRenderNode() {
   return false;
 }
 
+// The launcher's size, or with "--game-window" the size the client's game window takes (four
+// fifths of the work area each way), so that the floor shows the game page with as many pixels.
+void SizeWindow(GtkWindow* window, bool gameWindow) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!gameWindow || !monitor) {
+    gtk_window_set_default_size(window, 1134, 691);
+    return;
+  }
+  GdkRectangle work;
+  gdk_monitor_get_workarea(monitor, &work);
+  gtk_window_set_default_size(window, int(work.width * 0.8), int(work.height * 0.8));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_floor URL\n");
+  const bool gameWindow = argc == 3 && std::string_view(argv[1]) == "--game-window";
+  if (argc != 2 && !gameWindow) {
+    std::fprintf(stderr, "usage: bench_floor [--game-window] URL\n");
     return 2;
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 1134, 691);
+  SizeWindow(GTK_WINDOW(window), gameWindow);
   GtkWidget* view = webkit_web_view_new();
   if (!HaveRenderNode())
     webkit_settings_set_hardware_acceleration_policy(
@@ -43,7 +60,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect_after(window, "draw", G_CALLBACK(FirstPaint), nullptr);
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[argc - 1]);
   gtk_widget_show_all(window);
   gtk_main();
   return 0;
