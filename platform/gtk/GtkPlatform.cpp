@@ -33,6 +33,7 @@
 #include "platform/gtk/PopupMenu.h"
 #include "platform/gtk/StartupTrace.h"
 #include "platform/gtk/TrayIcon.h"
+#include "platform/gtk/WebContext.h"
 #include "platform/gtk/WebKitBrowser.h"
 #include "ui/Exception.h"
 
@@ -71,6 +72,8 @@ GtkPlatform::GtkPlatform() : codec_(AnsiCodec::LocaleCharset()) {
   runtime_ = std::make_unique<Runtime>();
   InstallEventHandler();
   TraceStartup("gtk-ready");
+  // While the forms load, the web process starts (see WebContext::StartWebProcess).
+  runtime_->Web().StartWebProcess();
 }
 
 GtkPlatform::~GtkPlatform() {

@@ -55,6 +55,7 @@ WebContext::WebContext() {
 }
 
 WebContext::~WebContext() {
+  if (dropIdle_) g_source_remove(dropIdle_);
   g_weak_ref_clear(&related_);
   forms_.reset();
 }
@@ -66,6 +67,12 @@ GtkWidget* WebContext::NewView() {
     AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
     LabelPageMenus(WEBKIT_WEB_VIEW(view));
     FollowPageAudio(WEBKIT_WEB_VIEW(view));
+    if (starter_ && related == G_OBJECT(starter_.get())) {
+      // Later views relate to this one: the starter does not stay.
+      g_weak_ref_set(&related_, view);
+      viewMade_ = true;
+      DropStarterWhenDone();
+    }
     return view;
   }
   auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
@@ -76,6 +83,44 @@ GtkWidget* WebContext::NewView() {
   FollowPageAudio(WEBKIT_WEB_VIEW(view));
   g_weak_ref_set(&related_, view);
   return view;
+}
+
+void WebContext::StartWebProcess() {
+  if (starter_) return;
+  if (GObject* related = static_cast<GObject*>(g_weak_ref_get(&related_))) {
+    g_object_unref(related);  // a view already loads
+    return;
+  }
+  starter_ = GRef<GtkWidget>::Sink(NewView());
+  g_signal_connect(starter_.get(), "load-changed", G_CALLBACK(OnStarterLoad), this);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(starter_.get()), "about:blank");
+  TraceStartup("web-process-asked");
+}
+
+void WebContext::OnStarterLoad(WebKitWebView*, WebKitLoadEvent event, gpointer p) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  auto* self = static_cast<WebContext*>(p);
+  self->starterLoaded_ = true;
+  TraceStartup("web-process-ready");
+  self->DropStarterWhenDone();
+}
+
+void WebContext::DropStarterWhenDone() {
+  if (!starterLoaded_ || !viewMade_ || !starter_ || dropIdle_) return;
+  // Not from inside the starter's own signal.
+  dropIdle_ = g_idle_add_full(
+      G_PRIORITY_DEFAULT_IDLE,
+      [](gpointer p) -> gboolean {
+        auto* self = static_cast<WebContext*>(p);
+        if (self->starter_) {
+          g_signal_handlers_disconnect_by_data(self->starter_.get(), self);
+          gtk_widget_destroy(self->starter_.get());
+          self->starter_ = GRef<GtkWidget>();
+        }
+        self->dropIdle_ = 0;
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
 }
 
 bool IsLoadableUri(const std::string& uri) {

@@ -22,6 +22,11 @@ class WebContext {
   // A new view (floating reference). Views after the first are related to a living one, so
   // they share its web process and settings.
   GtkWidget* NewView();
+  // Starts the web process now rather than at the first page's load: WebKit launches one only
+  // when a view loads something, and starting it takes longer than making the windows. A
+  // hidden view of ours loads an empty page; the library's first view is related to it, so
+  // it finds the process starting or running. The hidden view goes once both have happened.
+  void StartWebProcess();
   WebKitWebContext* Context() const { return context_.get(); }
   WebKitWebsiteDataManager* Data() const { return data_.get(); }
   // The post data of form submissions in any of our views.
@@ -34,6 +39,12 @@ class WebContext {
   GRef<WebKitUserContentManager> content_;
   std::unique_ptr<FormCapture> forms_;
   GWeakRef related_;
+  GRef<GtkWidget> starter_;  // the hidden view of StartWebProcess, while it is needed
+  bool starterLoaded_ = false;
+  bool viewMade_ = false;  // the library has a view of its own
+  guint dropIdle_ = 0;
+  void DropStarterWhenDone();
+  static void OnStarterLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 };
 
 // Whether WebKit can load the address: http, https, about, data, file and blob.

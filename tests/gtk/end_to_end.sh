@@ -41,6 +41,8 @@ start_client() {
   check "the login page shows no scroll bars" \
     test "$(grep -c "GET /ch/15/probe?overflow=hidden" "$log")" -ge "$1"
   check "the client is still running" kill -0 "$app"
+  # One web process: the one started early for the launcher is its page's, none is left over.
+  check "one web process serves the page" test "$(pgrep -c -x -P "$app" WebKitWebProces)" = 1
 }
 
 # Presses the close button of start $1 and expects exit code 0.
