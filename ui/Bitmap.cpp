@@ -8,11 +8,19 @@
 
 namespace ui {
 
+namespace {
+
+Pixels Decoded(std::span<const std::uint8_t> data, const String& name) {
+  auto decoded = DecodeImage(data);
+  if (!decoded) throw EResourceError("Picture '" + name + "' is not a readable image");
+  return std::move(*decoded);
+}
+
+}  // namespace
+
 const Pixels& TBitmap::Data() const {
   if (purged_) {
-    auto decoded = DecodeImage(FindResource(resource_));
-    if (!decoded) throw EResourceError("Picture '" + resource_ + "' is not a readable image");
-    pixels_ = std::move(*decoded);
+    pixels_ = Decoded(FindResource(resource_), resource_);
     purged_ = false;
   }
   return pixels_;
@@ -43,9 +51,7 @@ void TBitmap::Assign(const TBitmap& other) {
 }
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data, const String& name) {
-  auto decoded = DecodeImage(data);
-  if (!decoded) throw EResourceError("Picture '" + name + "' is not a readable image");
-  SetPixels(std::move(*decoded));
+  SetPixels(Decoded(data, name));
 }
 
 void TBitmap::LoadFromResourceName(const String& name) {
