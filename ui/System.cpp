@@ -56,6 +56,7 @@ void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is
   // kept. The client writes through stdio only, so iostreams stay out of the executable.
   std::fflush(nullptr);
+  CurrentPlatform().EndingProcess();
   std::_Exit(code);
 }
 

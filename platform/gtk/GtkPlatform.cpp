@@ -35,6 +35,7 @@
 #include "platform/gtk/TrayIcon.h"
 #include "platform/gtk/WebContext.h"
 #include "platform/gtk/WebKitBrowser.h"
+#include "platform/posix/ChildProcesses.h"
 #include "ui/Exception.h"
 
 namespace ui::gtk {
@@ -46,6 +47,14 @@ constexpr int VK_CAPITAL = 0x14, VK_NUMLOCK = 0x90;
 // Bounds one ProcessMessages call: some sources (idle ones) are always pending.
 constexpr int kMaxIterations = 1000;
 constexpr int kLargeBlockBytes = 256 * 1024;
+// A helper that still runs this long after its views and context are gone is not listening.
+constexpr std::chrono::milliseconds kHelperGrace{300};
+
+// WebKit's web, network and GPU processes, also after an upgrade replaced their file.
+bool IsEngineHelper(const std::string& exe) {
+  const std::size_t slash = exe.rfind('/');
+  return exe.compare(slash == std::string::npos ? 0 : slash + 1, 6, "WebKit") == 0;
+}
 
 WidgetCore& SurfaceOf(NativeWindow* parent) {
   WidgetCore* core = parent ? WidgetCore::FromHandle(parent->Handle()) : nullptr;
@@ -79,6 +88,15 @@ GtkPlatform::GtkPlatform() : codec_(AnsiCodec::LocaleCharset()) {
 GtkPlatform::~GtkPlatform() {
   RemoveEventHandler();
   runtime_.reset();
+  // The views and the context are gone, so a helper has been told to end; one that is too busy
+  // to notice must not go on spending the player's CPU and network after the client.
+  EndChildProcesses(IsEngineHelper, kHelperGrace);
+}
+
+void GtkPlatform::EndingProcess() {
+  // The views still hold their helpers, which would learn of our end only once they next look;
+  // nothing of ours is left for them to do.
+  EndChildProcesses(IsEngineHelper, std::chrono::milliseconds(0));
 }
 
 std::unique_ptr<NativeWindow> GtkPlatform::CreateNativeWindow(NativeHost& host,

@@ -49,6 +49,7 @@ class GtkPlatform : public Platform {
   void DebugOutput(const std::string& text) override;
   bool AudioMuted() override;
   void SetAudioMuted(bool muted) override;
+  void EndingProcess() override;
 
  private:
   // Made when the notification area is first asked about; icons share it.

@@ -36,6 +36,14 @@ bool Cancelled(const GError* error) {
                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
+// "about:blank" is only ever the placeholder a window shows before its first page. A page that
+// walks its history back to it would leave the window blank, with F5 reloading the blank.
+bool BackToPlaceholder(WebKitNavigationAction* action, const String& uri) {
+  return webkit_navigation_action_get_navigation_type(action) ==
+             WEBKIT_NAVIGATION_TYPE_BACK_FORWARD &&
+         uri == "about:blank";
+}
+
 // "Name: value" lines, as the original control takes extra request headers.
 void AddHeaders(WebKitURIRequest* request, const String& headers) {
   SoupMessageHeaders* target = webkit_uri_request_get_http_headers(request);
@@ -249,6 +257,11 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   }
   if (auto it = std::find(issued_.begin(), issued_.end(), uri); it != issued_.end())
     issued_.erase(it);
+  if (BackToPlaceholder(action, uri)) {
+    TraceStartup("placeholder-refused");
+    webkit_policy_decision_ignore(decision);
+    return;
+  }
   const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
   const bool submitted = type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                          type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
@@ -305,9 +318,11 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       self->cancelled_.clear();
       self->stopped_ = false;
       self->failed_ = false;
+      self->committed_ = false;
       self->link_->pending = false;
       break;
     case WEBKIT_LOAD_COMMITTED:
+      self->committed_ = true;
       if (self->replay_ != Replay::None) break;
       self->Fire(
           [self, uri] { self->events_.NavigateComplete2(self->OleObject(), OleVariant(uri)); });
@@ -338,6 +353,12 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar
   auto* self = static_cast<WebKitBrowser*>(p);
   if (self->CrashPageLoadFailed(error)) return TRUE;
   if (self->replay_ == Replay::Page && Cancelled(error)) return TRUE;  // replaced by its post
+  if (self->StoppedByPage(error)) {
+    // The page stopped its own load (window.stop): its document is as complete as it will
+    // get, and load-finished, which follows, completes it as any other.
+    TraceStartup("load-stopped", uri);
+    return TRUE;
+  }
   self->replay_ = Replay::None;
   self->failed_ = true;
   self->link_->pending = false;
@@ -345,6 +366,12 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar
   self->Fire([self] { self->events_.DownloadComplete(); });
   // Our own page says what failed; none for a load that was merely stopped or replaced.
   return ShowErrorPage(view, uri, error) || Cancelled(error);
+}
+
+bool WebKitBrowser::StoppedByPage(const GError* error) const {
+  // Not our own Stop, nor a load of ours that replaces it: those keep their own reports.
+  return committed_ && replay_ == Replay::None && !stopped_ && !link_->pending &&
+         g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
 }
 
 void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {

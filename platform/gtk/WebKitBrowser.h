@@ -47,6 +47,8 @@ class WebKitBrowser : public NativeBrowser {
   static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri,
                                GError* error, gpointer self);
+  // A load the page itself stopped after its document came.
+  bool StoppedByPage(const GError* error) const;
   static void OnTitle(GObject* view, GParamSpec* property, gpointer self);
   static GtkWidget* OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
 
@@ -72,6 +74,7 @@ class WebKitBrowser : public NativeBrowser {
   // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
   std::vector<String> issued_, cancelled_;
   bool failed_ = false;
+  bool committed_ = false;  // the load under way has its document
   bool finishing_ = false;
   bool stopped_ = false;  // WebKit may report loading for a moment after a stop
   bool downloadOwed_ = false;

@@ -23,6 +23,21 @@ void Check(HRESULT hr, const char* step) {
     throw Exception(String("网页浏览控件无法创建（") + step + "）：" + HResultText(hr));
 }
 
+// The control's navNoHistory: the new page takes the current one's place in the history.
+constexpr LONG kNoHistory = 0x2;
+
+// "about:blank" is only ever the placeholder a window shows before its first page; the page
+// that follows replaces it in the history, so that no page can walk back to a blank window.
+void ReplacePlaceholder(const String& current, const String& url, VARIANT& flags) {
+  if (current != "about:blank" || url == "about:blank") return;
+  if (V_VT(&flags) == VT_EMPTY || V_VT(&flags) == VT_ERROR) {
+    V_VT(&flags) = VT_I4;
+    V_I4(&flags) = kNoHistory;
+  } else if (V_VT(&flags) == VT_I4) {
+    V_I4(&flags) |= kNoHistory;
+  }
+}
+
 OleVariant Wrap(IDispatch* adopted) {
   if (!adopted) return {};
   return OleVariant(std::shared_ptr<AutomationObject>(
@@ -120,9 +135,10 @@ void Win32NativeBrowser::Activate() {
 
 void Win32NativeBrowser::Navigate(const String& url) {
   Bstr address(Widen(url));
-  Variant empty;
+  Variant flags, empty;
+  ReplacePlaceholder(LocationURL(), url, *flags.Get());
   const HRESULT hr =
-      browser_->Navigate(address.Get(), empty.Get(), empty.Get(), empty.Get(), empty.Get());
+      browser_->Navigate(address.Get(), flags.Get(), empty.Get(), empty.Get(), empty.Get());
   if (FAILED(hr)) throw Exception("无法打开“" + url + "”：" + HResultText(hr));
 }
 
@@ -132,6 +148,7 @@ void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
   Bstr address(Widen(url));
   Variant f, frame, post, head;
   ToVariant(flags, *f.Get());
+  ReplacePlaceholder(LocationURL(), url, *f.Get());
   ToVariant(targetFrameName, *frame.Get());
   // The control posts only a byte array; text is sent as the code page's bytes, as a form
   // of the page would send it, rather than be dropped without a word.

@@ -274,6 +274,9 @@ class Platform {
   // device muting does nothing and the sound reads as not muted.
   virtual bool AudioMuted() = 0;
   virtual void SetAudioMuted(bool muted) = 0;
+  // The process ends now, with no destructor run: whatever the backend started that would
+  // outlive it (helper processes) is ended first.
+  virtual void EndingProcess() {}
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
