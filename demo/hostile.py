@@ -152,6 +152,26 @@ def _cases():
                 f' setTimeout(function () {{ location.href = "{target}"; }}, 300);'
                 f' setTimeout(function () {{ window.open("{target}", "_blank"); }}, 600);',
                 body=f'<a id="go" href="{target}">go</a><iframe src="{target}"></iframe>')))
+
+    # What a game page may do once it is in play, to its own history, its load and the network.
+    add("history-back", "game", "history.back() once it has loaded",
+        ("page", HTML, script_page("history-back",
+                                   "setTimeout(function () { history.back(); }, 200);")))
+    add("history-go", "game", "a state of its own, then history.go(-2) and back keys",
+        ("page", HTML, script_page(
+            "history-go", 'history.pushState({}, "", location.href + "&state=1");'
+            "setTimeout(function () { history.go(-2); }, 200);"
+            "setTimeout(function () { history.go(-1); }, 500);")))
+    add("window-stop", "game", "window.stop() while an image still loads",
+        ("page", HTML, script_page(
+            "window-stop", "setTimeout(function () { window.stop(); }, 300);",
+            body='<img src="/hostile/hang-image" width="40" height="40">')))
+    add("beacon-storm", "game", "beacons to a closed port in a tight loop",
+        ("page", HTML, script_page(
+            "beacon-storm", "var n = 0; setInterval(function () { for (var i = 0; i < 10; i++) {"
+            f' navigator.sendBeacon("http://127.0.0.1:{DEAD_PORT}/b?" + n, "x");'
+            f' fetch("http://127.0.0.1:{DEAD_PORT}/f?" + n++, {{mode: "no-cors",'
+            ' keepalive: true}).catch(function () {}); } }, 10);')))
     return c
 
 
@@ -181,12 +201,12 @@ def _redirect(h, location):
     h.end_headers()
 
 
-def _hang(h):
+def _hang(h, content_type=HTML, start=b"<!DOCTYPE html><title>hang</title>"):
     h.send_response(HTTPStatus.OK)
-    h.send_header("Content-Type", HTML)
+    h.send_header("Content-Type", content_type)
     h.send_header("Content-Length", "100000")
     h.end_headers()
-    h.wfile.write(b"<!DOCTYPE html><title>hang</title>")
+    h.wfile.write(start)
     h.wfile.flush()
     # Never finishes the body; the connection is dropped when the client gives up.
     h.close_connection = True
@@ -232,11 +252,13 @@ def serve_case(h, name):
 
 
 def serve_helper(h, path, query):
-    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe and
-    /hostile/case/NAME, and /hostile/use?case=NAME&at=PLACE, which switches the case the
+    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe,
+    /hostile/hang-image and /hostile/case/NAME, and /hostile/use?case=NAME&at=PLACE, which switches the case the
     server serves in place of a page. False when path is none of them."""
     if path in ("/hostile/blank", "/hostile/probe"):
         _send(h, HTTPStatus.OK, page("blank", ""))
+    elif path == "/hostile/hang-image":
+        _hang(h, "image/png", png()[:40])  # a part of a picture, then nothing
     elif path == "/hostile/nest":
         text = (query.get("d") or ["1"])[0]
         depth = min(int(text), 30) if text.isdigit() else 1

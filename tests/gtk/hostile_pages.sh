@@ -24,6 +24,8 @@ out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site "$out"/table.txt
 e2e_client_env
+# No session bus: the tray icon takes the XEmbed path, into trayer.
+unset DBUS_SESSION_BUS_ADDRESS
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
 work=$(mktemp -d)
 trap 'e2e_cleanup; rm -rf "$fresh" "$work"' EXIT
@@ -38,8 +40,10 @@ started=$SECONDS
 # again), asked (no more than that it was asked for: it never answers), errorpage (the load
 # fails: the client's own page says so, and its reload button loads the address again). What
 # else: probe, dialog, errorpage (as above, checked), slow (the page may be too busy to answer
-# the client once), shot (a screenshot; of the dialog too, while it is open). Any dialog of the
-# client is dismissed in every case.
+# the client once), shot (a screenshot; of the dialog too, while it is open), game (the case is
+# a game page's only: it runs after the hand-off alone, and the game must stay in play: its page
+# shown, F5 loading and showing it again, F9 hiding it to the tray and the icon bringing it
+# back). Any dialog of the client is dismissed in every case.
 cases="
 frameset          finished  shot
 xhtml             finished  shot
@@ -74,6 +78,10 @@ attachment-html   ended     shot
 file-scheme       probe     probe
 javascript-scheme probe     probe
 unknown-scheme    probe     probe
+history-back      probe     probe,game,shot
+history-go        probe     probe,game
+window-stop       probe     probe,game,shot
+beacon-storm      probe     probe,game
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
@@ -206,6 +214,7 @@ run_case() {
     ((keep_dialog)) || dismiss
     [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
     case_checks "$name" "$home"
+    [[ $flags == *game* ]] && game_checks "$name" "$clog"
     [[ $flags == *errorpage* ]] && error_page_checks "$name" "$place" "$clog" "$target"
     check "the client is alive" kill -0 "$app"
     win=$(named "$name_re")
@@ -286,7 +295,9 @@ dismiss() {
 # closes again. A script dialog left open on purpose is no message box and must not stand in
 # the way.
 close_client() {
-  local place=$1 app=$2 patient=$3 try code=""
+  local place=$1 app=$2 patient=$3 try code="" helpers
+  # The engine's processes are the client's children; none may outlive it.
+  helpers=$(ps -o pid= --ppid "$app" | tr -d ' ')
   for try in 1 2 3; do
     if [ "$place" = login ]; then
       xdotool mousemove --sync $((X + 1050 + 18)) $((Y + 60 + 18)) mousedown 1 mouseup 1
@@ -304,6 +315,69 @@ close_client() {
     dismiss
   done
   check "the close button ends the client with exit code 0" test "$code" = 0
+  [ -n "$code" ] || return
+  poll 'gone $helpers' 10
+  check "its web and network processes end with it, within 1 s" gone $helpers
+  gone $helpers || ps -o pid,ppid,stat,etime,args -p "$(echo $helpers | tr ' ' ,)"
+}
+gone() {  # whether none of the processes given runs (an ended one may wait to be reaped)
+  local p
+  for p in "$@"; do
+    kill -0 "$p" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$p/status" 2>/dev/null && return 1
+  done
+  return 0
+}
+
+# The colour of the screen at a point, as #RRGGBB.
+colour_at() {
+  /usr/bin/import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+    grep -oE '#[0-9A-F]{6}' | head -1
+}
+# Whether the game window shows its page: the cases' background below their heading (a window
+# that hides its page shows black there).
+game_page_shown() {
+  local w
+  w=$(named "$name_re")
+  [ -n "$w" ] && viewable "$w" || return 1
+  eval "$(xdotool getwindowgeometry --shell "$w")"
+  test "$(colour_at $((X + WIDTH / 2)) $((Y + HEIGHT - 40)))" = "#203040"
+}
+# "x y" of the centre of our icon in the tray, nothing while there is none.
+tray_icon() {
+  xwininfo -tree -id "$panel" | awk '/\("talvor" "Talvor"\)/ {
+    split($(NF-1), size, /[x+]/); split($NF, at, /\+/); print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
+}
+# A game page's case leaves the game in play: shown, F5 and F9 work as for any game page.
+game_checks() {
+  local name=$1 clog=$2 w times probes icon
+  poll game_page_shown 300
+  check "the game page is shown" game_page_shown
+  w=$(named "$name_re")
+  [ -n "$w" ] || return
+  times=$(asked "GET /game") probes=$(asked "GET /hostile/probe?case=$name")
+  # The page has the keyboard once the player clicks in it; no window manager gives it.
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT - 40)) click 1
+  xdotool windowfocus "$w"
+  xdotool key F5
+  poll '(( $(asked "GET /game") > times ))' 200
+  check "F5 loads the game address again" test "$(asked "GET /game")" -gt "$times"
+  poll '(( $(asked "GET /hostile/probe?case=$name") > probes ))' 300
+  check "where it plays its trick again and lives on" \
+    test "$(asked "GET /hostile/probe?case=$name")" -gt "$probes"
+  poll game_page_shown 300
+  check "and shows it" game_page_shown
+  xdotool windowfocus "$w"
+  xdotool key F9
+  poll '! viewable "$w"' 100
+  check "F9 hides the game window" bash -c "! xwininfo -id $w | grep -q IsViewable"
+  poll 'test -n "$(tray_icon)"' 100
+  icon=$(tray_icon)
+  check "to its icon in the tray" test -n "$icon"
+  [ -n "$icon" ] && xdotool mousemove --sync $icon click 1
+  poll 'viewable "$w"' 100
+  check "which brings it back" viewable "$w"
+  poll game_page_shown 100
+  check "showing its page" game_page_shown
 }
 
 popups() { xdotool search --onlyvisible --name '^blank$' 2>/dev/null | wc -l; }
@@ -367,6 +441,15 @@ error_page_checks() {
   fi
 }
 
+# A notification area, for F9 to hide the game window into.
+trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+  >"$out/trayer.log" 2>&1 &
+pids=("$!" "${pids[@]}")
+panel_window() { xwininfo -root -children | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
+poll 'test -n "$(panel_window)"' 300
+panel=$(panel_window)
+[ -n "$panel" ] || { echo "FAILED: trayer did not start"; exit 1; }
+
 site_log=$work/site.log
 : >"$site_log"
 site_from=0
@@ -380,6 +463,7 @@ while read -r name ready flags; do
   [ -n "$name" ] || continue
   [[ $name =~ ${HOSTILE_ONLY:-.} ]] || continue
   for place in login game; do
+    [[ $flags == *game* && $place == login ]] && continue
     run_case "$name" "$place" "$fresh/$name-$place" "$ready" "$flags"
   done
 done <<<"$cases"
