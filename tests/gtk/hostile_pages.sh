@@ -40,10 +40,10 @@ started=$SECONDS
 # again), asked (no more than that it was asked for: it never answers), errorpage (the load
 # fails: the client's own page says so, and its reload button loads the address again). What
 # else: probe, dialog, errorpage (as above, checked), slow (the page may be too busy to answer
-# the client once), shot (a screenshot; of the dialog too, while it is open), game (the case is
-# a game page's only: it runs after the hand-off alone, and the game must stay in play: its page
-# shown, F5 loading and showing it again, F9 hiding it to the tray and the icon bringing it
-# back). Any dialog of the client is dismissed in every case.
+# the client once), shot (a screenshot; of the dialog too, while it is open), game (as the game
+# page the case must leave the game in play: its page shown, F5 loading and showing it again,
+# F9 hiding it to the tray and the icon bringing it back). Any dialog of the client is
+# dismissed in every case.
 cases="
 frameset          finished  shot
 xhtml             finished  shot
@@ -214,7 +214,7 @@ run_case() {
     ((keep_dialog)) || dismiss
     [[ $flags == *shot* ]] && /usr/bin/import -window root "$out/$label.png"
     case_checks "$name" "$home"
-    [[ $flags == *game* ]] && game_checks "$name" "$clog"
+    [[ $flags == *game* && $place == game ]] && game_checks "$name" "$clog"
     [[ $flags == *errorpage* ]] && error_page_checks "$name" "$place" "$clog" "$target"
     check "the client is alive" kill -0 "$app"
     win=$(named "$name_re")
@@ -394,7 +394,7 @@ case_checks() {
         test -z "$(find "$home" /tmp -maxdepth 4 \( -name 'game.bin*' -o -name 'page.html*' \) \
           -newer "$work/begun" 2>/dev/null)"
       ;;
-    file-scheme | javascript-scheme | unknown-scheme)
+    file-scheme | javascript-scheme | unknown-scheme | history-back | history-go)
       check "the page stayed where it was" grep -q \
         "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       ;;
@@ -463,7 +463,6 @@ while read -r name ready flags; do
   [ -n "$name" ] || continue
   [[ $name =~ ${HOSTILE_ONLY:-.} ]] || continue
   for place in login game; do
-    [[ $flags == *game* && $place == login ]] && continue
     run_case "$name" "$place" "$fresh/$name-$place" "$ready" "$flags"
   done
 done <<<"$cases"
