@@ -48,7 +48,7 @@ constexpr int VK_CAPITAL = 0x14, VK_NUMLOCK = 0x90;
 constexpr int kMaxIterations = 1000;
 constexpr int kLargeBlockBytes = 256 * 1024;
 // A helper that still runs this long after its views and context are gone is not listening.
-constexpr std::chrono::milliseconds kHelperGrace{300};
+constexpr std::chrono::milliseconds kHelperGrace{100};
 
 // WebKit's web, network and GPU processes, also after an upgrade replaced their file.
 bool IsEngineHelper(const std::string& exe) {
