@@ -5,6 +5,7 @@ server.py serves one case in place of the login page or the game page (--hostile
 (frames, windows) load them from /hostile/..., always on this server, except the dead port.
 """
 
+import base64
 import struct
 import time
 import zlib
@@ -152,7 +153,56 @@ def _cases():
                 f' setTimeout(function () {{ location.href = "{target}"; }}, 300);'
                 f' setTimeout(function () {{ window.open("{target}", "_blank"); }}, 600);',
                 body=f'<a id="go" href="{target}">go</a><iframe src="{target}"></iframe>')))
+
+    # --- files a page tries to save, and a login it asks for -------------------------------
+    def click(href, download):
+        return (f'var a = document.createElement("a"); a.href = {href}; a.download = "{download}";'
+                " document.body.appendChild(a); a.click();")
+    add("download-attr", "downloads", "a link to a file of the site with the download attribute",
+        ("page", HTML, script_page("download-attr", click(f'"{SAVE_FILE}"', "talvor-save.bin"))))
+    add("download-blob", "downloads", "a blob: link with the download attribute",
+        ("page", HTML, script_page(
+            "download-blob",
+            click('URL.createObjectURL(new Blob(["blob-save"], {type: "text/plain"}))',
+                  "blob-save.txt"))))
+    add("download-data", "downloads", "data: links, with the download attribute and without",
+        ("page", HTML, script_page(
+            "download-data",
+            click('"data:application/octet-stream;base64,ZGF0YS1zYXZl"', "data-save.bin") +
+            ' setTimeout(function () { var b = document.createElement("a");'
+            ' b.href = "data:application/octet-stream,data-save"; document.body.appendChild(b);'
+            " b.click(); }, 300);")))
+    add("open-file", "downloads", "window.open of a file and of an attachment",
+        ("page", HTML, script_page(
+            "open-file", f'window.open("{SAVE_FILE}", "file", "width=320,height=200");'
+            ' window.open("/hostile/case/attachment", "attachment", "width=320,height=200");')))
+    add("auth-basic", "logins", "401 with WWW-Authenticate: Basic until the login is given",
+        _basic_login)
     return c
+
+
+# What the download cases try to save: 1536 bytes, of no type a browser shows.
+SAVE_FILE = "/hostile/save.bin"
+SAVE_BYTES = b"\x00\x01talvor-save\n" * 96
+# The login auth-basic takes. Its realm is sent as UTF-8, as servers do.
+LOGIN_USER, LOGIN_PASSWORD = "player", "s3cret"
+LOGIN_REALM = "Talvor 测试区"
+
+
+def _basic_login(h):
+    """The page once the request carries the right login, else 401. The site's log gets
+    auth=none|wrong|ok (never what was given)."""
+    given = h.headers.get("Authorization")
+    token = base64.b64encode(f"{LOGIN_USER}:{LOGIN_PASSWORD}".encode()).decode()
+    verdict = "none" if given is None else "ok" if given == f"Basic {token}" else "wrong"
+    h.log_note = f" auth={verdict}"
+    if verdict == "ok":
+        _send(h, HTTPStatus.OK, script_page("auth-basic", "", body="<p>已登录</p>"))
+        return
+    # http.server writes headers as Latin-1: these characters are the realm's UTF-8 bytes.
+    realm = LOGIN_REALM.encode("utf-8").decode("latin-1")
+    _send(h, HTTPStatus.UNAUTHORIZED, _text_page("401"), HTML,
+          {"WWW-Authenticate": f'Basic realm="{realm}"'})
 
 
 def _text_page(title):
@@ -232,7 +282,7 @@ def serve_case(h, name):
 
 
 def serve_helper(h, path, query):
-    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe and
+    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe, SAVE_FILE and
     /hostile/case/NAME, and /hostile/use?case=NAME&at=PLACE, which switches the case the
     server serves in place of a page. False when path is none of them."""
     if path in ("/hostile/blank", "/hostile/probe"):
@@ -251,6 +301,8 @@ def serve_helper(h, path, query):
         else:
             h.server.hostile_case, h.server.hostile_at = name, at
             _send(h, HTTPStatus.OK, _text_page(f"{name} at {at}"))
+    elif path == SAVE_FILE:
+        _send(h, HTTPStatus.OK, SAVE_BYTES, "application/octet-stream")
     elif path.startswith("/hostile/case/") and path[len("/hostile/case/"):] in CASES:
         serve_case(h, path[len("/hostile/case/"):])
     else:

@@ -39,7 +39,8 @@ started=$SECONDS
 # fails: the client's own page says so, and its reload button loads the address again). What
 # else: probe, dialog, errorpage (as above, checked), slow (the page may be too busy to answer
 # the client once), shot (a screenshot; of the dialog too, while it is open). Any dialog of the
-# client is dismissed in every case.
+# client is dismissed in every case. login: the page asks for an HTTP login; the run answers
+# the client's login dialog (login_checks) until the page comes.
 cases="
 frameset          finished  shot
 xhtml             finished  shot
@@ -74,6 +75,11 @@ attachment-html   ended     shot
 file-scheme       probe     probe
 javascript-scheme probe     probe
 unknown-scheme    probe     probe
+download-attr     probe     probe
+download-blob     probe     probe
+download-data     probe     probe
+open-file         probe     probe
+auth-basic        login     probe,shot
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
@@ -180,6 +186,7 @@ run_case() {
       reloads) await "the page to reload itself $reloads times" \
         '(( $(asked "$target") > reloads ))' 300 ;;
       errorpage) await "the client's own error page" 'grep -q " error-page " "$clog"' 300 ;;
+      login) login_checks "$name" "$place" "$clog" "$target" ;;
     esac
     if [[ $flags == *dialog* ]]; then
       await "a dialog" 'test -n "$(dialog_window)"' 200
@@ -324,7 +331,124 @@ case_checks() {
       check "the page stayed where it was" grep -q \
         "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       ;;
+    # --- downloads ---
+    download-* | open-file)
+      if [ "$name" = open-file ]; then
+        check "the page asked for the file and the attachment" \
+          test "$(site | grep -cE 'GET /hostile/(save\.bin|case/attachment) ')" -ge 2
+      else
+        check "the client refused the download WebKit started" grep -q " download-refused " "$clog"
+      fi
+      check "the page stayed where it was" grep -q \
+        "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
+      check "nothing was written in home, the download folder or /tmp" test -z "$(written "$home")"
+      ;;
   esac
+}
+
+# --- downloads and logins -------------------------------------------------------------------
+# Files written since the run began where a download could land: the home folder (the download
+# folder is inside it; the profile's cache and data folders are the engine's own), and /tmp.
+written() {
+  local home=$1
+  {
+    find "$home" -path "$home/cache" -prune -o -path "$home/data" -prune -o -type f \
+      -newer "$work/begun" -print 2>/dev/null
+    find /tmp -maxdepth 4 -type f -newer "$work/begun" \( -name '*save*' -o -name 'game.bin*' \
+      -o -name '*.wkdownload' -o -name '*.download' -o -name 'blob*' \) 2>/dev/null
+  } | grep -v -F "$work/"
+}
+
+# The client's dialog, if it is not $1 (each question is a dialog window of its own).
+new_dialog() {
+  local w
+  w=$(dialog_window)
+  [ -n "$w" ] && [ "$w" != "${1:-}" ] && echo "$w"
+}
+# Gives dialog $1 the keyboard (no window manager does here) and presses the keys that follow:
+# each a key name for xdotool, or "type:TEXT" to type TEXT.
+keys_to() {
+  local w=$1 k
+  shift
+  # From elsewhere: a move with --sync to where the pointer already is waits for nothing.
+  xdotool mousemove --window "$w" 12 12 mousemove --sync --window "$w" 4 4 click 1
+  xdotool windowfocus --sync "$w"
+  for k in "$@"; do
+    if [[ $k == type:* ]]; then
+      xdotool type --delay 40 -- "${k#type:}"
+    else
+      xdotool key --clearmodifiers "$k"
+    fi
+  done
+}
+# The site's verdicts on the logins sent with the requests for the page, after site byte $1.
+verdicts() {
+  tail -c +$(($1 + 1)) "$site_log" | grep -F -- "$target" | grep -oE 'auth=[a-z]+' | tr '\n' ' '
+}
+# Presses the reload button of the client's own error page in the page's window.
+press_reload() {
+  local ox oy
+  win=$(named "$name_re")
+  [ -n "$win" ] || return 1
+  geometry
+  if [ "$place" = login ]; then
+    ox=$((X + 367)) oy=$((Y + 193))
+  else
+    ox=$((X - 1)) oy=$((Y + 29))
+  fi
+  press_at $((ox + 40 + 80)) $((oy + 132 + 22))
+}
+# auth-basic answers 401 until it is sent the right login (demo/hostile.py). The dialog comes
+# over the page's window with its first field focused; Escape cancels, and the client's error
+# page follows, whose reload asks again; three wrong answers end the same way; then the right
+# one, typed with Tab and Shift+Tab between the fields and sent with Return, brings the page
+# (its probe is waited for as in any case).
+login_checks() {
+  local name=$1 place=$2 clog=$3 target=$4 address from w answer pages
+  address="http://127.0.0.1:8615/ch/15/login"
+  [ "$place" = game ] && address="http://127.0.0.1:8615/game?"
+  await "the login dialog" 'test -n "$(new_dialog)"' 300 || return
+  w=$(new_dialog)
+  check "the login dialog opens over the page's window" over_window "$w" "$name_re"
+  /usr/bin/import -window root "$out/$name@$place-login.png"
+  from=$(stat -c %s "$site_log")
+  keys_to "$w" Escape
+  await "the error page after Cancel" 'grep -qF " error-page $address" "$clog"' 300 || return
+  check "Cancel sent no login" test -z "$(verdicts "$from")"
+  check "Cancel closed the dialog" test -z "$(dialog_window)"
+  pages=$(grep -c " error-page " "$clog")
+
+  # Three wrong answers. Return does nothing while the user name is empty.
+  press_reload
+  await "the login dialog after the reload" 'test -n "$(new_dialog "$w")"' 300 || return
+  from=$(stat -c %s "$site_log")
+  w=$(new_dialog "$w")
+  keys_to "$w" Return
+  poll '! viewable "$w"' 10
+  check "Return without a user name leaves the dialog open" viewable "$w"
+  for answer in 1 2 3; do
+    keys_to "$w" type:player Tab type:wrong$answer Return
+    ((answer == 3)) && break
+    await "the dialog again after wrong answer $answer" 'test -n "$(new_dialog "$w")"' 300 ||
+      return
+    w=$(new_dialog "$w")
+  done
+  await "the error page after three wrong answers" \
+    '(( $(grep -c " error-page " "$clog") > pages ))' 300 || return
+  check "three wrong logins were sent" \
+    test "$(verdicts "$from")" = "auth=wrong auth=wrong auth=wrong "
+  check "no dialog is left" test -z "$(dialog_window)"
+
+  # The right one. Shift+Tab goes back to the user name (its text selected then).
+  press_reload
+  await "the login dialog after the second reload" 'test -n "$(new_dialog "$w")"' 300 || return
+  w=$(new_dialog "$w")
+  from=$(stat -c %s "$site_log")
+  keys_to "$w" type:playe Tab type:s3cret ISO_Left_Tab End type:r
+  /usr/bin/import -window root "$out/$name@$place-login-typed.png"
+  keys_to "$w" Return
+  await "the page with the right login" 'verdicts "$from" | grep -q "auth=ok"' 300
+  check "the right login was sent" test "$(verdicts "$from")" = "auth=ok "
 }
 
 # The client's own page for a failed load goes up for the address that failed, and its reload
