@@ -183,7 +183,7 @@ def _cases():
 
 # What the download cases try to save: 1536 bytes, of no type a browser shows.
 SAVE_FILE = "/hostile/save.bin"
-SAVE_BYTES = b"\x00\x01talvor-save\n" * 96
+SAVE_BYTES = bytes(range(256)) * 6
 # The login auth-basic takes. Its realm is sent as UTF-8, as servers do.
 LOGIN_USER, LOGIN_PASSWORD = "player", "s3cret"
 LOGIN_REALM = "Talvor 测试区"
