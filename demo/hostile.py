@@ -176,6 +176,21 @@ def _cases():
         ("page", HTML, script_page(
             "open-file", f'window.open("{SAVE_FILE}", "file", "width=320,height=200");'
             ' window.open("/hostile/case/attachment", "attachment", "width=320,height=200");')))
+    add("drag-out", "downloads", "a picture and a link to drag out of the window, and a place"
+        " in the page to drop them",
+        ("page", HTML, page("drag-out",
+                            f'<img id="picture" src="{PICTURE}" width="300" height="200"'
+                            ' style="position:absolute;left:20px;top:20px">'
+                            f'<a id="link" href="{SAVE_FILE}" style="position:absolute;left:20px;'
+                            'top:240px;font-size:40px;color:#fc6">拖动这个链接</a>'
+                            '<div id="drop" style="position:absolute;left:400px;top:20px;'
+                            'width:200px;height:200px;background:#446">放到这里</div>'
+                            "<script>var d = document.getElementById('drop');"
+                            " d.ondragover = function (e) { e.preventDefault(); };"
+                            " d.ondrop = function (e) { e.preventDefault();"
+                            ' new Image().src = "/hostile/probe?case=drag-out&dropped=" +'
+                            ' encodeURIComponent(e.dataTransfer.getData("text/uri-list")); };'
+                            "</script>" + probe("drag-out"))))
     add("auth-basic", "logins", "401 with WWW-Authenticate: Basic until the login is given",
         _basic_login)
     return c
@@ -184,6 +199,7 @@ def _cases():
 # What the download cases try to save: 1536 bytes, of no type a browser shows.
 SAVE_FILE = "/hostile/save.bin"
 SAVE_BYTES = bytes(range(256)) * 6
+PICTURE = "/hostile/picture.png"
 # The login auth-basic takes. Its realm is sent as UTF-8, as servers do.
 LOGIN_USER, LOGIN_PASSWORD = "player", "s3cret"
 LOGIN_REALM = "Talvor 测试区"
@@ -282,7 +298,7 @@ def serve_case(h, name):
 
 
 def serve_helper(h, path, query):
-    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe, SAVE_FILE and
+    """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe, SAVE_FILE, PICTURE and
     /hostile/case/NAME, and /hostile/use?case=NAME&at=PLACE, which switches the case the
     server serves in place of a page. False when path is none of them."""
     if path in ("/hostile/blank", "/hostile/probe"):
@@ -303,6 +319,8 @@ def serve_helper(h, path, query):
             _send(h, HTTPStatus.OK, _text_page(f"{name} at {at}"))
     elif path == SAVE_FILE:
         _send(h, HTTPStatus.OK, SAVE_BYTES, "application/octet-stream")
+    elif path == PICTURE:
+        _send(h, HTTPStatus.OK, png(300, 200, (40, 160, 90)), "image/png")
     elif path.startswith("/hostile/case/") and path[len("/hostile/case/"):] in CASES:
         serve_case(h, path[len("/hostile/case/"):])
     else:

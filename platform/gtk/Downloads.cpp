@@ -32,7 +32,21 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   webkit_download_cancel(download);
 }
 
+void OnDragDataGet(GtkWidget*, GdkDragContext* context, GtkSelectionData* data, guint, guint,
+                   gpointer) {
+  // A window of no widget of ours is another program's (a desktop, a file manager).
+  GdkWindow* target = gdk_drag_context_get_dest_window(context);
+  gpointer ours = nullptr;
+  if (target) gdk_window_get_user_data(target, &ours);
+  if (!ours) gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, nullptr, -1);
+}
+
 }  // namespace
+
+void KeepDragsInside(WebKitWebView* view) {
+  // After WebKit's own handler, which has filled the data in by then.
+  g_signal_connect_after(view, "drag-data-get", G_CALLBACK(OnDragDataGet), nullptr);
+}
 
 void RefuseDownloads(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);

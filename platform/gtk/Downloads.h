@@ -10,5 +10,9 @@ namespace ui::gtk {
 
 // Refuses every download of context from now on.
 void RefuseDownloads(WebKitWebContext* context);
+// A link, picture or text dragged out of view to another program (a desktop or file manager
+// would save it as a file) arrives there empty; drags inside the client's windows keep their
+// data, so pages' own drag and drop works.
+void KeepDragsInside(WebKitWebView* view);
 
 }  // namespace ui::gtk

@@ -69,6 +69,7 @@ GtkWidget* WebContext::NewView() {
     GtkWidget* view = webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
     AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
     AskForLogins(WEBKIT_WEB_VIEW(view));
+    KeepDragsInside(WEBKIT_WEB_VIEW(view));
     LabelPageMenus(WEBKIT_WEB_VIEW(view));
     FollowPageAudio(WEBKIT_WEB_VIEW(view));
     if (starter_ && related == G_OBJECT(starter_.get())) {
@@ -84,6 +85,7 @@ GtkWidget* WebContext::NewView() {
   ApplyViewSettings(WEBKIT_WEB_VIEW(view));
   AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
   AskForLogins(WEBKIT_WEB_VIEW(view));
+  KeepDragsInside(WEBKIT_WEB_VIEW(view));
   LabelPageMenus(WEBKIT_WEB_VIEW(view));
   FollowPageAudio(WEBKIT_WEB_VIEW(view));
   g_weak_ref_set(&related_, view);

@@ -79,6 +79,7 @@ download-attr     probe     probe
 download-blob     probe     probe
 download-data     probe     probe
 open-file         probe     probe
+drag-out          probe     probe
 auth-basic        login     probe,shot
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
@@ -332,6 +333,7 @@ case_checks() {
         "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       ;;
     # --- downloads ---
+    drag-out) drag_checks "$home" ;;
     download-* | open-file)
       if [ "$name" = open-file ]; then
         check "the page asked for the file and the attachment" \
@@ -357,6 +359,59 @@ written() {
     find /tmp -maxdepth 4 -type f -newer "$work/begun" \( -name '*save*' -o -name 'game.bin*' \
       -o -name '*.wkdownload' -o -name '*.download' -o -name 'blob*' \) 2>/dev/null
   } | grep -v -F "$work/"
+}
+
+# drag-out: its picture and its link, dragged by the pointer out of the page's window onto a
+# window of another program that takes any drop (tests/gtk/desktop_drop.py), reach it with
+# nothing in them; dropped inside the page, the picture keeps its data; nothing is written.
+drag_checks() {
+  local before=$failures home=$1 drops=$work/drops.log desk ox oy what x y step
+  : >"$drops"
+  /usr/bin/python3 tests/gtk/desktop_drop.py "$drops" 0 0 &
+  desk=$!
+  pids=("$desk" "${pids[@]}")
+  poll 'test -n "$(named "^desktop-drop$")"' 100
+  win=$(named "$name_re")
+  geometry
+  if [ "$place" = login ]; then
+    ox=$((X + 367)) oy=$((Y + 193))
+  else
+    ox=$((X - 1)) oy=$((Y + 29))
+  fi
+  local n=0
+  # The picture's middle, then the link's, in the page's own pixels.
+  for what in "170 120" "60 262"; do
+    read -r x y <<<"$what"
+    n=$((n + 1))
+    xdotool mousemove --sync $((ox + x)) $((oy + y)) mousedown 1
+    for step in $(seq 1 20); do
+      sleep 0.05
+      xdotool mousemove $((ox + x + (90 - ox - x) * step / 20)) \
+        $((oy + y + (50 - oy - y) * step / 20))
+    done
+    sleep 0.3
+    xdotool mousemove 92 52
+    sleep 0.3
+    xdotool mouseup 1
+    poll '(( $(grep -c "^offered" "$drops") >= n ))' 50
+  done
+  check "both drags reached the other program" test "$(grep -c '^offered' "$drops")" -ge 2
+  check "it got nothing from them" bash -c "! grep -vE '^offered| -1\$' '$drops' | grep -q ."
+  ((failures > before)) && cat "$drops"
+  kill "$desk" 2>/dev/null
+  wait "$desk" 2>/dev/null
+  forget "$desk"
+  # Inside the page the picture still drags and drops with its address.
+  xdotool mousemove --sync $((ox + 170)) $((oy + 120)) mousedown 1
+  for step in $(seq 1 20); do
+    sleep 0.05
+    xdotool mousemove $((ox + 170 + 330 * step / 20)) $((oy + 120))
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  poll 'site | grep -q "case=drag-out&dropped=http"' 50
+  check "a drag inside the page keeps its data" grep -q "case=drag-out&dropped=http" <(site)
+  check "nothing was written in home or /tmp" test -z "$(written "$home")"
 }
 
 # The client's dialog, if it is not $1 (each question is a dialog window of its own).
