@@ -193,6 +193,10 @@ def _cases():
                             "</script>" + probe("drag-out"))))
     add("auth-basic", "logins", "401 with WWW-Authenticate: Basic until the login is given",
         _basic_login)
+    add("auth-window", "logins", "a window it opens asks for a login; it closes that window",
+        ("page", HTML, script_page(
+            "auth-window", 'var w = window.open("/hostile/case/auth-basic", "login",'
+            ' "width=480,height=320"); setTimeout(function () { w.close(); }, 6000);')))
     return c
 
 

@@ -81,6 +81,7 @@ download-data     probe     probe
 open-file         probe     probe
 drag-out          probe     probe
 auth-basic        login     probe,shot
+auth-window       login     probe
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
@@ -414,6 +415,21 @@ drag_checks() {
   check "nothing was written in home or /tmp" test -z "$(written "$home")"
 }
 
+# auth-window: the login dialog of a window the page opened belongs to that window, and goes
+# when the page closes the window (Cancel: no login is sent).
+window_login_checks() {
+  local w parent
+  await "the login dialog" 'test -n "$(new_dialog)"' 300 || return
+  w=$(new_dialog)
+  parent=$(xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -oE '0x[0-9a-f]+$')
+  check "it is the opened window's" bash -c "[ -n '$parent' ] &&
+    [ \$((parent)) != \$(($(named "$name_re"))) ] &&
+    xwininfo -id '$parent' | grep -q 'Map State: IsViewable'"
+  await "the dialog to go with its window" '! viewable "$w"' 200
+  check "no login was sent" no_login_sent
+}
+no_login_sent() { ! site | grep '/hostile/case/auth-basic' | grep -qv 'auth=none'; }
+
 # The client's dialog, if it is not $1 (each question is a dialog window of its own).
 new_dialog() {
   local w
@@ -460,6 +476,7 @@ press_reload() {
 # (its probe is waited for as in any case).
 login_checks() {
   local name=$1 place=$2 clog=$3 target=$4 address from w answer pages
+  [ "$name" = auth-window ] && { window_login_checks; return; }
   address="http://127.0.0.1:8615/ch/15/login"
   [ "$place" = game ] && address="http://127.0.0.1:8615/game?"
   await "the login dialog" 'test -n "$(new_dialog)"' 300 || return
