@@ -41,7 +41,8 @@ struct Pending {
 };
 
 void Refuse(WebKitWebView* view, WebKitAuthenticationRequest* request) {
-  RefuseLogin(view);
+  // A view on its way out shows no page any more.
+  if (!gtk_widget_in_destruction(GTK_WIDGET(view))) RefuseLogin(view);
   webkit_authentication_request_cancel(request);
 }
 

@@ -20,7 +20,11 @@ void OnCreatedDestination(WebKitDownload* download, gchar* destination, gpointer
   // Not reached while the handlers above hold; if WebKit ever made the file anyway, the
   // empty file it just created goes with the download.
   webkit_download_cancel(download);
-  if (GCharPtr path{g_filename_from_uri(destination, nullptr, nullptr)}; path) g_unlink(path.get());
+  if (!destination) return;
+  GCharPtr path(g_uri_peek_scheme(destination)
+                    ? g_filename_from_uri(destination, nullptr, nullptr)
+                    : g_strdup(destination));  // a URI in older WebKit, a path in newer
+  if (path) g_unlink(path.get());
 }
 
 void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {

@@ -357,8 +357,10 @@ written() {
   {
     find "$home" -path "$home/cache" -prune -o -path "$home/data" -prune -o -type f \
       -newer "$work/begun" -print 2>/dev/null
-    find /tmp -maxdepth 4 -type f -newer "$work/begun" \( -name '*save*' -o -name 'game.bin*' \
-      -o -name '*.wkdownload' -o -name '*.download' -o -name 'blob*' \) 2>/dev/null
+    # Other programs use /tmp too: only the names these pages give their files (a partial
+    # file's name starts the same).
+    find /tmp -maxdepth 4 -newer "$work/begun" \( -name '*-save.*' -o -name 'save.bin*' \
+      -o -name 'game.bin*' \) 2>/dev/null
   } | grep -v -F "$work/"
 }
 
