@@ -5,6 +5,7 @@ server.py serves one case in place of the login page or the game page (--hostile
 (frames, windows) load them from /hostile/..., always on this server, except the dead port.
 """
 
+import base64
 import struct
 import time
 import zlib
@@ -172,7 +173,75 @@ def _cases():
             f' navigator.sendBeacon("http://127.0.0.1:{DEAD_PORT}/b?" + n, "x");'
             f' fetch("http://127.0.0.1:{DEAD_PORT}/f?" + n++, {{mode: "no-cors",'
             ' keepalive: true}).catch(function () {}); } }, 10);')))
+    # --- files a page tries to save, and a login it asks for -------------------------------
+    def click(href, download):
+        return (f'var a = document.createElement("a"); a.href = {href}; a.download = "{download}";'
+                " document.body.appendChild(a); a.click();")
+    add("download-attr", "downloads", "a link to a file of the site with the download attribute",
+        ("page", HTML, script_page("download-attr", click(f'"{SAVE_FILE}"', "talvor-save.bin"))))
+    add("download-blob", "downloads", "a blob: link with the download attribute",
+        ("page", HTML, script_page(
+            "download-blob",
+            click('URL.createObjectURL(new Blob(["blob-save"], {type: "text/plain"}))',
+                  "blob-save.txt"))))
+    add("download-data", "downloads", "data: links, with the download attribute and without",
+        ("page", HTML, script_page(
+            "download-data",
+            click('"data:application/octet-stream;base64,ZGF0YS1zYXZl"', "data-save.bin") +
+            ' setTimeout(function () { var b = document.createElement("a");'
+            ' b.href = "data:application/octet-stream,data-save"; document.body.appendChild(b);'
+            " b.click(); }, 300);")))
+    add("open-file", "downloads", "window.open of a file and of an attachment",
+        ("page", HTML, script_page(
+            "open-file", f'window.open("{SAVE_FILE}", "file", "width=320,height=200");'
+            ' window.open("/hostile/case/attachment", "attachment", "width=320,height=200");')))
+    add("drag-out", "downloads", "a picture and a link to drag out of the window, and a place"
+        " in the page to drop them",
+        ("page", HTML, page("drag-out",
+                            f'<img id="picture" src="{PICTURE}" width="300" height="200"'
+                            ' style="position:absolute;left:20px;top:20px">'
+                            f'<a id="link" href="{SAVE_FILE}" style="position:absolute;left:20px;'
+                            'top:240px;font-size:40px;color:#fc6">拖动这个链接</a>'
+                            '<div id="drop" style="position:absolute;left:400px;top:20px;'
+                            'width:200px;height:200px;background:#446">放到这里</div>'
+                            "<script>var d = document.getElementById('drop');"
+                            " d.ondragover = function (e) { e.preventDefault(); };"
+                            " d.ondrop = function (e) { e.preventDefault();"
+                            ' new Image().src = "/hostile/probe?case=drag-out&dropped=" +'
+                            ' encodeURIComponent(e.dataTransfer.getData("text/uri-list")); };'
+                            "</script>" + probe("drag-out"))))
+    add("auth-basic", "logins", "401 with WWW-Authenticate: Basic until the login is given",
+        _basic_login)
+    add("auth-window", "logins", "a window it opens asks for a login; it closes that window",
+        ("page", HTML, script_page(
+            "auth-window", 'var w = window.open("/hostile/case/auth-basic", "login",'
+            ' "width=480,height=320"); setTimeout(function () { w.close(); }, 6000);')))
     return c
+
+
+# What the download cases try to save: 1536 bytes, of no type a browser shows.
+SAVE_FILE = "/hostile/save.bin"
+SAVE_BYTES = bytes(range(256)) * 6
+PICTURE = "/hostile/picture.png"
+# The login auth-basic takes. Its realm is sent as UTF-8, as servers do.
+LOGIN_USER, LOGIN_PASSWORD = "player", "s3cret"
+LOGIN_REALM = "Talvor 测试区"
+
+
+def _basic_login(h):
+    """The page once the request carries the right login, else 401. The site's log gets
+    auth=none|wrong|ok (never what was given)."""
+    given = h.headers.get("Authorization")
+    token = base64.b64encode(f"{LOGIN_USER}:{LOGIN_PASSWORD}".encode()).decode()
+    verdict = "none" if given is None else "ok" if given == f"Basic {token}" else "wrong"
+    h.log_note = f" auth={verdict}"
+    if verdict == "ok":
+        _send(h, HTTPStatus.OK, script_page("auth-basic", "", body="<p>已登录</p>"))
+        return
+    # http.server writes headers as Latin-1: these characters are the realm's UTF-8 bytes.
+    realm = LOGIN_REALM.encode("utf-8").decode("latin-1")
+    _send(h, HTTPStatus.UNAUTHORIZED, _text_page("401"), HTML,
+          {"WWW-Authenticate": f'Basic realm="{realm}"'})
 
 
 def _text_page(title):
@@ -253,7 +322,8 @@ def serve_case(h, name):
 
 def serve_helper(h, path, query):
     """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe,
-    /hostile/hang-image and /hostile/case/NAME, and /hostile/use?case=NAME&at=PLACE, which switches the case the
+    /hostile/hang-image, SAVE_FILE, PICTURE and /hostile/case/NAME, and
+    /hostile/use?case=NAME&at=PLACE, which switches the case the
     server serves in place of a page. False when path is none of them."""
     if path in ("/hostile/blank", "/hostile/probe"):
         _send(h, HTTPStatus.OK, page("blank", ""))
@@ -273,6 +343,10 @@ def serve_helper(h, path, query):
         else:
             h.server.hostile_case, h.server.hostile_at = name, at
             _send(h, HTTPStatus.OK, _text_page(f"{name} at {at}"))
+    elif path == SAVE_FILE:
+        _send(h, HTTPStatus.OK, SAVE_BYTES, "application/octet-stream")
+    elif path == PICTURE:
+        _send(h, HTTPStatus.OK, png(300, 200, (40, 160, 90)), "image/png")
     elif path.startswith("/hostile/case/") and path[len("/hostile/case/"):] in CASES:
         serve_case(h, path[len("/hostile/case/"):])
     else:

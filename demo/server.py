@@ -155,6 +155,7 @@ class SiteHandler(BaseHTTPRequestHandler):
         self._body = b""
         self._session = "-"
         self._cookie = None
+        self.log_note = ""  # what a hostile case adds to the request's log line
 
     def do_GET(self):
         self._begin()
@@ -198,7 +199,7 @@ class SiteHandler(BaseHTTPRequestHandler):
         cookie = self.headers.get("Cookie") if getattr(self, "headers", None) else None
         if cookie:
             extra += f" cookie={quote(cookie, safe='=;')}"
-        self.server.record(method, target, code, extra)
+        self.server.record(method, target, code, extra + getattr(self, "log_note", ""))
 
     def _serve(self, with_body):
         self._with_body = with_body

@@ -3,6 +3,7 @@
 Run from the repository root: python3 -m unittest demo/test_server.py
 """
 
+import base64
 import http.client
 import re
 import signal
@@ -322,6 +323,7 @@ class HostileTest(unittest.TestCase):
             "404": (404, HTML, None), "404-empty": (404, HTML, None), "500": (500, HTML, None),
             "redirect-loop": (302, None, f"{origin}/hostile/case/redirect-loop"),
             "attachment": (200, "application/octet-stream", None),
+            "auth-basic": (401, HTML, None),
         }
         for name in server.hostile.CASES:
             if name in ("hang", "page-30mb"):
@@ -362,6 +364,45 @@ class HostileTest(unittest.TestCase):
                                     link)
                     if link.startswith(schemes):
                         self.assertTrue(name.endswith("-scheme"), link)
+
+    def test_the_file_the_download_cases_save(self):
+        status, headers, body = self.request(server.hostile.SAVE_FILE)
+        self.assertEqual((status, headers["Content-Type"], len(body)),
+                         (200, "application/octet-stream", 1536))
+        self.assertIsNone(headers["Content-Disposition"])
+
+    def test_basic_login_takes_only_its_login_and_logs_no_secret(self):
+        def basic(text):
+            return {"Authorization": "Basic " + base64.b64encode(text.encode()).decode()}
+        right = f"{server.hostile.LOGIN_USER}:{server.hostile.LOGIN_PASSWORD}"
+        for headers, status, verdict in (({}, 401, "none"), (basic("player:wrong"), 401, "wrong"),
+                                         (basic(":"), 401, "wrong"),
+                                         ({"Authorization": "Bearer x"}, 401, "wrong"),
+                                         (basic(right), 200, "ok")):
+            with self.subTest(headers=headers):
+                conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+                try:
+                    conn.request("GET", "/hostile/case/auth-basic", headers=headers)
+                    resp = conn.getresponse()
+                    body = resp.read()
+                finally:
+                    conn.close()
+                self.assertEqual(resp.status, status)
+                if status == 401:
+                    # The realm's UTF-8 bytes, as a server sends them.
+                    self.assertEqual(resp.headers["WWW-Authenticate"].encode("latin-1"),
+                                     'Basic realm="Talvor 测试区"'.encode("utf-8"))
+                else:
+                    self.assertIn(b"/hostile/probe?case=auth-basic", body)
+                deadline = time.monotonic() + 5
+                while time.monotonic() < deadline:
+                    lines = [line for line in self.log.read_text().splitlines()
+                             if "/hostile/case/auth-basic" in line]
+                    if lines and lines[-1].endswith(f"auth={verdict}"):
+                        break
+                    time.sleep(0.05)
+                self.assertTrue(lines[-1].endswith(f" {status} auth={verdict}"), lines[-1])
+                self.assertNotIn(server.hostile.LOGIN_PASSWORD, self.log.read_text())
 
     def test_frames_nest_thirty_deep(self):
         depth, path = 0, "/hostile/case/nested-30"

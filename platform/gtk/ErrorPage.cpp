@@ -28,6 +28,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   LoadFacts& facts = FactsOf(view);
   if (event == WEBKIT_LOAD_STARTED) facts = LoadFacts{};
   if (event == WEBKIT_LOAD_REDIRECTED) ++facts.redirects;
+  if (event == WEBKIT_LOAD_COMMITTED) facts.committed = true;
 }
 
 gboolean OnTlsErrors(WebKitWebView* view, gchar*, GTlsCertificate*, GTlsCertificateFlags,
@@ -51,10 +52,11 @@ bool Stopped(const GError* error) {
 
 bool ShowsErrorPage(const GError* error, const LoadFacts& facts) {
   // Our own refusal of an empty error response ends as an interrupted load.
-  return facts.httpStatus != 0 || !Stopped(error);
+  return facts.login || facts.httpStatus != 0 || !Stopped(error);
 }
 
 std::string LoadErrorHeadline(const GError* error, const LoadFacts& facts) {
+  if (facts.login) return "该网站要求登录，但没有输入正确的用户名和密码。";
   if (facts.httpStatus)
     return "服务器返回了错误（" + std::to_string(facts.httpStatus) + "），请稍后再试。";
   if (facts.tls || error->domain == G_TLS_ERROR) return "无法与服务器建立安全连接，请稍后再试。";
@@ -97,6 +99,11 @@ bool RefuseEmptyErrorResponse(WebKitWebView* view, WebKitResponsePolicyDecision*
     return false;
   FactsOf(view).httpStatus = status;
   return true;
+}
+
+void RefuseLogin(WebKitWebView* view) {
+  LoadFacts& facts = FactsOf(view);
+  if (!facts.committed) facts.login = true;
 }
 
 bool ShowErrorPage(WebKitWebView* view, const char* failingUri, const GError* error) {

@@ -16,6 +16,8 @@ struct LoadFacts {
   int redirects = 0;        // followed before it failed
   bool tls = false;         // the certificate was refused
   unsigned httpStatus = 0;  // an error status refused for its empty body, 0 otherwise
+  bool committed = false;   // the document came: a login refused later was not for it
+  bool login = false;       // the document asked for a login that was not given
 };
 
 // Whether a failure gets a page of ours: not for a load that was stopped or replaced.
@@ -29,6 +31,9 @@ void TrackLoads(WebKitWebView* view);
 // For a response decision of view: true for a main document with an error status and an
 // announced empty body; the caller refuses it, and the failure that follows shows our page.
 bool RefuseEmptyErrorResponse(WebKitWebView* view, WebKitResponsePolicyDecision* decision);
+// The login the current document's load asked for was refused (cancelled, or wrong too often):
+// the failure that follows shows our page saying so. Nothing for a document already come.
+void RefuseLogin(WebKitWebView* view);
 // Shows our page for the failed load of failingUri in view, if it gets one; returns whether.
 bool ShowErrorPage(WebKitWebView* view, const char* failingUri, const GError* error);
 // The whole rule for views of no browser of the library (windows the pages opened).

@@ -1,6 +1,8 @@
 #include "platform/gtk/PopupWindows.h"
 
+#include "platform/gtk/AuthDialog.h"
 #include "platform/gtk/CrashPage.h"
+#include "platform/gtk/Downloads.h"
 #include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/PageAudio.h"
@@ -112,6 +114,8 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* act
   WatchCrashes(p->view);
   WatchLoadErrors(p->view);
   AnswerScriptDialogs(p->view);
+  AskForLogins(p->view);
+  KeepDragsInside(p->view);
   LabelPageMenus(p->view);
   FollowPageAudio(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);

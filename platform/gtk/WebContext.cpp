@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "platform/gtk/AuthDialog.h"
+#include "platform/gtk/Downloads.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/OpenShim.h"
 #include "platform/gtk/PageAudio.h"
@@ -47,6 +49,7 @@ WebContext::WebContext() {
   webkit_cookie_manager_set_persistent_storage(
       webkit_website_data_manager_get_cookie_manager(data_.get()), cookies.c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  RefuseDownloads(context_.get());
   content_ = GRef<WebKitUserContentManager>(webkit_user_content_manager_new());
   forms_ = std::make_unique<FormCapture>(content_.get());
   AddOpenShim(content_.get());
@@ -65,6 +68,8 @@ GtkWidget* WebContext::NewView() {
     GRef<GObject> keep(related);
     GtkWidget* view = webkit_web_view_new_with_related_view(WEBKIT_WEB_VIEW(related));
     AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
+    AskForLogins(WEBKIT_WEB_VIEW(view));
+    KeepDragsInside(WEBKIT_WEB_VIEW(view));
     LabelPageMenus(WEBKIT_WEB_VIEW(view));
     FollowPageAudio(WEBKIT_WEB_VIEW(view));
     if (starter_ && related == G_OBJECT(starter_.get())) {
@@ -79,6 +84,8 @@ GtkWidget* WebContext::NewView() {
                                        "user-content-manager", content_.get(), nullptr));
   ApplyViewSettings(WEBKIT_WEB_VIEW(view));
   AnswerScriptDialogs(WEBKIT_WEB_VIEW(view));
+  AskForLogins(WEBKIT_WEB_VIEW(view));
+  KeepDragsInside(WEBKIT_WEB_VIEW(view));
   LabelPageMenus(WEBKIT_WEB_VIEW(view));
   FollowPageAudio(WEBKIT_WEB_VIEW(view));
   g_weak_ref_set(&related_, view);

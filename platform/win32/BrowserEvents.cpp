@@ -5,6 +5,8 @@
 // and only Cancel, the one [in, out] argument, goes back to the control.
 // A handler may destroy the browser whose event it is; the control is kept alive until the
 // event has returned into it.
+// FileDownload is the platform's own business, not the library's: nothing a page offers is
+// saved, so the control's download dialog is refused before it shows.
 #include "platform/win32/BrowserEvents.h"
 
 #include "platform/win32/MessagePump.h"
@@ -20,6 +22,7 @@ constexpr DISPID kNavigateComplete2 = 252;
 constexpr DISPID kDocumentComplete = 259;
 constexpr DISPID kDownloadComplete = 104;
 constexpr DISPID kTitleChange = 113;
+constexpr DISPID kFileDownload = 270;
 
 }  // namespace
 
@@ -78,6 +81,13 @@ STDMETHODIMP BrowserEvents::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*
   return E_NOTIMPL;
 }
 
+void BrowserEvents::FileDownload(DISPPARAMS& params) {
+  // (ActiveDocument, Cancel): a document the control shows in place is no download.
+  VARIANT* a = params.rgvarg;
+  const bool document = a[1].vt == VT_BOOL && a[1].boolVal != VARIANT_FALSE;
+  if (!document && a[0].vt == (VT_BYREF | VT_BOOL) && a[0].pboolVal) *a[0].pboolVal = VARIANT_TRUE;
+}
+
 void BrowserEvents::BeforeNavigate2(DISPPARAMS& params) {
   VARIANT* a = params.rgvarg;
   const OleVariant pDisp = FromVariant(a[6]);
@@ -111,6 +121,9 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         break;
       case kDownloadComplete:
         host_->DownloadComplete();
+        break;
+      case kFileDownload:
+        if (n >= 2) FileDownload(*params);
         break;
       case kTitleChange:
         if (n >= 1) {

@@ -1,7 +1,7 @@
 #pragma once
 // The DWebBrowserEvents2 sink: the control calls IDispatch::Invoke with the event's DISPID and
 // its arguments, which are handed to the BrowserHost as OleVariants; what the handler rewrote
-// goes back to the control only through Cancel.
+// goes back to the control only through Cancel. File downloads are refused here.
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/ComPtr.h"
@@ -28,6 +28,8 @@ class BrowserEvents final : public IDispatch {
  private:
   ~BrowserEvents() = default;
   void BeforeNavigate2(DISPPARAMS& params);
+  // Refuses every file download: the control's dialog never shows.
+  void FileDownload(DISPPARAMS& params);
   ULONG refs_ = 1;
   BrowserHost* host_;
   ComPtr<IConnectionPoint> point_;

@@ -43,7 +43,8 @@ started=$SECONDS
 # the client once), shot (a screenshot; of the dialog too, while it is open), game (as the game
 # page the case must leave the game in play: its page shown, F5 loading and showing it again,
 # F9 hiding it to the tray and the icon bringing it back). Any dialog of the client is
-# dismissed in every case.
+# dismissed in every case. login: the page asks for an HTTP login; the run answers the client's
+# login dialog (login_checks) until the page comes.
 cases="
 frameset          finished  shot
 xhtml             finished  shot
@@ -82,6 +83,13 @@ history-back      probe     probe,game,shot
 history-go        probe     probe,game
 window-stop       probe     probe,game,shot
 beacon-storm      probe     probe,game
+download-attr     probe     probe
+download-blob     probe     probe
+download-data     probe     probe
+open-file         probe     probe
+drag-out          probe     probe
+auth-basic        login     probe,shot
+auth-window       login     probe
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
@@ -188,6 +196,7 @@ run_case() {
       reloads) await "the page to reload itself $reloads times" \
         '(( $(asked "$target") > reloads ))' 300 ;;
       errorpage) await "the client's own error page" 'grep -q " error-page " "$clog"' 300 ;;
+      login) login_checks "$name" "$place" "$clog" "$target" ;;
     esac
     if [[ $flags == *dialog* ]]; then
       await "a dialog" 'test -n "$(dialog_window)"' 200
@@ -398,7 +407,196 @@ case_checks() {
       check "the page stayed where it was" grep -q \
         "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       ;;
+    # --- downloads ---
+    drag-out) drag_checks "$home" ;;
+    download-* | open-file)
+      if [ "$name" = open-file ]; then
+        check "the page asked for the file and the attachment" \
+          test "$(site | grep -cE 'GET /hostile/(save\.bin|case/attachment) ')" -ge 2
+      else
+        check "the client refused the download WebKit started" grep -q " download-refused " "$clog"
+      fi
+      check "the page stayed where it was" grep -q \
+        "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
+      check "nothing was written in home, the download folder or /tmp" test -z "$(written "$home")"
+      ;;
   esac
+}
+
+# --- downloads and logins -------------------------------------------------------------------
+# Files written since the run began where a download could land: the home folder (the download
+# folder is inside it; the profile's cache and data folders are the engine's own), and /tmp.
+written() {
+  local home=$1
+  {
+    find "$home" -path "$home/cache" -prune -o -path "$home/data" -prune -o -type f \
+      -newer "$work/begun" -print 2>/dev/null
+    # Other programs use /tmp too: only the names these pages give their files (a partial
+    # file's name starts the same).
+    find /tmp -maxdepth 4 -newer "$work/begun" \( -name '*-save.*' -o -name 'save.bin*' \
+      -o -name 'game.bin*' \) 2>/dev/null
+  } | grep -v -F "$work/"
+}
+
+# drag-out: its picture and its link, dragged by the pointer out of the page's window onto a
+# window of another program that takes any drop (tests/gtk/desktop_drop.py), reach it with
+# nothing in them; dropped inside the page, the picture keeps its data; nothing is written.
+drag_checks() {
+  local before=$failures home=$1 drops=$work/drops.log desk ox oy what x y step
+  : >"$drops"
+  /usr/bin/python3 tests/gtk/desktop_drop.py "$drops" 0 0 &
+  desk=$!
+  pids=("$desk" "${pids[@]}")
+  poll 'test -n "$(named "^desktop-drop$")"' 100
+  win=$(named "$name_re")
+  geometry
+  if [ "$place" = login ]; then
+    ox=$((X + 367)) oy=$((Y + 193))
+  else
+    ox=$((X - 1)) oy=$((Y + 29))
+  fi
+  local n=0
+  # The picture's middle, then the link's, in the page's own pixels.
+  for what in "170 120" "60 262"; do
+    read -r x y <<<"$what"
+    n=$((n + 1))
+    xdotool mousemove --sync $((ox + x)) $((oy + y)) mousedown 1
+    for step in $(seq 1 20); do
+      sleep 0.05
+      xdotool mousemove $((ox + x + (90 - ox - x) * step / 20)) \
+        $((oy + y + (50 - oy - y) * step / 20))
+    done
+    sleep 0.3
+    xdotool mousemove 92 52
+    sleep 0.3
+    xdotool mouseup 1
+    poll '(( $(grep -c "^offered" "$drops") >= n ))' 50
+  done
+  check "both drags reached the other program" test "$(grep -c '^offered' "$drops")" -ge 2
+  check "it got nothing from them" bash -c "! grep -vE '^offered| -1\$' '$drops' | grep -q ."
+  ((failures > before)) && cat "$drops"
+  kill "$desk" 2>/dev/null
+  wait "$desk" 2>/dev/null
+  forget "$desk"
+  # Inside the page the picture still drags and drops with its address.
+  xdotool mousemove --sync $((ox + 170)) $((oy + 120)) mousedown 1
+  for step in $(seq 1 20); do
+    sleep 0.05
+    xdotool mousemove $((ox + 170 + 330 * step / 20)) $((oy + 120))
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  poll 'site | grep -q "case=drag-out&dropped=http"' 50
+  check "a drag inside the page keeps its data" grep -q "case=drag-out&dropped=http" <(site)
+  check "nothing was written in home or /tmp" test -z "$(written "$home")"
+}
+
+# auth-window: the login dialog of a window the page opened belongs to that window, and goes
+# when the page closes the window (Cancel: no login is sent).
+window_login_checks() {
+  local w parent
+  await "the login dialog" 'test -n "$(new_dialog)"' 300 || return
+  w=$(new_dialog)
+  parent=$(xprop -id "$w" WM_TRANSIENT_FOR 2>/dev/null | grep -oE '0x[0-9a-f]+$')
+  check "it is the opened window's" bash -c "[ -n '$parent' ] &&
+    [ \$((parent)) != \$(($(named "$name_re"))) ] &&
+    xwininfo -id '$parent' | grep -q 'Map State: IsViewable'"
+  await "the dialog to go with its window" '! viewable "$w"' 200
+  check "no login was sent" no_login_sent
+}
+no_login_sent() { ! site | grep '/hostile/case/auth-basic' | grep -qv 'auth=none'; }
+
+# The client's dialog, if it is not $1 (each question is a dialog window of its own).
+new_dialog() {
+  local w
+  w=$(dialog_window)
+  [ -n "$w" ] && [ "$w" != "${1:-}" ] && echo "$w"
+}
+# Gives dialog $1 the keyboard (no window manager does here) and presses the keys that follow:
+# each a key name for xdotool, or "type:TEXT" to type TEXT.
+keys_to() {
+  local w=$1 k
+  shift
+  # From elsewhere: a move with --sync to where the pointer already is waits for nothing.
+  xdotool mousemove --window "$w" 12 12 mousemove --sync --window "$w" 4 4 click 1
+  xdotool windowfocus --sync "$w"
+  for k in "$@"; do
+    if [[ $k == type:* ]]; then
+      xdotool type --delay 40 -- "${k#type:}"
+    else
+      xdotool key --clearmodifiers "$k"
+    fi
+  done
+}
+# The site's verdicts on the logins sent with the requests for the page, after site byte $1.
+verdicts() {
+  tail -c +$(($1 + 1)) "$site_log" | grep -F -- "$target" | grep -oE 'auth=[a-z]+' | tr '\n' ' '
+}
+# Presses the reload button of the client's own error page in the page's window.
+press_reload() {
+  local ox oy
+  win=$(named "$name_re")
+  [ -n "$win" ] || return 1
+  geometry
+  if [ "$place" = login ]; then
+    ox=$((X + 367)) oy=$((Y + 193))
+  else
+    ox=$((X - 1)) oy=$((Y + 29))
+  fi
+  press_at $((ox + 40 + 80)) $((oy + 132 + 22))
+}
+# auth-basic answers 401 until it is sent the right login (demo/hostile.py). The dialog comes
+# over the page's window with its first field focused; Escape cancels, and the client's error
+# page follows, whose reload asks again; three wrong answers end the same way; then the right
+# one, typed with Tab and Shift+Tab between the fields and sent with Return, brings the page
+# (its probe is waited for as in any case).
+login_checks() {
+  local name=$1 place=$2 clog=$3 target=$4 address from w answer pages
+  [ "$name" = auth-window ] && { window_login_checks; return; }
+  address="http://127.0.0.1:8615/ch/15/login"
+  [ "$place" = game ] && address="http://127.0.0.1:8615/game?"
+  await "the login dialog" 'test -n "$(new_dialog)"' 300 || return
+  w=$(new_dialog)
+  check "the login dialog opens over the page's window" over_window "$w" "$name_re"
+  /usr/bin/import -window root "$out/$name@$place-login.png"
+  from=$(stat -c %s "$site_log")
+  keys_to "$w" Escape
+  await "the error page after Cancel" 'grep -qF " error-page $address" "$clog"' 300 || return
+  check "Cancel sent no login" test -z "$(verdicts "$from")"
+  check "Cancel closed the dialog" test -z "$(dialog_window)"
+  pages=$(grep -c " error-page " "$clog")
+
+  # Three wrong answers. Return does nothing while the user name is empty.
+  press_reload
+  await "the login dialog after the reload" 'test -n "$(new_dialog "$w")"' 300 || return
+  from=$(stat -c %s "$site_log")
+  w=$(new_dialog "$w")
+  keys_to "$w" Return
+  poll '! viewable "$w"' 10
+  check "Return without a user name leaves the dialog open" viewable "$w"
+  for answer in 1 2 3; do
+    keys_to "$w" type:player Tab type:wrong$answer Return
+    ((answer == 3)) && break
+    await "the dialog again after wrong answer $answer" 'test -n "$(new_dialog "$w")"' 300 ||
+      return
+    w=$(new_dialog "$w")
+  done
+  await "the error page after three wrong answers" \
+    '(( $(grep -c " error-page " "$clog") > pages ))' 300 || return
+  check "three wrong logins were sent" \
+    test "$(verdicts "$from")" = "auth=wrong auth=wrong auth=wrong "
+  check "no dialog is left" test -z "$(dialog_window)"
+
+  # The right one. Shift+Tab goes back to the user name (its text selected then).
+  press_reload
+  await "the login dialog after the second reload" 'test -n "$(new_dialog "$w")"' 300 || return
+  w=$(new_dialog "$w")
+  from=$(stat -c %s "$site_log")
+  keys_to "$w" type:playe Tab type:s3cret ISO_Left_Tab End type:r
+  /usr/bin/import -window root "$out/$name@$place-login-typed.png"
+  keys_to "$w" Return
+  await "the page with the right login" 'verdicts "$from" | grep -q "auth=ok"' 300
+  check "the right login was sent" test "$(verdicts "$from")" = "auth=ok "
 }
 
 # The client's own page for a failed load goes up for the address that failed, and its reload

@@ -416,6 +416,29 @@ void EventArgumentChecks() {
   sink->Disconnect();
 }
 
+// FileDownload (ActiveDocument, Cancel): a file the control would offer to save is refused; a
+// document it shows in place goes on.
+void FileDownloadChecks() {
+  RewritingHost host;
+  auto* sink = new BrowserEvents(host);
+  ComPtr<BrowserEvents> owned = ComPtr<BrowserEvents>::Adopt(sink);
+  for (const bool document : {false, true}) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT args[2];
+    args[1].vt = VT_BOOL;
+    args[1].boolVal = document ? VARIANT_TRUE : VARIANT_FALSE;
+    args[0].vt = VT_BYREF | VT_BOOL;
+    args[0].pboolVal = &cancel;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    sink->Invoke(270, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+    Check(cancel == (document ? VARIANT_FALSE : VARIANT_TRUE),
+          document ? "FileDownload of a document shown in place goes on"
+                   : "FileDownload of a file is refused: no download dialog");
+  }
+  Check(host.seen.empty(), "FileDownload reaches no handler of the library");
+  sink->Disconnect();
+}
+
 // --- late binding -------------------------------------------------------------------------
 
 void AutomationChecks() {
@@ -704,6 +727,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     ContainerChecks(pump);
     ModalChecks(pump);
     EventArgumentChecks();
+    FileDownloadChecks();
     AutomationChecks();
     PlatformChecks(*platform);
     HelperWindowChecks();
