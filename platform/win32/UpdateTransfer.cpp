@@ -18,7 +18,7 @@ void FeedTransfer::Finish(std::optional<std::string> body) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (abandoned_) return;
   body_ = std::move(body);
-  Tell(TransferNews::Finished);
+  Notify(TransferNews::Finished);
 }
 
 std::optional<std::string> FeedTransfer::TakeBody() {
@@ -48,7 +48,7 @@ bool DownloadTransfer::Write(const char* data, DWORD size) {
   // One Progress in the window's queue at a time, however fast the bytes come.
   if (!progressPosted_) {
     progressPosted_ = true;
-    Tell(TransferNews::Progress);
+    Notify(TransferNews::Progress);
   }
   return true;
 }
@@ -59,7 +59,7 @@ void DownloadTransfer::Finish(Outcome outcome) {
   CloseFile();
   if (outcome != Outcome::Done) DeleteFileW(path_.c_str());
   outcome_ = outcome;
-  Tell(TransferNews::Finished);
+  Notify(TransferNews::Finished);
 }
 
 std::uint64_t DownloadTransfer::TakeReceived() {

@@ -34,7 +34,7 @@ class Transfer {
   // Under the lock: what Abandon clears up.
   virtual void Discard() {}
   // Under the lock, unless abandoned.
-  void Tell(TransferNews news) { PostMessageW(window_, message_, id_, LPARAM(news)); }
+  void Notify(TransferNews news) { PostMessageW(window_, message_, id_, LPARAM(news)); }
 
   std::mutex mutex_;
   bool abandoned_ = false;

@@ -78,44 +78,49 @@ void Detached(Work work, Fail fail) {
 }  // namespace
 
 void StartFeedFetch(std::shared_ptr<FeedTransfer> transfer, std::wstring url, std::size_t limit) {
-  Detached([transfer, url = std::move(url), limit] {
-    InternetHandle session(OpenSession());
-    InternetHandle request(OpenUrl(session.get(), url));
-    if (!request || !StatusOk(request.get())) return transfer->Finish({});
-    std::string body;
-    char buffer[4096];
-    while (body.size() < limit) {
-      if (transfer->Abandoned()) return;
-      DWORD got = 0;
-      if (!ReadSome(request.get(), buffer, DWORD(std::min(sizeof buffer, limit - body.size())), got))
-        return transfer->Finish({});
-      if (got == 0) break;
-      body.append(buffer, got);
-    }
-    transfer->Finish(std::move(body));
-  }, [transfer] { transfer->Finish({}); });
+  Detached(
+      [transfer, url = std::move(url), limit] {
+        InternetHandle session(OpenSession());
+        InternetHandle request(OpenUrl(session.get(), url));
+        if (!request || !StatusOk(request.get())) return transfer->Finish({});
+        std::string body;
+        char buffer[4096];
+        while (body.size() < limit) {
+          if (transfer->Abandoned()) return;
+          DWORD got = 0;
+          if (!ReadSome(request.get(), buffer, DWORD(std::min(sizeof buffer, limit - body.size())),
+                        got))
+            return transfer->Finish({});
+          if (got == 0) break;
+          body.append(buffer, got);
+        }
+        transfer->Finish(std::move(body));
+      },
+      [transfer] { transfer->Finish({}); });
 }
 
 void StartDownload(std::shared_ptr<DownloadTransfer> transfer, std::wstring url) {
   using Outcome = DownloadTransfer::Outcome;
-  Detached([transfer, url = std::move(url)] {
-    InternetHandle session(OpenSession());
-    InternetHandle request(OpenUrl(session.get(), url));
-    if (!request || !StatusOk(request.get())) return transfer->Finish(Outcome::Failed);
-    std::vector<char> buffer(64 * 1024);
-    std::uint64_t received = 0;
-    while (true) {
-      if (transfer->Abandoned()) return;
-      DWORD got = 0;
-      if (!ReadSome(request.get(), buffer.data(), DWORD(buffer.size()), got))
-        return transfer->Finish(Outcome::Failed);
-      if (got == 0) break;
-      received += got;
-      if (received > transfer->Expected()) return transfer->Finish(Outcome::WrongSize);
-      if (!transfer->Write(buffer.data(), got)) return transfer->Finish(Outcome::Failed);
-    }
-    transfer->Finish(received == transfer->Expected() ? Outcome::Done : Outcome::WrongSize);
-  }, [transfer] { transfer->Finish(Outcome::Failed); });
+  Detached(
+      [transfer, url = std::move(url)] {
+        InternetHandle session(OpenSession());
+        InternetHandle request(OpenUrl(session.get(), url));
+        if (!request || !StatusOk(request.get())) return transfer->Finish(Outcome::Failed);
+        std::vector<char> buffer(64 * 1024);
+        std::uint64_t received = 0;
+        while (true) {
+          if (transfer->Abandoned()) return;
+          DWORD got = 0;
+          if (!ReadSome(request.get(), buffer.data(), DWORD(buffer.size()), got))
+            return transfer->Finish(Outcome::Failed);
+          if (got == 0) break;
+          received += got;
+          if (received > transfer->Expected()) return transfer->Finish(Outcome::WrongSize);
+          if (!transfer->Write(buffer.data(), got)) return transfer->Finish(Outcome::Failed);
+        }
+        transfer->Finish(received == transfer->Expected() ? Outcome::Done : Outcome::WrongSize);
+      },
+      [transfer] { transfer->Finish(Outcome::Failed); });
 }
 
 }  // namespace ui::win32

@@ -148,8 +148,8 @@ void Win32UpdateServices::TransferNewsArrived(WPARAM id, TransferNews news) {
   switch (download_.transfer->TakeOutcome()) {
     case Outcome::Done: {
       const std::wstring& path = download_.transfer->Path();
-      HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
       if (held != INVALID_HANDLE_VALUE) {
         result.outcome = update::DownloadResult::Outcome::Done;
         result.file = std::make_unique<HeldInstaller>(path, held);

@@ -25,8 +25,8 @@ TEST(DownloadDeadline, SizeAtTheSlowestRateOnTopOfTheFeedsAllowance) {
 
 TEST(DownloadDeadline, HugeSizesStopAtTheLongestWait) {
   for (const std::uint64_t size :
-       {std::uint64_t(kLongestDownloadMs) / 1000 * kSlowestBytesPerSecond,
-        std::uint64_t(1) << 40, std::uint64_t(1) << 52, std::numeric_limits<std::uint64_t>::max()})
+       {std::uint64_t(kLongestDownloadMs) / 1000 * kSlowestBytesPerSecond, std::uint64_t(1) << 40,
+        std::uint64_t(1) << 52, std::numeric_limits<std::uint64_t>::max()})
     EXPECT_EQ(DownloadDeadlineMs(size), kLongestDownloadMs) << size;
 }
 
