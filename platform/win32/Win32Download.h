@@ -1,40 +1,22 @@
 #pragma once
-// WinINet reads for the update, made on a worker thread: the small feed, and the installer
-// into a file. Every wait is bounded; closing the session from another thread ends them.
-#include <atomic>
-#include <cstdint>
-#include <functional>
-#include <optional>
+// WinINet reads for the update, each on a thread of its own that nobody joins (see
+// UpdateTransfer.h). The thread owns its WinINet handles alone and closes them itself: no
+// other thread closes a handle it may be using, because a closed handle's value is handed out
+// again at once (to the browser's requests too), and a late call through it would reach another
+// request. Each read takes only what has arrived, so a thread given up on lets go of its
+// connection at the server's next byte rather than after a full buffer.
+#include <memory>
 #include <string>
 
-#include "platform/win32/Win32.h"
+#include "platform/win32/UpdateTransfer.h"
 
 namespace ui::win32 {
 
-// The session every update read goes through: no cache, no cookies, no dialogs, time-outs.
-class InternetSession {
- public:
-  InternetSession();
-  InternetSession(const InternetSession&) = delete;
-  InternetSession& operator=(const InternetSession&) = delete;
-  ~InternetSession();
-  HINTERNET Handle() const { return handle_; }
-  // Ends every read in progress; they fail from then on.
-  void Close();
+// The body of a 200 answer, at most limit bytes of it; nothing on any fault.
+void StartFeedFetch(std::shared_ptr<FeedTransfer> transfer, std::wstring url, std::size_t limit);
 
- private:
-  std::atomic<HINTERNET> handle_ = nullptr;
-};
-
-// The body of a 200 answer, at most limit bytes of it; nothing on any fault or once
-// deadlineMs has passed.
-std::optional<std::string> FetchBody(HINTERNET session, const std::wstring& url, std::size_t limit,
-                                     std::uint32_t deadlineMs);
-
-enum class DownloadOutcome { Done, Failed, WrongSize, Cancelled };
-// Writes the body of a 200 answer to file; stops at the first byte over expected.
-DownloadOutcome DownloadTo(HINTERNET session, const std::wstring& url, HANDLE file,
-                           std::uint64_t expected, const std::atomic<bool>& cancel,
-                           const std::function<void(std::uint64_t)>& progress);
+// The body of a 200 answer into the transfer's file, stopping at the first byte over its
+// expected size.
+void StartDownload(std::shared_ptr<DownloadTransfer> transfer, std::wstring url);
 
 }  // namespace ui::win32

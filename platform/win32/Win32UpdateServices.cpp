@@ -5,13 +5,15 @@
 // After the ui/ headers.
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32Crypto.h"
+#include "platform/win32/Win32Download.h"
+#include "update/FetchDeadline.h"
 
 namespace ui::win32 {
 
 namespace {
 
 constexpr UINT kQueued = WM_APP + 19;
-constexpr std::uint32_t kFeedDeadline = 20000;
+constexpr UINT kTransfer = WM_APP + 20;
 constexpr wchar_t kPrefix[] = L"TalvorUpdate-";
 
 std::wstring TempFolder() {
@@ -75,10 +77,9 @@ Win32UpdateServices::Win32UpdateServices()
     : window_([this](UINT m, WPARAM w, LPARAM l) { return Handle(m, w, l); }) {}
 
 Win32UpdateServices::~Win32UpdateServices() {
-  cancel_ = true;
-  feedSession_.Close();
-  if (downloadSession_) downloadSession_->Close();
-  for (std::thread& t : workers_) t.join();
+  // No join: whatever a worker still waits for, the client ends now.
+  for (auto& feed : feeds_) feed.second.transfer->Abandon();
+  if (download_.transfer) download_.transfer->Abandon();
   for (const auto& timer : timers_) KillTimer(window_.Handle(), timer.first);
   progress_.Close();
 }
@@ -91,7 +92,7 @@ void Win32UpdateServices::Post(std::function<void()> f) {
   PostMessageW(window_.Handle(), kQueued, 0, 0);
 }
 
-std::optional<LRESULT> Win32UpdateServices::Handle(UINT msg, WPARAM wParam, LPARAM) {
+std::optional<LRESULT> Win32UpdateServices::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == kQueued) {
     std::function<void()> f;
     {
@@ -101,6 +102,10 @@ std::optional<LRESULT> Win32UpdateServices::Handle(UINT msg, WPARAM wParam, LPAR
       queue_.pop_front();
     }
     f();
+    return 0;
+  }
+  if (msg == kTransfer) {
+    TransferNewsArrived(wParam, TransferNews(lParam));
     return 0;
   }
   if (msg == WM_TIMER) {
@@ -115,18 +120,89 @@ std::optional<LRESULT> Win32UpdateServices::Handle(UINT msg, WPARAM wParam, LPAR
   return {};
 }
 
-void Win32UpdateServices::FetchFeed(const std::string& url,
-                                    std::function<void(std::optional<std::string>)> done) {
-  workers_.emplace_back([this, wide = Widen(url), done = std::move(done)]() mutable {
-    auto body = FetchBody(feedSession_.Handle(), wide, update::kMaxFeedBytes + 1, kFeedDeadline);
-    Post([done = std::move(done), body = std::move(body)]() mutable { done(std::move(body)); });
-  });
-}
-
-void Win32UpdateServices::After(unsigned milliseconds, std::function<void()> callback) {
+UINT_PTR Win32UpdateServices::StartTimer(unsigned milliseconds, std::function<void()> callback) {
   const UINT_PTR id = nextTimer_++;
   timers_[id] = std::move(callback);
   SetTimer(window_.Handle(), id, milliseconds, nullptr);
+  return id;
+}
+
+void Win32UpdateServices::StopTimer(UINT_PTR id) {
+  KillTimer(window_.Handle(), id);
+  timers_.erase(id);
+}
+
+void Win32UpdateServices::TransferNewsArrived(WPARAM id, TransferNews news) {
+  // News of a transfer already given up on (deadline, Cancel) is dropped.
+  if (auto it = feeds_.find(id); it != feeds_.end()) {
+    if (news == TransferNews::Finished) FeedEnded(id, it->second.transfer->TakeBody());
+    return;
+  }
+  if (id != downloadId_ || !download_.transfer) return;
+  if (news == TransferNews::Progress) {
+    download_.progress(download_.transfer->TakeReceived());
+    return;
+  }
+  using Outcome = DownloadTransfer::Outcome;
+  update::DownloadResult result;
+  switch (download_.transfer->TakeOutcome()) {
+    case Outcome::Done: {
+      const std::wstring& path = download_.transfer->Path();
+      HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (held != INVALID_HANDLE_VALUE) {
+        result.outcome = update::DownloadResult::Outcome::Done;
+        result.file = std::make_unique<HeldInstaller>(path, held);
+      } else {
+        DeleteFileW(path.c_str());
+      }
+      break;
+    }
+    case Outcome::WrongSize:
+      result.outcome = update::DownloadResult::Outcome::WrongSize;
+      break;
+    case Outcome::Failed:
+    case Outcome::Running:
+      break;
+  }
+  DownloadEnded(std::move(result));
+}
+
+void Win32UpdateServices::FeedEnded(WPARAM id, std::optional<std::string> body) {
+  auto it = feeds_.find(id);
+  if (it == feeds_.end()) return;
+  FeedFetch feed = std::move(it->second);
+  feeds_.erase(it);
+  StopTimer(feed.deadline);
+  feed.done(std::move(body));
+}
+
+void Win32UpdateServices::DownloadEnded(update::DownloadResult result) {
+  InstallerFetch download = std::move(download_);
+  download_ = {};
+  downloadId_ = 0;
+  StopTimer(download.deadline);
+  download.done(std::move(result));
+}
+
+void Win32UpdateServices::FetchFeed(const std::string& url,
+                                    std::function<void(std::optional<std::string>)> done) {
+  const WPARAM id = nextTransfer_++;
+  FeedFetch& feed = feeds_[id];
+  feed.transfer = std::make_shared<FeedTransfer>(window_.Handle(), kTransfer, id);
+  feed.done = std::move(done);
+  feed.deadline = StartTimer(update::kFeedDeadlineMs, [this, id] {
+    auto it = feeds_.find(id);
+    if (it == feeds_.end()) return;
+    Log("update: the feed did not arrive in time");
+    it->second.transfer->Abandon();
+    FeedEnded(id, {});
+  });
+  StartFeedFetch(feed.transfer, Widen(url), update::kMaxFeedBytes + 1);
+}
+
+void Win32UpdateServices::After(unsigned milliseconds, std::function<void()> callback) {
+  StartTimer(milliseconds, std::move(callback));
 }
 
 update::Sha256Digest Win32UpdateServices::Sha256(const std::string& bytes) {
@@ -142,8 +218,12 @@ bool Win32UpdateServices::VerifySignature(const update::PublicKey& key,
 void Win32UpdateServices::Download(const std::string& url, std::uint64_t expectedSize,
                                    std::function<void(std::uint64_t)> progress,
                                    std::function<void(update::DownloadResult)> done) {
-  cancel_ = false;
-  downloadSession_ = std::make_unique<InternetSession>();
+  // One download at a time: an earlier one still running is given up on.
+  if (download_.transfer) {
+    download_.transfer->Abandon();
+    StopTimer(download_.deadline);
+    download_ = {};
+  }
   const std::wstring folder = TempFolder();
   const std::wstring path = folder + kPrefix + RandomHex(8) + L".exe";
   // A fresh name, created new and shared with nobody while it is written.
@@ -155,36 +235,36 @@ void Win32UpdateServices::Download(const std::string& url, std::uint64_t expecte
     Post([done = std::move(done)]() mutable { done({}); });
     return;
   }
-  HINTERNET session = downloadSession_->Handle();
-  workers_.emplace_back([this, session, file, path, url = Widen(url), expectedSize,
-                         progress = std::move(progress), done = std::move(done)]() mutable {
-    const DownloadOutcome outcome = DownloadTo(
-        session, url, file, expectedSize, cancel_,
-        [&](std::uint64_t received) { Post([progress, received] { progress(received); }); });
-    CloseHandle(file);
-    update::DownloadResult result;
-    if (outcome == DownloadOutcome::Done) {
-      HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (held != INVALID_HANDLE_VALUE) {
-        result.outcome = update::DownloadResult::Outcome::Done;
-        result.file = std::make_unique<HeldInstaller>(path, held);
-      }
-    } else if (outcome == DownloadOutcome::Cancelled) {
-      result.outcome = update::DownloadResult::Outcome::Cancelled;
-    } else if (outcome == DownloadOutcome::WrongSize) {
-      result.outcome = update::DownloadResult::Outcome::WrongSize;
-    }
-    if (!result.file) DeleteFileW(path.c_str());
-    Post([done = std::move(done), result = std::make_shared<update::DownloadResult>(
-                                      std::move(result))]() mutable { done(std::move(*result)); });
+  downloadId_ = nextTransfer_++;
+  download_.transfer = std::make_shared<DownloadTransfer>(window_.Handle(), kTransfer, downloadId_,
+                                                          path, file, expectedSize);
+  download_.progress = std::move(progress);
+  download_.done = std::move(done);
+  download_.deadline = StartTimer(update::DownloadDeadlineMs(expectedSize), [this] {
+    if (!download_.transfer) return;
+    Log("update: the installer did not arrive in time");
+    download_.transfer->Abandon();
+    DownloadEnded({});
   });
+  StartDownload(download_.transfer, Widen(url));
 }
 
 void Win32UpdateServices::CancelDownload() {
-  cancel_ = true;
-  // A read waiting on a stalled server ends now, not at its time-out.
-  if (downloadSession_) downloadSession_->Close();
+  if (!download_.transfer) return;
+  // The file goes now; the worker may still be waiting for the server and is left to it.
+  download_.transfer->Abandon();
+  StopTimer(download_.deadline);
+  download_.deadline = 0;
+  // Its news already queued (even Done: the file is gone) is dropped from now on.
+  downloadId_ = 0;
+  auto transfer = download_.transfer;
+  // Done comes later, never from inside this call.
+  Post([this, transfer] {
+    if (download_.transfer != transfer) return;
+    update::DownloadResult result;
+    result.outcome = update::DownloadResult::Outcome::Cancelled;
+    DownloadEnded(std::move(result));
+  });
 }
 
 HWND Win32UpdateServices::OwnerWindow() const {

@@ -1,20 +1,19 @@
 #pragma once
 // The update flow's system part on Windows: WinINet on worker threads, BCrypt, a file of our
 // own in %TEMP% held while it is checked and started, the standard message boxes and our
-// progress dialog. Results come back through a hidden window's queue, on the UI thread.
-#include <atomic>
+// progress dialog. Results come back through a hidden window's queue, on the UI thread. Each
+// fetch's deadline is a timer of that window: a worker blocked in the network is given up on,
+// never waited for, so neither the flow nor the client's end waits for a server.
 #include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 #include "update/ProgressWindow.h"
 #include "update/UpdateServices.h"
 // After the ui/ headers (platform/win32/Win32.h).
 #include "platform/win32/HelperWindow.h"
-#include "platform/win32/Win32Download.h"
+#include "platform/win32/UpdateTransfer.h"
 
 namespace ui::win32 {
 
@@ -46,9 +45,26 @@ class Win32UpdateServices : public update::UpdateServices {
   static void RemoveLeftovers();
 
  private:
-  // From any thread: runs f on the UI thread later, unless this object is gone by then.
+  struct FeedFetch {
+    std::shared_ptr<FeedTransfer> transfer;
+    std::function<void(std::optional<std::string>)> done;
+    UINT_PTR deadline = 0;
+  };
+  struct InstallerFetch {
+    std::shared_ptr<DownloadTransfer> transfer;
+    std::function<void(std::uint64_t)> progress;
+    std::function<void(update::DownloadResult)> done;
+    UINT_PTR deadline = 0;
+  };
+
+  // Runs f on the UI thread later, unless this object is gone by then.
   void Post(std::function<void()> f);
   std::optional<LRESULT> Handle(UINT msg, WPARAM wParam, LPARAM lParam);
+  UINT_PTR StartTimer(unsigned milliseconds, std::function<void()> callback);
+  void StopTimer(UINT_PTR id);
+  void TransferNewsArrived(WPARAM id, TransferNews news);
+  void FeedEnded(WPARAM id, std::optional<std::string> body);
+  void DownloadEnded(update::DownloadResult result);
   HWND OwnerWindow() const;
   int Box(const std::string& text, UINT style) const;
 
@@ -57,10 +73,10 @@ class Win32UpdateServices : public update::UpdateServices {
   std::deque<std::function<void()>> queue_;
   std::map<UINT_PTR, std::function<void()>> timers_;
   UINT_PTR nextTimer_ = 1;
-  InternetSession feedSession_;
-  std::unique_ptr<InternetSession> downloadSession_;
-  std::atomic<bool> cancel_{false};
-  std::vector<std::thread> workers_;
+  WPARAM nextTransfer_ = 1;
+  std::map<WPARAM, FeedFetch> feeds_;
+  WPARAM downloadId_ = 0;
+  InstallerFetch download_;
   update::ProgressWindow progress_;
 };
 
