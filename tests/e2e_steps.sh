@@ -115,3 +115,19 @@ check_close_button() {
   done
   check "the close button ends the client with exit code 0" test "$code" = 0
 }
+
+# Starts trayer, an XEmbed notification area, logging to $1; sets panel to its window.
+e2e_start_trayer() {
+  trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel \
+    --height 24 >"$1" 2>&1 &
+  pids=("$!" "${pids[@]}")
+  wait_until 'test -n "$(panel_window)"' 300
+  panel=$(panel_window)
+  [ -n "$panel" ]
+}
+panel_window() { xwininfo -root -children | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
+# "x y" of the centre of our icon in trayer, nothing while there is none.
+tray_icon() {
+  xwininfo -tree -id "$panel" | awk '/\("talvor" "Talvor"\)/ {
+    split($(NF-1), size, /[x+]/); split($NF, at, /\+/); print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
+}

@@ -351,11 +351,6 @@ game_page_shown() {
   eval "$(xdotool getwindowgeometry --shell "$w")"
   test "$(colour_at $((X + WIDTH / 2)) $((Y + HEIGHT - 40)))" = "#203040"
 }
-# "x y" of the centre of our icon in the tray, nothing while there is none.
-tray_icon() {
-  xwininfo -tree -id "$panel" | awk '/\("talvor" "Talvor"\)/ {
-    split($(NF-1), size, /[x+]/); split($NF, at, /\+/); print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
-}
 # A game page's case leaves the game in play: shown, F5 and F9 work as for any game page.
 game_checks() {
   local name=$1 clog=$2 w times probes icon
@@ -450,11 +445,7 @@ drag_checks() {
   poll 'test -n "$(named "^desktop-drop$")"' 100
   win=$(named "$name_re")
   geometry
-  if [ "$place" = login ]; then
-    ox=$((X + 367)) oy=$((Y + 193))
-  else
-    ox=$((X - 1)) oy=$((Y + 29))
-  fi
+  page_origin
   local n=0
   # The picture's middle, then the link's, in the page's own pixels.
   for what in "170 120" "60 262"; do
@@ -532,17 +523,23 @@ keys_to() {
 verdicts() {
   tail -c +$(($1 + 1)) "$site_log" | grep -F -- "$target" | grep -oE 'auth=[a-z]+' | tr '\n' ' '
 }
-# Presses the reload button of the client's own error page in the page's window.
-press_reload() {
-  local ox oy
-  win=$(named "$name_re")
-  [ -n "$win" ] || return 1
-  geometry
+# Sets ox and oy to the screen point of the page area's origin in the page's window, whose
+# geometry is X and Y.
+page_origin() {
   if [ "$place" = login ]; then
     ox=$((X + 367)) oy=$((Y + 193))
   else
     ox=$((X - 1)) oy=$((Y + 29))
   fi
+}
+# Presses the reload button of the client's own error page in the page's window; it sits at a
+# fixed place in the page area (NoticePage.h).
+press_reload() {
+  local ox oy
+  win=$(named "$name_re")
+  [ -n "$win" ] || return 1
+  geometry
+  page_origin
   press_at $((ox + 40 + 80)) $((oy + 132 + 22))
 }
 # auth-basic answers 401 until it is sent the right login (demo/hostile.py). The dialog comes
@@ -604,7 +601,7 @@ login_checks() {
 # load fails again and the page goes up once more).
 dead_port=$(cd demo && python3 -c 'import hostile; print(hostile.DEAD_PORT)')
 error_page_checks() {
-  local name=$1 place=$2 clog=$3 target=$4 address pages times ox oy
+  local name=$1 place=$2 clog=$3 target=$4 address pages times
   if [ "$name" = dead-port ]; then
     address="http://127.0.0.1:$dead_port/"
   elif [ "$place" = login ]; then
@@ -616,16 +613,7 @@ error_page_checks() {
   check "the client's own error page goes up for $address" grep -qF " error-page $address" "$clog"
   pages=$(grep -c " error-page " "$clog")
   times=$(asked "$target")
-  win=$(named "$name_re")
-  [ -n "$win" ] || return
-  geometry
-  # The page area's origin; the button sits at a fixed place in it (NoticePage.h).
-  if [ "$place" = login ]; then
-    ox=$((X + 367)) oy=$((Y + 193))
-  else
-    ox=$((X - 1)) oy=$((Y + 29))
-  fi
-  press_at $((ox + 40 + 80)) $((oy + 132 + 22))
+  press_reload || return
   if [ "$name" = dead-port ]; then
     poll '(( $(grep -c " error-page " "$clog") > pages ))' 300
     check "the reload button tries the address again" \
@@ -640,13 +628,7 @@ error_page_checks() {
 }
 
 # A notification area, for F9 to hide the game window into.
-trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
-  >"$out/trayer.log" 2>&1 &
-pids=("$!" "${pids[@]}")
-panel_window() { xwininfo -root -children | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
-poll 'test -n "$(panel_window)"' 300
-panel=$(panel_window)
-[ -n "$panel" ] || { echo "FAILED: trayer did not start"; exit 1; }
+e2e_start_trayer "$out/trayer.log" || { echo "FAILED: trayer did not start"; exit 1; }
 
 site_log=$work/site.log
 : >"$site_log"

@@ -45,11 +45,6 @@ menu_window() {
       echo "$id" && return
   done
 }
-# "x y" of the centre of our icon in trayer, nothing while there is none.
-tray_icon() {
-  xwininfo -tree -id "$panel" | awk '/\("talvor" "Talvor"\)/ {
-    split($(NF-1), size, /[x+]/); split($NF, at, /\+/); print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
-}
 stacked_above() {  # window $1 is stacked above window $2 (xwininfo lists the top first)
   local order a b
   order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
@@ -93,12 +88,7 @@ for try in $(seq 30); do
 done
 [ -n "$DEMO_PID" ] || { echo "The demo site could not get port 8615"; exit 1; }
 pids=("$DEMO_PID" "${pids[@]}")
-trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
-  >"$out/play-trayer.log" 2>&1 &
-pids=("$!" "${pids[@]}")
-panel_window() { xwininfo -root -children | awk '/\("panel" "trayer"\)/ {print $1; exit}'; }
-wait_until 'test -n "$(panel_window)"' 300
-panel=$(panel_window)
+e2e_start_trayer "$out/play-trayer.log"
 check "trayer runs" test -n "$panel"
 
 "$client" >"$out/play-client.log" 2>&1 &
