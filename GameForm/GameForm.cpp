@@ -89,6 +89,8 @@ void TForm2::FormCreate(TObject*) {
   SetHeight(gameform::RestoredExtent(FWorkHeight, FRestoreScale));
   GraphicControl15->Hide();
   WebBrowser1->SetBrowserVisible(false);
+  // The game's keep-alive and automatic battles run on its timers, also while put away.
+  WebBrowser1->SetRunsWhileHidden(true);
   WebBrowser1->Navigate("about:blank");
 }
 

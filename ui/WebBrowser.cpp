@@ -51,6 +51,9 @@ bool TWebBrowser::Busy() {
 void TWebBrowser::SetBrowserVisible(bool visible) {
   Browser().SetControlVisible(visible);
 }
+void TWebBrowser::SetRunsWhileHidden(bool on) {
+  Browser().SetRunsWhileHidden(on);
+}
 String TWebBrowser::LocationURL() {
   return Browser().LocationURL();
 }

@@ -27,6 +27,9 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   bool HasActiveObject();
   // The in-place active object's accelerator translation of a key message.
   bool TranslateAccel(const TMsg& msg);
+  // The page's timers keep the rate it asks for while its window is hidden or minimised
+  // (see NativeBrowser::SetRunsWhileHidden); only for a page that must run on, the game's.
+  void SetRunsWhileHidden(bool on);
 
   TBeforeNavigate2Event OnBeforeNavigate2;
   TNavigateComplete2Event OnNavigateComplete2;

@@ -8,6 +8,7 @@
 #include "platform/gtk/PageAudio.h"
 #include "platform/gtk/PageMenu.h"
 #include "platform/gtk/ScriptDialogs.h"
+#include "platform/gtk/WakefulPage.h"
 #include "platform/gtk/WebContext.h"
 
 namespace ui::gtk {
@@ -109,6 +110,8 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* act
   p->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* view = webkit_web_view_new_with_related_view(opener);
   p->view = WEBKIT_WEB_VIEW(view);
+  // It came with its opener's settings; only the game page itself runs on while hidden.
+  KeepTimersWhileHidden(p->view, false);
   gtk_container_add(GTK_CONTAINER(p->window), view);
   Watch(p->view);
   WatchCrashes(p->view);

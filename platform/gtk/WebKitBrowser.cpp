@@ -20,6 +20,7 @@
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/StartupTrace.h"
+#include "platform/gtk/WakefulPage.h"
 #include "platform/gtk/WebContext.h"
 
 namespace ui::gtk {
@@ -117,6 +118,10 @@ void WebKitBrowser::Fire(std::function<void()> handler) {
   TheRuntime().gate.Run([life = core_.Life(), handler = std::move(handler)] {
     if (!life.expired()) Guarded(handler);
   });
+}
+
+void WebKitBrowser::SetRunsWhileHidden(bool on) {
+  KeepTimersWhileHidden(View(), on);
 }
 
 void WebKitBrowser::Navigate(const String& url) {

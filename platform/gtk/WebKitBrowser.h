@@ -30,6 +30,7 @@ class WebKitBrowser : public NativeBrowser {
   bool HasActiveObject() override { return true; }
   // The web view takes its keys itself; there is no accelerator table to offer them to.
   bool TranslateAccel(const TMsg&) override { return false; }
+  void SetRunsWhileHidden(bool on) override;
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(core_.Handle()); }

@@ -49,6 +49,7 @@ class HeadlessBrowser : public NativeBrowser {
   void Stop() override;
   bool Busy() override { return busy_; }
   void SetControlVisible(bool visible) override { controlVisible_ = visible; }
+  void SetRunsWhileHidden(bool on) override { runsWhileHidden_ = on; }
   String LocationURL() override { return location_; }
   OleVariant OleObject() override;
   // Answered from the document model at once, or later (AnswerLater).
@@ -73,6 +74,7 @@ class HeadlessBrowser : public NativeBrowser {
   void CompleteFrame(const String& url);
   void SetBusy(bool busy) { busy_ = busy; }
   bool ControlVisible() const { return controlVisible_; }
+  bool RunsWhileHidden() const { return runsWhileHidden_; }
   const std::optional<String>& Pending() const { return pending_; }
   // The loaded document's object tree (null before any load).
   std::shared_ptr<HeadlessObject> DocumentObject() const { return document_; }
@@ -104,6 +106,7 @@ class HeadlessBrowser : public NativeBrowser {
   String location_;
   bool busy_ = false;
   bool controlVisible_ = true;
+  bool runsWhileHidden_ = false;
   std::shared_ptr<HeadlessObject> document_;
   std::shared_ptr<HeadlessObject> self_;
   // Requests owed an answer while AnswerLater: each carried out when answered.

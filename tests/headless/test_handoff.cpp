@@ -63,6 +63,9 @@ TEST_F(HandoffTest, EachHandlerHandsOverPerChannel) {
       if (c.blanksLauncher) {
         EXPECT_EQ(Launcher().Requests().back().url, "about:blank");
       }
+      // Only the game page keeps its timers while put away; the hidden launcher's slows down.
+      EXPECT_TRUE(Game().RunsWhileHidden());
+      EXPECT_FALSE(Launcher().RunsWhileHidden());
       EXPECT_TRUE(platform().MessageBoxes().empty());
     }
   }

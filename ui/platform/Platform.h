@@ -161,6 +161,10 @@ class NativeBrowser {
   // Offers a key message to the in-place active object's accelerator translation; true when
   // it was translated there.
   virtual bool TranslateAccel(const TMsg& msg) = 0;
+  // Whether the page keeps its timers at the rate it asks for while its window is hidden or
+  // minimised (a game's keep-alive and automatic battles run on them); painting may still
+  // pause. Off unless asked; a backend whose engine does not slow hidden pages ignores it.
+  virtual void SetRunsWhileHidden(bool /*on*/) {}
 };
 
 // One item of a popup menu as the platform shows it.
