@@ -8,7 +8,7 @@ namespace ui::gtk {
 
 namespace {
 
-// The shared settings' values, on a settings object of the view's own.
+// The shared settings' values, on a settings object of the view's own (WebKit has no copy).
 GRef<WebKitSettings> CopyOf(WebKitSettings* shared) {
   GRef<WebKitSettings> own(webkit_settings_new());
   guint count = 0;
@@ -58,7 +58,8 @@ void KeepTimersWhileHidden(WebKitWebView* view, bool on) {
   GRef<WebKitSettings> own = CopyOf(webkit_web_view_get_settings(view));
   // Measured under Xvfb with a 100 ms interval, hidden by F9 or minimised: off, 10 ticks a
   // second; with DOMTimersThrottling or HiddenPageCSSAnimationSuspension off instead, 1. The
-  // page still counts as hidden: it draws no frames until shown, and spends no more idle.
+  // page still counts as hidden: it draws no frames until shown, and a still page spends less
+  // idle CPU hidden than shown.
   Set(own.get(), "HiddenPageDOMTimerThrottling", !on);
   // On the settings, not the view: a window the page opens shares them until it gets its own.
   if (on) g_object_set_data(G_OBJECT(own.get()), kMark, GINT_TO_POINTER(1));
