@@ -5,7 +5,8 @@
 # hit-test, keys through the message hook and the dialog manager, standard controls, a page
 # popup and the page-object checks the program runs itself; a web process killed under a
 # browser (the crash program checks itself); the client's mute over its web views (the audio
-# program checks itself); then the playing program: a popup
+# program checks itself); desktop-wide keys against another X client (the global_keys program
+# checks itself); then the playing program: a popup
 # menu chosen by a click, a notification-area icon with and without an XEmbed tray (trayer) on
 # a session bus without a StatusNotifier watcher, the URL cache purge against a loopback
 # server, the plug-in folder and debugger output. Leaves screenshots in $OUT.
@@ -185,6 +186,11 @@ grep '^CHECK' "$OUT/crash.log"
 "$BIN/gtk_backend_audio" >"$OUT/audio.log" 2>&1
 check "audio: every view follows the client's mute" grep -q 'DONE failures=0' "$OUT/audio.log"
 grep '^CHECK' "$OUT/audio.log"
+# --- keys taken from the whole desktop (global_keys) ---
+"$BIN/gtk_backend_global_keys" >"$OUT/global_keys.log" 2>&1
+check "global keys: taken, held and released against another X client" \
+  grep -q 'DONE failures=0' "$OUT/global_keys.log"
+grep '^CHECK' "$OUT/global_keys.log"
 # --- the game window's extras (playing) ---
 play() {  # play mode: runs the playing program in the background, its output in $OUT/<mode>.log
   ${PLAY_BUS:-} "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &
