@@ -104,7 +104,7 @@ class TForm2 : public TForm {
   // does inside the client (which no key reaches once the window is hidden).
   void TakeBossKey();
 
-  // Ctrl+Alt+Q: taken by no common desktop, chat or office program.
+  // Ctrl+Alt+Q: no common desktop, chat or office program takes it from the whole desktop.
   TGlobalKey FBossKey;
 
   // The browser has an in-place active object; once found, kept for the run.

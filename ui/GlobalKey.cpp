@@ -8,7 +8,8 @@ bool TGlobalKey::Take(std::uint32_t modifiers, std::uint32_t virtualKey,
                       std::function<void()> handler) {
   if (id_) return true;
   id_ = CurrentPlatform().TakeGlobalKey(modifiers, virtualKey, std::move(handler));
-  if (!id_) CurrentPlatform().DebugOutput("The desktop-wide key could not be taken; without it.");
+  if (!id_)
+    CurrentPlatform().DebugOutput("A desktop-wide key could not be taken; going on without it.");
   return id_ != 0;
 }
 
