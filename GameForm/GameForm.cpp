@@ -221,6 +221,10 @@ void TForm2::HideShowGame() {
   }
 }
 
+void TForm2::TakeBossKey() {
+  FBossKey.Take(MOD_CONTROL | MOD_ALT, 'Q', [this] { HideShowGame(); });
+}
+
 void TForm2::WndProc(TMessage& Message) {
   // Alt+F4, the taskbar's or the window manager's close: the launcher is hidden for good, so a
   // game window that merely hid would leave the client running with nothing to show for it.
@@ -277,6 +281,8 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 void TForm2::GameExit() {
   // The system may keep a program's mute for its next run: leave the player's own behind.
   if (FSilencedInTray) SetAudioMuted(FMutedBeforeTray);
+  // Not one program's key may stay taken by a client that is gone.
+  FBossKey.Release();
   Close();
   Application->Destroying();
   // The hidden launcher is still the main form: end the process rather than the loop.

@@ -5,6 +5,7 @@
 
 #include "controls/MyImage.h"
 #include "ui/Form.h"
+#include "ui/GlobalKey.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 #include "ui/TrayIcon.h"
@@ -99,6 +100,12 @@ class TForm2 : public TForm {
   void HideShowGame();
   // Back from the notification area: restored, in front, with the sound the player had.
   void BringBackGame();
+  // Once the game has started: the boss key hides and shows the game from any program, as F9
+  // does inside the client (which no key reaches once the window is hidden).
+  void TakeBossKey();
+
+  // Ctrl+Alt+Q: no common desktop, chat or office program takes it from the whole desktop.
+  TGlobalKey FBossKey;
 
   // The browser has an in-place active object; once found, kept for the run.
   bool FActiveObject = false;

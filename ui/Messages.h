@@ -108,4 +108,11 @@ enum : int {
   VK_F9 = 120,
 };
 
+// Modifiers of a key taken from the whole desktop (RegisterHotKey's numbers).
+enum : std::uint32_t {
+  MOD_ALT = 1,
+  MOD_CONTROL = 2,
+  MOD_SHIFT = 4,
+};
+
 }  // namespace ui

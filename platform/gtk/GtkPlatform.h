@@ -2,6 +2,7 @@
 // The GTK 3 / WebKitGTK platform.
 #include <memory>
 
+#include "platform/gtk/GlobalKeys.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/WebsiteCache.h"
 #include "platform/posix/AnsiCodec.h"
@@ -50,6 +51,11 @@ class GtkPlatform : public Platform {
   bool AudioMuted() override;
   void SetAudioMuted(bool muted) override;
   void EndingProcess() override;
+  int TakeGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey,
+                    std::function<void()> handler) override {
+    return globalKeys_.Take(modifiers, virtualKey, std::move(handler));
+  }
+  void ReleaseGlobalKey(int id) override { globalKeys_.Release(id); }
 
  private:
   // Made when the notification area is first asked about; icons share it.
@@ -59,6 +65,8 @@ class GtkPlatform : public Platform {
   std::shared_ptr<NotifierWatch> notifier_;
   AnsiCodec codec_;
   WebsiteCache cache_;
+  // Let go at the latest with the platform; GTK's display stays open until the process ends.
+  GlobalKeys globalKeys_;
 };
 
 }  // namespace ui::gtk

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cwctype>
 
 #include "platform/posix/AnsiCodec.h"
@@ -138,6 +139,32 @@ String HeadlessPlatform::LowerCase(const String& text) {
   for (char32_t c : wide)
     for (int b = 0; b < 4; ++b) bytes += char((c >> (8 * b)) & 0xFF);
   return utf32Codec.FromAnsi(bytes);
+}
+
+int HeadlessPlatform::TakeGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey,
+                                    std::function<void()> handler) {
+  if (GlobalKeysHeldElsewhere) return 0;
+  globalKeys_.push_back({nextGlobalKey_, modifiers, virtualKey, std::move(handler)});
+  return nextGlobalKey_++;
+}
+
+void HeadlessPlatform::ReleaseGlobalKey(int id) {
+  std::erase_if(globalKeys_, [id](const GlobalKeyRecord& k) { return k.id == id; });
+}
+
+bool HeadlessPlatform::PressGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey) {
+  for (const GlobalKeyRecord& k : globalKeys_) {
+    if (k.modifiers != modifiers || k.virtualKey != virtualKey) continue;
+    // A copy: the handler may release its own key.
+    const std::function<void()> handler = k.handler;
+    handler();
+    return true;
+  }
+  return false;
+}
+
+void HeadlessPlatform::EndingProcess() {
+  std::fprintf(stderr, "headless: ending with %zu desktop-wide keys held\n", globalKeys_.size());
 }
 
 void HeadlessPlatform::ShowMessageBox(const String& title, const String& text, MessageKind kind) {

@@ -37,6 +37,14 @@ struct MessageBoxRecord {
   MessageKind kind;
 };
 
+// A key taken from the whole desktop and not yet released.
+struct GlobalKeyRecord {
+  int id;
+  std::uint32_t modifiers;
+  std::uint32_t virtualKey;
+  std::function<void()> handler;
+};
+
 // A system move or resize that a press started (the hit-test code that started it).
 struct DragRecord {
   HeadlessWindow* window;
@@ -84,8 +92,18 @@ class HeadlessPlatform : public Platform {
   void SetAudioMuted(bool muted) override {
     if (AudioDevice) Muted = muted;
   }
+  int TakeGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey,
+                    std::function<void()> handler) override;
+  void ReleaseGlobalKey(int id) override;
+  // Says on stderr how many desktop-wide keys are still held, for tests of a process's end.
+  void EndingProcess() override;
 
   // ---- for tests ----
+  // Another program holds every desktop-wide key: taking one fails.
+  bool GlobalKeysHeldElsewhere = false;
+  const std::vector<GlobalKeyRecord>& GlobalKeys() const { return globalKeys_; }
+  // The user presses a desktop-wide key wherever the keyboard is: false when none of ours.
+  bool PressGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey);
   void SetWorkArea(TRect r) { workArea_ = r; }
   void SetScreenSize(TSize s) { screen_ = s; }
   void SetTickCount(std::uint32_t t) { tick_ = t; }
@@ -156,6 +174,8 @@ class HeadlessPlatform : public Platform {
 
  private:
   void Dispatch(TMsg& msg);
+  std::vector<GlobalKeyRecord> globalKeys_;
+  int nextGlobalKey_ = 1;
   void Drain(const MessageFilter* filter);
   std::deque<TMsg> queue_;
   std::vector<HeadlessWindow*> windows_;

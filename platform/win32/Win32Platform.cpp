@@ -6,7 +6,7 @@
 // key state, tick count, CP_ACP conversion, IsDialogMessage; message boxes; popup menus,
 // notification-area icons, the WinINet URL cache, the in-place active object's accelerator
 // translation, the plug-in storage folder under %APPDATA%, debugger output, the process's own
-// audio session's mute.
+// audio session's mute, desktop-wide keys (RegisterHotKey).
 // Lacks: nothing the ui layer asks for.
 // README.md beside this file says, item by item, what of the browser host Wine checks and
 // what only Windows with its browser engine can confirm.
@@ -22,6 +22,7 @@
 #include "platform/win32/ProcessAudio.h"
 #include "platform/win32/UserFolders.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32HotKeys.h"
 #include "platform/win32/Win32NativeBrowser.h"
 #include "platform/win32/Win32NativeWindow.h"
 #include "platform/win32/Win32PopupMenu.h"
@@ -157,6 +158,11 @@ class Win32Platform final : public Platform {
   void DebugOutput(const std::string& text) override { OutputDebugStringW(Widen(text).c_str()); }
   bool AudioMuted() override { return audio_.Muted(); }
   void SetAudioMuted(bool muted) override { audio_.SetMuted(muted); }
+  int TakeGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey,
+                    std::function<void()> handler) override {
+    return hotKeys_.Take(modifiers, virtualKey, std::move(handler));
+  }
+  void ReleaseGlobalKey(int id) override { hotKeys_.Release(id); }
 
  private:
   // Declared first: torn down last, after everything else of the platform.
@@ -164,6 +170,7 @@ class Win32Platform final : public Platform {
   ProcessAudio audio_;
   MessagePump pump_;
   Win32UrlCache urlCache_;
+  Win32HotKeys hotKeys_;
   bool emulationSet_ = false;
 };
 

@@ -9,7 +9,10 @@
 # each item does its work: the cache dialog purges the browser's disk cache once "YES" is
 # typed, keeping the login cookie; "退出" ends the client with exit code 0. With a window
 # manager: F9 on a minimised game window hides it to the tray and it comes back restored and
-# active; Alt+F4 ends the client with exit code 0, on the launcher and on the game window.
+# active; Alt+F4 ends the client with exit code 0, on the launcher and on the game window. The
+# boss key Ctrl+Alt+Q, pressed in another program's window, hides the game window to the tray
+# and brings it back in front, while F9 there stays that program's; the client takes the key
+# only once the game is handed over and leaves it to the others when it ends.
 # Screenshots land in build/e2e/ (play-*.png).
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
@@ -117,6 +120,25 @@ for entry in "${portals[@]}"; do
   check "closing the $page window takes it away" \
     bash -c "! xwininfo -id ${portal_win[$page]:-0} 2>/dev/null | grep -q IsViewable"
 done
+# Another program, its window beside the launcher, and every key it gets in its own log. Given
+# the keyboard by the window manager, as a player would.
+other_log=$out/play-other.log
+: >"$other_log"
+/usr/bin/python3 tests/gtk/other_program.py "$other_log" 0 0 &
+pids=("$!" "${pids[@]}")
+wait_until 'test -n "$(named "^other-program$")"' 300
+other=$(named '^other-program$')
+check "another program's window is up" test -n "$other"
+other_got() { grep -c -- "^key $1\$" "$other_log"; }
+# Types key $1 into the other program, which is given the keyboard first.
+other_key() {
+  xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other"
+  sleep 0.3
+  xdotool key "$1"
+  sleep 0.5
+}
+other_key ctrl+alt+q
+check "before the hand-off Ctrl+Alt+Q is the other program's" test "$(other_got q+ctrl+alt)" = 1
 wm_stop
 forum=${portal_win[forum]}
 # Out of the way of the login button, as the player would drag it.
@@ -323,6 +345,41 @@ for back in icon F9; do
   check "the icon goes" test -z "$(tray_icon)"
 done
 shot minimised-back
+
+section "the boss key from another program"
+# The window manager's stacking, bottom first: true when window $1 is above window $2.
+wm_above() {
+  local order a b
+  order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g')
+  a=$(grep -n "^$(printf '0x%x' "$1")\$" <<<"$order" | cut -d: -f1)
+  b=$(grep -n "^$(printf '0x%x' "$2")\$" <<<"$order" | cut -d: -f1)
+  [ -n "$a" ] && [ -n "$b" ] && ((a > b))
+}
+active_is() { grep -qi "$(printf '0x%x' "$1")" <<<"$(xprop -root _NET_ACTIVE_WINDOW)"; }
+if [ -n "$other" ]; then
+  xdotool windowactivate --sync "$other" 2>/dev/null
+  sleep 0.3
+  check "the other program has the keyboard" active_is "$other"
+  other_key ctrl+alt+q
+  wait_until "! viewable $win" 300
+  check "Ctrl+Alt+Q there hides the game window" bash -c "! xwininfo -id $win | grep -q IsViewable"
+  wait_until 'test -n "$(tray_icon)"' 300
+  check "to the tray" test -n "$(tray_icon)"
+  check "the key went to the client, not to the other program" test "$(other_got q+ctrl+alt)" = 1
+  shot boss-key-hidden
+  other_key F9
+  check "F9 there is the other program's" test "$(other_got F9)" = 1
+  check "and does nothing to the game" bash -c "! xwininfo -id $win | grep -q IsViewable"
+  check "the icon stays" test -n "$(tray_icon)"
+  other_key ctrl+alt+q
+  wait_until "viewable $win" 300
+  check "Ctrl+Alt+Q brings the game window back" viewable "$win"
+  check "in front of the other program" wm_above "$win" "$other"
+  wait_until 'test -z "$(tray_icon)"' 300
+  check "and takes the icon away" test -z "$(tray_icon)"
+  check "the key still never reached the other program" test "$(other_got q+ctrl+alt)" = 1
+  shot boss-key-back
+fi
 wm_stop
 geometry
 check "the window is where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
@@ -438,6 +495,10 @@ if [ -n "$game" ]; then wm_close "$game"; fi
 client_exit
 check "Alt+F4 on the game window ends the client with exit code 0 (not a hidden client)" \
   test "$code" = 0
+if [ -n "$other" ]; then
+  other_key ctrl+alt+q
+  check "the ended client left Ctrl+Alt+Q to the other program" test "$(other_got q+ctrl+alt)" = 2
+fi
 wm_stop
 echo "-- done in $((SECONDS - started)) s"
 if ((failures)); then tail -n 20 "$out/play-client.log"; fi

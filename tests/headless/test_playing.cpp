@@ -189,6 +189,67 @@ TEST_F(PlayingTest, IconMenuOpensAndExits) {
   EXPECT_EXIT(platform().ChooseMenuItem(4), ::testing::ExitedWithCode(0), "");
 }
 
+// The boss key works from any program, where F9 cannot reach the client: taken with the
+// hand-off only, it toggles exactly as F9 does, and no key of the desktop outlives the client.
+TEST_F(PlayingTest, BossKeyFromAnyProgramFromTheHandOffToTheEnd) {
+  struct Case {
+    const char* name;
+    bool withRequest;  // OpenGame (the navigation's request) or OpenGameUrl
+    bool heldElsewhere;
+  };
+  for (const Case c : {Case{"address", false, false}, Case{"request", true, false},
+                       Case{"held by another program", false, true}}) {
+    SCOPED_TRACE(c.name);
+    StartClient(15);
+    platform().GlobalKeysHeldElsewhere = c.heldElsewhere;
+    Game().FinishLoad();
+    EXPECT_TRUE(platform().GlobalKeys().empty()) << "taken before the hand-off";
+    Form1->Hide();
+    Form2->Show();
+    for (int start = 0; start < 2; ++start) {
+      if (c.withRequest)
+        Form2->OpenGame(15, OleVariant(kGame), {}, {}, {}, {});
+      else
+        Form2->OpenGameUrl(15, kGame);
+    }
+    Game().FinishLoad();
+    if (c.heldElsewhere) {
+      EXPECT_TRUE(platform().GlobalKeys().empty());
+      EXPECT_FALSE(platform().PressGlobalKey(MOD_CONTROL | MOD_ALT, 'Q'));
+    } else {
+      ASSERT_EQ(platform().GlobalKeys().size(), 1u) << "taken once, whatever starts the game";
+      EXPECT_FALSE(platform().PressGlobalKey(MOD_CONTROL, 'Q'));
+      EXPECT_FALSE(platform().PressGlobalKey(0, VK_F9));
+      EXPECT_TRUE(Form2->Visible());
+      platform().Muted = false;
+      ASSERT_TRUE(platform().PressGlobalKey(MOD_CONTROL | MOD_ALT, 'Q'));
+      EXPECT_FALSE(Form2->Visible());
+      EXPECT_TRUE(TrayShown());
+      EXPECT_TRUE(platform().Muted);
+      ASSERT_TRUE(platform().PressGlobalKey(MOD_CONTROL | MOD_ALT, 'Q'));
+      EXPECT_TRUE(Form2->Visible());
+      EXPECT_FALSE(TrayShown());
+      EXPECT_FALSE(platform().Muted);
+    }
+    // F9 inside the client keeps its meaning either way.
+    Key(Page(), VK_F9);
+    EXPECT_FALSE(Form2->Visible());
+    Key(Form1->Handle(), VK_F9);
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_TRUE(platform().MessageBoxes().empty()) << "a key held elsewhere is not the player's";
+    // Every way out lets the key go: the process's end, and the window's destruction.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(Form2->N5Click(nullptr), ::testing::ExitedWithCode(0),
+                "ending with 0 desktop-wide keys held");
+    app_.reset();
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    EXPECT_TRUE(platform().GlobalKeys().empty());
+    platform().GlobalKeysHeldElsewhere = false;
+  }
+}
+
 // Panels that draw the icon's menu themselves read its items and report the choice.
 TEST_F(PlayingTest, IconMenuDrawnByTheNotificationArea) {
   StartGame();

@@ -11,6 +11,10 @@
 # Wine has no HTML engine here: a reload shows as a second request for the game address at
 # the demo site. A key pressed while the game window is hidden reaches no window of the
 # client (none has the focus), so the window comes back through the icon, not through F9.
+# The boss key Ctrl+Alt+Q does, from another Wine program's window: it hides the game window
+# to the notification area and brings it back in front, while F9 there stays that program's;
+# the client takes the key only after the hand-off and leaves it to the others when it ends,
+# and where another program holds it first the client plays as before and says nothing.
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -101,7 +105,39 @@ check "it holds the ordinary entries, the long one among them" \
   test "$(count -P '^ordinary\thttp://127\.0\.0\.1:9/smoke/' <<<"$before")" = 4
 check "and two cookies" test "$(count -P '^cookie\t' <<<"$before")" -ge 2
 
+# Another Wine program with a window, logging every key it gets.
+other_log=$(mktemp)
+other_start() {  # [hold]
+  wine "$build/OtherProgram.exe" "$other_log" "$@" >"$other_log.out" 2>/dev/null &
+  other_pid=$!
+  pids=("$other_pid" "${pids[@]}")
+  wait_for 300 eval 'other=$(xdotool search --onlyvisible --name "^other-program\$" | head -1); [ -n "$other" ]'
+}
+other_stop() {
+  kill "$other_pid" 2>/dev/null
+  wait "$other_pid" 2>/dev/null
+  pids=("${pids[@]/$other_pid/}")
+}
+# Its lines end in CR LF, as a Windows program's text does.
+other_got() { tr -d '\r' <"$other_log" | grep -c -- "^$1\$"; }
+# Wine gives the keyboard to the window it has activated, not to the X focus: the player
+# clicks into the other program first, then presses key $1 there.
+other_key() {
+  eval "$(xdotool getwindowgeometry --shell "$other" | sed 's/^/O/')"
+  press $((OX + OWIDTH / 2)) $((OY + OHEIGHT / 2))
+  xdotool key "$1"
+  sleep 0.5
+}
+# EnumWindows lists the top-level windows from the top: the game window above the other one.
+game_above_other() {
+  windows | awk -F'\t' '$2 == "Talvor-V2.0" && $3 == 1 { g = NR } $2 == "other-program" { o = NR }
+    END { exit !(g && o && g < o) }'
+}
+
+check "another program's window is up" other_start
 wine_game_start || exit 1
+other_key ctrl+alt+q
+check "before the hand-off Ctrl+Alt+Q is the other program's" test "$(other_got 'key 51+ctrl+alt')" = 1
 wine_game_handoff || exit 1
 find_game
 game_geometry
@@ -139,6 +175,21 @@ game_key F9
 check "F9 hides the game window to the notification area" wait_for 300 in_tray
 icon_click 1
 check "the icon brings it back after F9" wait_for 300 out_of_tray
+find_game
+
+# --- the boss key from another program ----------------------------------------------------------
+other_key ctrl+alt+q
+check "Ctrl+Alt+Q in another program hides the game window to the notification area" \
+  wait_for 300 in_tray
+check "the key went to the client, not to that program" test "$(other_got 'key 51+ctrl+alt')" = 1
+other_key F9
+check "F9 there reaches that program" test "$(other_got 'key 78')" = 1
+sleep 0.5
+check "and does nothing to the game" in_tray
+other_key ctrl+alt+q
+check "Ctrl+Alt+Q brings the game window back and takes the icon away" wait_for 300 out_of_tray
+check "in front of the other program" game_above_other
+check "the key still never reached that program" test "$(other_got 'key 51+ctrl+alt')" = 1
 find_game
 
 # --- the cache-clearing dialog -------------------------------------------------------------------
@@ -234,13 +285,33 @@ choose 0 2
 wait_exit 300
 check "\"退出\" in the icon's menu ends the client with exit code 0" test "$code" = 0
 pids=("${pids[@]:1}")
+other_key ctrl+alt+q
+check "the ended client left Ctrl+Alt+Q to the other program" \
+  test "$(other_got 'key 51+ctrl+alt')" = 2
+other_stop
 
-# --- closed by the system ------------------------------------------------------------------------
+# --- closed by the system; the boss key held by another program first ------------------
 # Alt+F4 on the game window after the hand-off: the launcher is hidden for good, so the client
 # must end rather than stay behind without a window.
+other_start hold
+check "another program takes Ctrl+Alt+Q first" test "$(tr -d '\r' <"$other_log.out")" = held
 wine_game_start || exit 1
 wine_game_handoff || exit 1
 find_game
+game_key F9
+check "with the key held elsewhere F9 still hides the game window" wait_for 300 in_tray
+icon_click 1
+check "and the icon brings it back" wait_for 300 out_of_tray
+other_key ctrl+alt+q
+check "Ctrl+Alt+Q stays that program's" test "$(other_got hotkey)" = 1
+check "and does nothing to the game" out_of_tray
+check "the client says nothing about it" test "$(visible_boxes)" = 0
+other_stop
+rm -f "$other_log" "$other_log.out"
+find_game
+# The other program had the keyboard: the player clicks into the game before closing it.
+game_geometry
+press $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 game_key alt+F4
 wait_exit 300
 check "Alt+F4 on the game window ends the client with exit code 0" test "$code" = 0

@@ -12,7 +12,7 @@ mkdir -p "$out"
 # --- the test-mode client and the helper programs ----------------------------------------------
 wine_game_programs() {
   local f
-  for f in "$exe" "$build/WindowList.exe" "$build/GamePlayProbe.exe"; do
+  for f in "$exe" "$build/WindowList.exe" "$build/GamePlayProbe.exe" "$build/OtherProgram.exe"; do
     [ -f "$f" ] || { echo "FAILED: $f not built (cmake --build --preset windows)"; return 1; }
   done
 }

@@ -281,6 +281,14 @@ class Platform {
   // The process ends now, with no destructor run: whatever the backend started that would
   // outlive it (helper processes) is ended first.
   virtual void EndingProcess() {}
+  // A key taken from the whole desktop (virtual key, MOD_ bits): handler runs from the message
+  // loop whichever program has the keyboard. 0 when it cannot be taken (another program holds
+  // it, or the desktop has no such thing): the client then works without it.
+  virtual int TakeGlobalKey(std::uint32_t /*modifiers*/, std::uint32_t /*virtualKey*/,
+                            std::function<void()> /*handler*/) {
+    return 0;
+  }
+  virtual void ReleaseGlobalKey(int /*id*/) {}
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on

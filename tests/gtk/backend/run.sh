@@ -6,9 +6,10 @@
 # popup and the page-object checks the program runs itself; a web process killed under a
 # browser (the crash program checks itself); the client's mute over its web views (the audio
 # program checks itself); which hidden pages keep their timers (the awake program checks
-# itself); then the playing program: a popup menu chosen by a click, a notification-area icon
-# with and without an XEmbed tray (trayer) on a session bus without a StatusNotifier watcher, the URL cache purge against a loopback
-# server, the plug-in folder and debugger output. Leaves screenshots in $OUT.
+# itself); desktop-wide keys against another X client (the global_keys program checks itself);
+# then the playing program: a popup menu chosen by a click, a notification-area icon with and
+# without an XEmbed tray (trayer) on a session bus without a StatusNotifier watcher, the URL
+# cache purge against a loopback server, the plug-in folder and debugger output. Leaves screenshots in $OUT.
 #   tests/gtk/backend/run.sh <folder with gtk_backend_smoke and gtk_backend_units>
 set -u
 BIN=${1:?usage: run.sh <folder with gtk_backend_smoke and gtk_backend_units>}
@@ -190,6 +191,12 @@ grep '^CHECK' "$OUT/audio.log"
 "$BIN/gtk_backend_awake" >"$OUT/awake.log" 2>&1
 check "awake: only the page asked for ticks on while hidden" grep -q 'DONE failures=0' "$OUT/awake.log"
 grep '^CHECK' "$OUT/awake.log"
+
+# --- keys taken from the whole desktop (global_keys) ---
+"$BIN/gtk_backend_global_keys" >"$OUT/global_keys.log" 2>&1
+check "global keys: taken, held and released against another X client" \
+  grep -q 'DONE failures=0' "$OUT/global_keys.log"
+grep '^CHECK' "$OUT/global_keys.log"
 # --- the game window's extras (playing) ---
 play() {  # play mode: runs the playing program in the background, its output in $OUT/<mode>.log
   ${PLAY_BUS:-} "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &
