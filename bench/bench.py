@@ -284,7 +284,7 @@ class Figures:
 
     def __init__(self):
         self.values = {}
-        self.steady = self.game_steady = self.still = None
+        self.steady = self.game_steady = self.game_away = self.still = None
         self.pss_by = self.game_pss_by = {}  # the last round's
 
     def add(self, key, value):
@@ -351,8 +351,32 @@ def game_round(program, site, args, workdir, urls, n, figures, last):
     at_rest = settled_memory(proc, args, figures, "game_pss", last)
     if at_rest:
         figures.game_pss_by, figures.game_steady = at_rest
+        if program.hands_off:
+            figures.game_away = put_away(proc, args)
     stop(proc)
     shutil.rmtree(profile, ignore_errors=True)
+
+
+def viewable(window):
+    info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+    return "IsViewable" in info
+
+
+def put_away(proc, args):
+    """The game window hidden to the tray with F9, as a player puts the game away while it runs
+    on: the CPU the tree then uses at rest. None when there is no window to hide."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", r"^Talvor-V2\.0$"],
+                           capture_output=True, text=True).stdout.split()
+    if not found:
+        return None
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[0], "key", "F9"], check=False)
+    deadline = time.monotonic() + 10
+    while viewable(found[0]) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if viewable(found[0]):
+        return None
+    time.sleep(args.settle)
+    return steady_state(proc, args.idle)
 
 
 def measure_all(programs, site, args, workdir, urls):
@@ -534,6 +558,7 @@ def report(figures, clients, loads, exe, args):
         "  of it the program's own process (ms)": lambda f: f.still and f.still["own_cpu"],
         "  own process's context switches": lambda f: f.still and f.still["own_wakeups"],
         f"CPU, game animating, {args.idle:.0f} s (ms)": lambda f: f.game_steady and f.game_steady["cpu"],
+        f"CPU, game put away (F9), {args.idle:.0f} s (ms)": lambda f: f.game_away and f.game_away["cpu"],
     }
     for title, key, scale, pattern in LOGIN_ROWS + GAME_ROWS:
         cells = [figures[n].median(key) for n in names]
