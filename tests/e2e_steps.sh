@@ -131,3 +131,18 @@ tray_icon() {
   xwininfo -tree -id "$panel" | awk '/\("talvor" "Talvor"\)/ {
     split($(NF-1), size, /[x+]/); split($NF, at, /\+/); print at[2] + int(size[1] / 2), at[3] + int(size[2] / 2); exit }'
 }
+
+# Starts the demo site, its requests logged to $1, and adds it to pids. The site's port is fixed
+# by the channel table; another run may hold it for a while.
+e2e_start_site() {
+  local try
+  for try in $(seq 30); do
+    if talvor_start_demo "$1" 2>/dev/null; then
+      pids=("$DEMO_PID" "${pids[@]}")
+      return 0
+    fi
+    sleep 2
+  done
+  echo "The demo site could not get port 8615"
+  return 1
+}

@@ -83,13 +83,7 @@ put_away() {
 
 talvor_start_xvfb || exit 1
 pids=("$XVFB_PID")
-for try in $(seq 30); do
-  talvor_start_demo "$log" 2>/dev/null && break
-  DEMO_PID=""
-  sleep 2
-done
-[ -n "$DEMO_PID" ] || { echo "The demo site could not get port 8615"; exit 1; }
-pids=("$DEMO_PID" "${pids[@]}")
+e2e_start_site "$log" || exit 1
 e2e_start_trayer "$out/awake-trayer.log"
 check "trayer runs" test -n "$panel"
 

@@ -38,13 +38,7 @@ keys() { xdotool key --delay 250 "$@"; sleep 0.5; }
 
 talvor_start_xvfb || exit 1
 pids=("$XVFB_PID")
-for try in $(seq 30); do
-  talvor_start_demo "$log" 2>/dev/null && break
-  DEMO_PID=""
-  sleep 2
-done
-[ -n "$DEMO_PID" ] || { echo "The demo site could not get port 8615"; exit 1; }
-pids=("$DEMO_PID" "${pids[@]}")
+e2e_start_site "$log" || exit 1
 
 "$client" >"$out/keys-client.log" 2>&1 &
 app=$!
