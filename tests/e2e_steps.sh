@@ -146,3 +146,22 @@ e2e_start_site() {
   echo "The demo site could not get port 8615"
   return 1
 }
+
+# Starts $client, its output in $1, and waits for the launcher (sets app and win); on failure
+# shows what the client printed.
+e2e_start_client() {
+  "$client" >"$1" 2>&1 &
+  app=$!
+  pids=("$app" "${pids[@]}")
+  find_launcher 300 || { tail -n 20 "$1"; return 1; }
+}
+# Clicks the login page's link that hands the game over (the launcher is win); sets win to the
+# game window. On failure shows what the client printed ($1).
+e2e_hand_off() {
+  geometry
+  click_at $((X + 893)) $((Y + 456))
+  wait_until 'test -n "$(game_window)"' 300
+  win=$(game_window)
+  check "the login button hands the game over" test -n "$win"
+  [ -n "$win" ] || { tail -n 20 "$1"; return 1; }
+}

@@ -12,18 +12,18 @@ namespace {
 GRef<WebKitSettings> CopyOf(WebKitSettings* shared) {
   GRef<WebKitSettings> own(webkit_settings_new());
   guint count = 0;
-  std::unique_ptr<GParamSpec*, FreeWith<g_free>> specs(
+  std::unique_ptr<GParamSpec*, FreeWith<g_free>> properties(
       g_object_class_list_properties(G_OBJECT_GET_CLASS(shared), &count));
   for (guint i = 0; i < count; ++i) {
-    GParamSpec* spec = specs.get()[i];
-    const GParamFlags flags = spec->flags;
+    const GParamSpec* property = properties.get()[i];
+    const GParamFlags flags = property->flags;
     if ((flags & G_PARAM_READWRITE) != G_PARAM_READWRITE ||
         (flags & (G_PARAM_CONSTRUCT_ONLY | G_PARAM_DEPRECATED)))
       continue;
     GValue value = G_VALUE_INIT;
-    g_value_init(&value, spec->value_type);
-    g_object_get_property(G_OBJECT(shared), spec->name, &value);
-    g_object_set_property(G_OBJECT(own.get()), spec->name, &value);
+    g_value_init(&value, property->value_type);
+    g_object_get_property(G_OBJECT(shared), property->name, &value);
+    g_object_set_property(G_OBJECT(own.get()), property->name, &value);
     g_value_unset(&value);
   }
   WebKitFeatureList* features = webkit_settings_get_all_features();

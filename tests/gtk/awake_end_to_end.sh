@@ -87,17 +87,9 @@ e2e_start_site "$log" || exit 1
 e2e_start_trayer "$out/awake-trayer.log"
 check "trayer runs" test -n "$panel"
 
-"$client" >"$out/awake-client.log" 2>&1 &
-app=$!
-pids=("$app" "${pids[@]}")
-find_launcher 300 || { tail -n 20 "$out/awake-client.log"; exit 1; }
+e2e_start_client "$out/awake-client.log" || exit 1
 wait_log "GET /ch/15/probe?overflow" 1 300
-geometry
-click_at $((X + 893)) $((Y + 456))
-wait_until 'test -n "$(game_window)"' 300
-win=$(game_window)
-check "the game is handed over" test -n "$win"
-[ -n "$win" ] || { tail -n 20 "$out/awake-client.log"; exit 1; }
+e2e_hand_off "$out/awake-client.log" || exit 1
 wait_log "probe?ticks=" 3 300
 check "the game page ticks" test "$(seen 'probe?ticks=')" -ge 3
 

@@ -40,17 +40,9 @@ talvor_start_xvfb || exit 1
 pids=("$XVFB_PID")
 e2e_start_site "$log" || exit 1
 
-"$client" >"$out/keys-client.log" 2>&1 &
-app=$!
-pids=("$app" "${pids[@]}")
-find_launcher 300 || { tail -n 20 "$out/keys-client.log"; exit 1; }
+e2e_start_client "$out/keys-client.log" || exit 1
 wait_log "GET /ch/15/probe?overflow" 1 300
-geometry
-click_at $((X + 893)) $((Y + 456))
-wait_until 'test -n "$(game_window)"' 300
-win=$(game_window)
-check "the login button hands the game over" test -n "$win"
-[ -n "$win" ] || { tail -n 20 "$out/keys-client.log"; exit 1; }
+e2e_hand_off "$out/keys-client.log" || exit 1
 wait_log "probe?game=1" 1 300
 wait_until game_cached 300
 check "the disk cache holds the game page" game_cached

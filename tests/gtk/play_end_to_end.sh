@@ -87,10 +87,7 @@ e2e_start_site "$log" || exit 1
 e2e_start_trayer "$out/play-trayer.log"
 check "trayer runs" test -n "$panel"
 
-"$client" >"$out/play-client.log" 2>&1 &
-app=$!
-pids=("$app" "${pids[@]}")
-find_launcher 300 || { tail -n 20 "$out/play-client.log"; exit 1; }
+e2e_start_client "$out/play-client.log" || exit 1
 wait_log "GET /ch/15/probe?overflow" 1 300
 geometry
 LX=$X LY=$Y
