@@ -75,8 +75,16 @@ find_launcher 600 && {
   /usr/bin/import -window root "build/e2e/installer-$name.png" 2>/dev/null
   xdotool mousemove $((X + 1050 + 18)) $((Y + 60 + 18)) && sleep 0.3
   xdotool mousedown 1 && sleep 0.15 && xdotool mouseup 1
+  # Gone on two looks in a row: a search that meets a window as it is destroyed fails (an X
+  # error) without the window being gone yet.
+  looks_gone=0
   for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Talvor1\.0$' >/dev/null 2>&1 || break
+    if [ -z "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)" ]; then
+      looks_gone=$((looks_gone + 1))
+      ((looks_gone >= 2)) && break
+    else
+      looks_gone=0
+    fi
     sleep 0.1
   done
   check "the launcher's close button ends the client" \
