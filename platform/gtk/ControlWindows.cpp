@@ -4,14 +4,20 @@ namespace ui::gtk {
 
 namespace {
 
-void SendCommand(WidgetCore& core, std::uint32_t code) {
-  core.Post(WM_COMMAND, CommandWParam(code),
-            std::intptr_t(reinterpret_cast<std::uintptr_t>(core.Handle())));
+// The notifications of the standard controls, reported from the main loop.
+void PostClicked(WidgetCore& core) {
+  core.Post([handle = core.Handle()](NativeHost& host) { host.NativeClicked(handle); });
+}
+void PostTextChanged(WidgetCore& core) {
+  core.Post([handle = core.Handle()](NativeHost& host) { host.NativeTextChanged(handle); });
+}
+void PostSelectionChanged(WidgetCore& core) {
+  core.Post([handle = core.Handle()](NativeHost& host) { host.NativeSelectionChanged(handle); });
 }
 
 class EditWindow : public WidgetWindow<NativeWindow> {
  public:
-  EditWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+  EditWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent, NativeKind::Edit) {
     GtkWidget* entry = gtk_entry_new();
     core_.Attach(entry, entry);
     core_.Connect(entry, "changed", OnChanged, this);
@@ -25,13 +31,14 @@ class EditWindow : public WidgetWindow<NativeWindow> {
 
  private:
   static void OnChanged(GtkEditable*, gpointer p) {
-    SendCommand(static_cast<EditWindow*>(p)->core_, EN_CHANGE);
+    PostTextChanged(static_cast<EditWindow*>(p)->core_);
   }
 };
 
 class ButtonWindow : public WidgetWindow<NativeWindow> {
  public:
-  ButtonWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+  ButtonWindow(NativeHost& host, WidgetCore& parent)
+      : WidgetWindow(host, &parent, NativeKind::Button) {
     GtkWidget* button = gtk_button_new_with_label("");
     gtk_button_set_use_underline(GTK_BUTTON(button), TRUE);
     core_.Attach(button, button);
@@ -47,14 +54,15 @@ class ButtonWindow : public WidgetWindow<NativeWindow> {
 
  private:
   static void OnClicked(GtkButton*, gpointer p) {
-    SendCommand(static_cast<ButtonWindow*>(p)->core_, BN_CLICKED);
+    PostClicked(static_cast<ButtonWindow*>(p)->core_);
   }
   String caption_;
 };
 
 class CheckBoxWindow : public WidgetWindow<NativeWindow> {
  public:
-  CheckBoxWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+  CheckBoxWindow(NativeHost& host, WidgetCore& parent)
+      : WidgetWindow(host, &parent, NativeKind::CheckBox) {
     GtkWidget* check = gtk_check_button_new_with_label("");
     gtk_button_set_use_underline(GTK_BUTTON(check), TRUE);
     core_.Attach(check, check);
@@ -70,19 +78,21 @@ class CheckBoxWindow : public WidgetWindow<NativeWindow> {
     gtk_button_set_label(GTK_BUTTON(core_.Handle()), MnemonicFromCaption(text).c_str());
   }
   String GetText() const override { return caption_; }
-  void SetChecked(bool checked) override {
+
+ protected:
+  void WriteChecked(bool checked) override {
     // Win32 does not notify a check set by the program.
     g_signal_handler_block(core_.Handle(), toggled_);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(core_.Handle()), checked);
     g_signal_handler_unblock(core_.Handle(), toggled_);
   }
-  bool GetChecked() const override {
+  bool ReadChecked() const override {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(core_.Handle()));
   }
 
  private:
   static void OnToggled(GtkToggleButton*, gpointer p) {
-    SendCommand(static_cast<CheckBoxWindow*>(p)->core_, BN_CLICKED);
+    PostClicked(static_cast<CheckBoxWindow*>(p)->core_);
   }
   String caption_;
   gulong toggled_ = 0;
@@ -90,7 +100,8 @@ class CheckBoxWindow : public WidgetWindow<NativeWindow> {
 
 class ListBoxWindow : public WidgetWindow<NativeWindow> {
  public:
-  ListBoxWindow(NativeHost& host, WidgetCore& parent) : WidgetWindow(host, &parent) {
+  ListBoxWindow(NativeHost& host, WidgetCore& parent)
+      : WidgetWindow(host, &parent, NativeKind::ListBox) {
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
                                    GTK_POLICY_AUTOMATIC);
@@ -106,7 +117,9 @@ class ListBoxWindow : public WidgetWindow<NativeWindow> {
     g_signal_handler_disconnect(list_, selected_);
     core_.Detach();
   }
-  void SetItems(const std::vector<String>& items) override {
+
+ protected:
+  void WriteItems(const std::vector<String>& items) override {
     g_signal_handler_block(list_, selected_);
     GListPtr rows(gtk_container_get_children(GTK_CONTAINER(list_)));
     for (GList* l = rows.get(); l; l = l->next) gtk_widget_destroy(GTK_WIDGET(l->data));
@@ -119,7 +132,7 @@ class ListBoxWindow : public WidgetWindow<NativeWindow> {
     }
     g_signal_handler_unblock(list_, selected_);
   }
-  void SetItemHeight(int height) override {
+  void WriteItemHeight(int height) override {
     itemHeight_ = height;
     // The theme's row padding would add to the height asked for.
     const std::string css = height > 0 ? "row { padding-top: 0; padding-bottom: 0; min-height: " +
@@ -150,7 +163,7 @@ class ListBoxWindow : public WidgetWindow<NativeWindow> {
   int itemHeight_ = 0;
   GRef<GtkCssProvider> rowStyle_{gtk_css_provider_new()};
   static void OnSelected(GtkListBox*, GtkListBoxRow*, gpointer p) {
-    SendCommand(static_cast<ListBoxWindow*>(p)->core_, LBN_SELCHANGE);
+    PostSelectionChanged(static_cast<ListBoxWindow*>(p)->core_);
   }
   GtkWidget* list_ = nullptr;
   gulong selected_ = 0;

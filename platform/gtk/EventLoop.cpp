@@ -1,8 +1,8 @@
 // Every GDK event passes here before GTK sees it (gdk_event_handler_set), which is the
 // closest GTK has to a Win32 message loop. Key presses and releases and button presses are
-// shown to the application's hook as TMsg with Win32 numbers; one the hook handles never
-// reaches GTK. While the cache purge waits inside its dialog (DeliveryGate), input is copied
-// and replayed afterwards, so the dialog's handler never sees input in its middle.
+// reported to the application's hook (as the library's messages, ui/NativeInput.h); one the
+// hook handles never reaches GTK. While the cache purge waits inside its dialog (DeliveryGate),
+// input is copied and replayed afterwards, so the dialog's handler never sees input in its middle.
 #include "platform/gtk/EventLoop.h"
 
 #include <gdk/gdkx.h>
@@ -20,9 +20,7 @@ namespace ui::gtk {
 
 namespace {
 
-constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
-constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
-constexpr int VK_LBUTTON = 1, VK_RBUTTON = 2, VK_MBUTTON = 4, VK_F10 = 0x79;
+constexpr int VK_LBUTTON = 1, VK_RBUTTON = 2, VK_MBUTTON = 4;
 
 bool IsInput(GdkEventType type) {
   switch (type) {
@@ -81,45 +79,40 @@ bool KeyMessage(GdkEvent* e, TMsg& msg) {
   GtkWidget* widget = gtk_get_event_widget(e);
   GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
   GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
-  const int vk = VirtualKeyOf(k);
-  const bool down = e->type == GDK_KEY_PRESS;
-  const bool alt = (k->state & GDK_MOD1_MASK) || vk == VK_MENU || vk == VK_F10;
-  const bool wasDown = TheRuntime().keys.Down(vk);
-  msg.hwnd = HandleFor(focus ? focus : widget);
-  msg.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  msg.wParam = std::uintptr_t(vk);
-  std::uint32_t lp =
-      1 | (std::uint32_t(k->hardware_keycode >= 8 ? k->hardware_keycode - 8 : 0) << 16);
-  if (k->state & GDK_MOD1_MASK) lp |= 1u << 29;
-  if (!down || wasDown) lp |= 1u << 30;
-  if (!down) lp |= 1u << 31;
-  msg.lParam = std::intptr_t(lp);
-  const TPoint pt = PointerPosition(gdk_window_get_display(k->window));
-  msg.ptX = pt.X;
-  msg.ptY = pt.Y;
-  return vk != 0;
+  KeyInput key;
+  key.window = HandleFor(focus ? focus : widget);
+  key.virtualKey = VirtualKeyOf(k);
+  key.down = e->type == GDK_KEY_PRESS;
+  key.wasDown = TheRuntime().keys.Down(key.virtualKey);
+  key.alt = k->state & GDK_MOD1_MASK;
+  key.scanCode = k->hardware_keycode >= 8 ? k->hardware_keycode - 8 : 0;
+  key.cursor = PointerPosition(gdk_window_get_display(k->window));
+  key.time = TickNow();
+  msg = ui::KeyMessage(key);
+  return key.virtualKey != 0;
 }
 
 bool ButtonMessage(GdkEvent* e, TMsg& msg) {
   const GdkEventButton* b = &e->button;
-  const bool dbl = e->type == GDK_2BUTTON_PRESS;
+  ButtonInput press;
   switch (b->button) {
     case 1:
-      msg.message = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+      press.button = MouseButton::Left;
       break;
     case 2:
-      msg.message = dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+      press.button = MouseButton::Middle;
       break;
     case 3:
-      msg.message = dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+      press.button = MouseButton::Right;
       break;
     default:
       return false;
   }
+  press.doubleClick = e->type == GDK_2BUTTON_PRESS;
   GtkWidget* widget = gtk_get_event_widget(e);
-  msg.hwnd = HandleFor(widget);
+  press.window = HandleFor(widget);
   int ox = 0, oy = 0;
-  if (auto* target = static_cast<GtkWidget*>(msg.hwnd); target && GTK_IS_WIDGET(target)) {
+  if (auto* target = static_cast<GtkWidget*>(press.window); target && GTK_IS_WIDGET(target)) {
     if (GdkWindow* w = gtk_widget_get_window(target)) gdk_window_get_origin(w, &ox, &oy);
     if (!gtk_widget_get_has_window(target)) {
       GtkAllocation a;
@@ -128,14 +121,13 @@ bool ButtonMessage(GdkEvent* e, TMsg& msg) {
       oy += a.y;
     }
   }
-  std::uintptr_t flags = 0;
-  if (b->state & GDK_SHIFT_MASK) flags |= MK_SHIFT;
-  if (b->state & GDK_CONTROL_MASK) flags |= MK_CONTROL;
-  flags |= b->button == 1 ? MK_LBUTTON : b->button == 2 ? MK_MBUTTON : MK_RBUTTON;
-  msg.wParam = flags;
-  msg.lParam = MakeLParam(int(b->x_root) - ox, int(b->y_root) - oy);
-  msg.ptX = int(b->x_root);
-  msg.ptY = int(b->y_root);
+  // Only the modifiers: the hook sees the pressed button alone, as before.
+  press.state.shift = b->state & GDK_SHIFT_MASK;
+  press.state.control = b->state & GDK_CONTROL_MASK;
+  press.screen = {int(b->x_root), int(b->y_root)};
+  press.client = {press.screen.X - ox, press.screen.Y - oy};
+  press.time = TickNow();
+  msg = ui::ButtonMessage(press);
   return true;
 }
 
@@ -190,7 +182,6 @@ void Dispatch(GdkEvent* e) {
   TrackState(e);
   if (e->type == GDK_BUTTON_PRESS) ActivateOnPress(e);
   if (asMessage) {
-    msg.time = TickNow();
     bool handled = false;
     const MessageFilter* filter = rt.filter;
     GdkEvent* outerEvent = std::exchange(rt.hookedEvent, e);

@@ -1,5 +1,5 @@
 // Bounds are the window's position and client size in screen pixels; the window manager
-// may move or resize the window, so configure events update them and become WM_MOVE/WM_SIZE.
+// may move or resize the window, so configure events update them and are reported to the host.
 // A colour-keyed form gets an X shape (see ColorKeyShape.cpp) made from the host's own
 // painting on a software canvas. It is rebuilt from an idle callback that runs before GTK's
 // redraw, and only after the form was invalidated, resized or a child window changed, so a
@@ -164,14 +164,15 @@ gboolean FormWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer p) {
   if (now == old) return FALSE;
   self->core_.SetBoundsField(now);
   if (now.Left != old.Left || now.Top != old.Top)
-    self->core_.Post(WM_MOVE, 0, MakeLParam(now.Left, now.Top));
+    self->core_.Post([at = TPoint{now.Left, now.Top}](NativeHost& host) { host.NativeMoved(at); });
   if (now.Width() != old.Width() || now.Height() != old.Height())
-    self->core_.Post(WM_SIZE, 0, MakeLParam(now.Width(), now.Height()));
+    self->core_.Post(
+        [size = TSize{now.Width(), now.Height()}](NativeHost& host) { host.NativeResized(size); });
   return FALSE;
 }
 
 gboolean FormWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer p) {
-  static_cast<FormWindow*>(p)->core_.Post(WM_CLOSE, 0, 0);
+  static_cast<FormWindow*>(p)->core_.Post([](NativeHost& host) { host.NativeCloseRequested(); });
   return TRUE;  // the library decides whether the form closes
 }
 

@@ -19,7 +19,6 @@ class FormWindow : public SurfaceWindow<NativeForm> {
   void SetWindowState(TWindowState state) override;
   TWindowState WindowState() const override;
   void SetOwner(NativeHandle owner, bool appWindow) override;
-  void BeginSystemDrag(int hitTest) override { core_.BeginSystemDrag(hitTest); }
   void RunModal() override;
   void EndModal() override;
   void SetCursor(TCursor cursor) override { SetBusy(cursor == crHourGlass); }

@@ -2,8 +2,8 @@
 // moment (CreateCanvas). Such drawing goes to an overlay image that the next paint composes
 // over what the host paints, and a redraw is queued; Invalidate drops the overlay, so a real
 // repaint shows only what the host paints. Mouse handling follows the Win32 order: a press on
-// the surface is first hit-tested by the host (WM_NCHITTEST); caption and edge answers start a
-// system move or resize, client answers become button messages.
+// the surface is first hit-tested by the host; caption and edge answers start a system move or
+// resize, client answers are reported as mouse input.
 #include "platform/gtk/SurfaceWindow.h"
 
 #include "platform/gtk/Runtime.h"
@@ -14,56 +14,49 @@ namespace ui::gtk {
 
 namespace {
 
-constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
-
-struct ButtonMessages {
-  std::uint32_t down, up, dblclk;
-  std::uintptr_t flag;
-};
-
-bool MessagesOf(guint button, ButtonMessages& m) {
+bool ButtonOf(guint button, MouseButton& b) {
   switch (button) {
     case 1:
-      m = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, MK_LBUTTON};
+      b = MouseButton::Left;
       return true;
     case 2:
-      m = {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON};
+      b = MouseButton::Middle;
       return true;
     case 3:
-      m = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON};
+      b = MouseButton::Right;
       return true;
     default:
       return false;
   }
 }
 
-std::uintptr_t MkFlags(guint state) {
-  std::uintptr_t f = 0;
-  if (state & GDK_BUTTON1_MASK) f |= MK_LBUTTON;
-  if (state & GDK_BUTTON2_MASK) f |= MK_MBUTTON;
-  if (state & GDK_BUTTON3_MASK) f |= MK_RBUTTON;
-  if (state & GDK_SHIFT_MASK) f |= MK_SHIFT;
-  if (state & GDK_CONTROL_MASK) f |= MK_CONTROL;
-  return f;
+MouseState StateOf(guint state) {
+  MouseState s;
+  s.left = state & GDK_BUTTON1_MASK;
+  s.middle = state & GDK_BUTTON2_MASK;
+  s.right = state & GDK_BUTTON3_MASK;
+  s.shift = state & GDK_SHIFT_MASK;
+  s.control = state & GDK_CONTROL_MASK;
+  return s;
 }
 
-GdkCursorType CursorOf(int hitTest) {
-  switch (hitTest) {
-    case HTLEFT:
+GdkCursorType CursorOf(WindowPart part) {
+  switch (part) {
+    case WindowPart::Left:
       return GDK_LEFT_SIDE;
-    case HTRIGHT:
+    case WindowPart::Right:
       return GDK_RIGHT_SIDE;
-    case HTTOP:
+    case WindowPart::Top:
       return GDK_TOP_SIDE;
-    case HTBOTTOM:
+    case WindowPart::Bottom:
       return GDK_BOTTOM_SIDE;
-    case HTTOPLEFT:
+    case WindowPart::TopLeft:
       return GDK_TOP_LEFT_CORNER;
-    case HTTOPRIGHT:
+    case WindowPart::TopRight:
       return GDK_TOP_RIGHT_CORNER;
-    case HTBOTTOMLEFT:
+    case WindowPart::BottomLeft:
       return GDK_BOTTOM_LEFT_CORNER;
-    case HTBOTTOMRIGHT:
+    case WindowPart::BottomRight:
       return GDK_BOTTOM_RIGHT_CORNER;
     default:
       return GDK_BLANK_CURSOR;  // none: the default arrow
@@ -74,14 +67,15 @@ GdkCursorType CursorOf(int hitTest) {
 
 template <class I>
 SurfaceWindow<I>::SurfaceWindow(NativeHost& host, WidgetCore& parent)
-    : WidgetWindow<I>(host, &parent) {
+    : WidgetWindow<I>(host, &parent, NativeKind::Panel) {
   surface_ = NewSurfaceContainer();
   this->core_.Attach(surface_, surface_);
   ConnectSurface();
 }
 
 template <class I>
-SurfaceWindow<I>::SurfaceWindow(NativeHost& host) : WidgetWindow<I>(host, nullptr) {
+SurfaceWindow<I>::SurfaceWindow(NativeHost& host)
+    : WidgetWindow<I>(host, nullptr, NativeKind::Form) {
   surface_ = NewSurfaceContainer();
 }
 
@@ -161,16 +155,10 @@ gboolean SurfaceWindow<I>::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer p) {
 }
 
 template <class I>
-int SurfaceWindow<I>::HitTest(double rootX, double rootY) {
-  TMessage m{WM_NCHITTEST, 0, MakeLParam(int(rootX), int(rootY)), 0};
-  this->core_.Send(m);
-  return int(m.Result);
-}
-
-template <class I>
-void SurfaceWindow<I>::Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-  TMessage m{msg, wParam, lParam, 0};
-  this->core_.Send(m);
+WindowPart SurfaceWindow<I>::HitTest(double rootX, double rootY) {
+  WindowPart part = WindowPart::Nowhere;
+  this->core_.Send([&](NativeHost& host) { part = host.NativeHitTest({int(rootX), int(rootY)}); });
+  return part;
 }
 
 template <class I>
@@ -202,11 +190,11 @@ void SurfaceWindow<I>::SetBusy(bool busy) {
 }
 
 template <class I>
-void SurfaceWindow<I>::SetCursorFor(int hitTest) {
+void SurfaceWindow<I>::SetCursorFor(WindowPart part) {
   if (busy_) return;
-  const GdkCursorType type = CursorOf(hitTest);
-  if (CursorOf(cursorHitTest_) == type) return;
-  cursorHitTest_ = hitTest;
+  const GdkCursorType type = CursorOf(part);
+  if (CursorOf(cursorPart_) == type) return;
+  cursorPart_ = part;
   GdkWindow* window = gtk_widget_get_window(surface_);
   if (type == GDK_BLANK_CURSOR) {
     gdk_window_set_cursor(window, nullptr);
@@ -220,22 +208,25 @@ template <class I>
 gboolean SurfaceWindow<I>::OnPress(GtkWidget*, GdkEventButton* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window) || e->type == GDK_3BUTTON_PRESS) return FALSE;
-  ButtonMessages bm;
-  if (!MessagesOf(e->button, bm)) return FALSE;
+  MouseButton button;
+  if (!ButtonOf(e->button, button)) return FALSE;
   const bool dbl = e->type == GDK_2BUTTON_PRESS;
   const auto life = self->core_.Life();
-  const int ht = self->core_.Captured() ? HTCLIENT : self->HitTest(e->x_root, e->y_root);
+  const WindowPart part =
+      self->core_.Captured() ? WindowPart::Client : self->HitTest(e->x_root, e->y_root);
   if (life.expired()) return TRUE;
-  if (ht == HTCLIENT) {
+  if (part == WindowPart::Client) {
     self->clientButtons_ |= 1u << (e->button - 1);
-    self->Deliver(dbl ? bm.dblclk : bm.down, MkFlags(e->state) | bm.flag,
-                  MakeLParam(int(e->x), int(e->y)));
-  } else if (IsDragHitTest(ht) && e->button == 1 && !dbl) {
+    self->core_.Send([&](NativeHost& host) {
+      host.NativeMouseDown(button, dbl, {int(e->x), int(e->y)}, StateOf(e->state));
+    });
+  } else if (StartsSystemDrag(part) && button == MouseButton::Left && !dbl) {
     if (GtkWidget* top = self->core_.Toplevel())
-      BeginWindowDrag(top, ht, int(e->button), int(e->x_root), int(e->y_root), e->time);
-  } else if (ht >= HTCAPTION && e->button == 3) {
-    self->Deliver(dbl ? WM_NCRBUTTONDBLCLK : WM_NCRBUTTONDOWN, std::uintptr_t(ht),
-                  MakeLParam(int(e->x_root), int(e->y_root)));
+      BeginWindowDrag(top, part, int(e->button), int(e->x_root), int(e->y_root), e->time);
+  } else if (part >= WindowPart::Caption && button == MouseButton::Right) {
+    self->core_.Send([&](NativeHost& host) {
+      host.NativeNonClientRightDown(part, dbl, {int(e->x_root), int(e->y_root)});
+    });
   }
   return TRUE;
 }
@@ -244,16 +235,19 @@ template <class I>
 gboolean SurfaceWindow<I>::OnRelease(GtkWidget*, GdkEventButton* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window)) return FALSE;
-  ButtonMessages bm;
-  if (!MessagesOf(e->button, bm)) return FALSE;
+  MouseButton button;
+  if (!ButtonOf(e->button, button)) return FALSE;
   const unsigned bit = 1u << (e->button - 1);
   const bool wasClient = (self->clientButtons_ & bit) != 0;
   self->clientButtons_ &= ~bit;
   const auto life = self->core_.Life();
-  if (!wasClient && !self->core_.Captured() && self->HitTest(e->x_root, e->y_root) != HTCLIENT)
+  if (!wasClient && !self->core_.Captured() &&
+      self->HitTest(e->x_root, e->y_root) != WindowPart::Client)
     return TRUE;
   if (life.expired()) return TRUE;
-  self->Deliver(bm.up, MkFlags(e->state) & ~bm.flag, MakeLParam(int(e->x), int(e->y)));
+  self->core_.Send([&](NativeHost& host) {
+    host.NativeMouseUp(button, {int(e->x), int(e->y)}, StateOf(e->state));
+  });
   return TRUE;
 }
 
@@ -261,25 +255,25 @@ template <class I>
 gboolean SurfaceWindow<I>::OnMotion(GtkWidget*, GdkEventMotion* e, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
   if (!self->OwnWindow(e->window)) return FALSE;
-  const std::intptr_t point = MakeLParam(int(e->x), int(e->y));
+  const TPoint point{int(e->x), int(e->y)};
+  const MouseState state = StateOf(e->state);
   // A press whose release went elsewhere (a system drag took over) no longer counts.
-  self->clientButtons_ &= ((e->state & GDK_BUTTON1_MASK) ? 1u : 0u) |
-                          ((e->state & GDK_BUTTON2_MASK) ? 2u : 0u) |
-                          ((e->state & GDK_BUTTON3_MASK) ? 4u : 0u);
+  self->clientButtons_ &=
+      (state.left ? 1u : 0u) | (state.middle ? 2u : 0u) | (state.right ? 4u : 0u);
   if (self->core_.Captured() || self->clientButtons_) {
-    self->Deliver(WM_MOUSEMOVE, MkFlags(e->state), point);
+    self->core_.Send([&](NativeHost& host) { host.NativeMouseMove(point, state); });
     return TRUE;
   }
   const auto life = self->core_.Life();
-  const int ht = self->HitTest(e->x_root, e->y_root);
+  const WindowPart part = self->HitTest(e->x_root, e->y_root);
   if (life.expired()) return TRUE;
-  self->SetCursorFor(ht);
-  if (ht == HTCLIENT) {
+  self->SetCursorFor(part);
+  if (part == WindowPart::Client) {
     self->inClient_ = true;
-    self->Deliver(WM_MOUSEMOVE, MkFlags(e->state), point);
+    self->core_.Send([&](NativeHost& host) { host.NativeMouseMove(point, state); });
   } else if (self->inClient_) {
     self->inClient_ = false;
-    self->Deliver(WM_MOUSELEAVE, 0, 0);
+    self->core_.Send([](NativeHost& host) { host.NativeMouseLeave(); });
   }
   return TRUE;
 }
@@ -290,7 +284,7 @@ gboolean SurfaceWindow<I>::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer p) 
   if (!self->OwnWindow(e->window) || e->mode != GDK_CROSSING_NORMAL) return FALSE;
   if (self->core_.Captured() || self->clientButtons_ || !self->inClient_) return FALSE;
   self->inClient_ = false;
-  self->Deliver(WM_MOUSELEAVE, 0, 0);
+  self->core_.Send([](NativeHost& host) { host.NativeMouseLeave(); });
   return FALSE;
 }
 

@@ -36,14 +36,13 @@ class SurfaceWindow : public WidgetWindow<Interface> {
   static gboolean OnLeave(GtkWidget* widget, GdkEventCrossing* e, gpointer self);
 
   bool OwnWindow(GdkWindow* w) const { return w == gtk_widget_get_window(surface_); }
-  int HitTest(double rootX, double rootY);
-  void Deliver(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
-  void SetCursorFor(int hitTest);
+  WindowPart HitTest(double rootX, double rootY);
+  void SetCursorFor(WindowPart part);
 
   CairoSurfacePtr overlay_;
   unsigned clientButtons_ = 0;  // mouse buttons (bit n-1) pressed in the client area
   bool inClient_ = false;
-  int cursorHitTest_ = HTCLIENT;
+  WindowPart cursorPart_ = WindowPart::Client;
   bool busy_ = false;
   std::vector<std::pair<GRef<GdkWindow>, GRef<GdkCursor>>> savedCursors_;
 };

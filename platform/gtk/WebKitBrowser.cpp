@@ -88,7 +88,7 @@ void WatchResolution(WebKitWebView* view) {
 }  // namespace
 
 WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& parent)
-    : window_(host, &parent), events_(events) {
+    : window_(host, &parent, NativeKind::Browser), events_(events) {
   Runtime& rt = TheRuntime();
   TraceStartup("view-new");
   GtkWidget* view = rt.Web().NewView();

@@ -12,17 +12,13 @@ namespace {
 
 constexpr char kOwnerKey[] = "talvor-native-window";
 
-// WMSZ_* (the low nibble of SC_SIZE) to the matching hit-test code.
-constexpr int kSizeEdges[] = {0,          HTLEFT,   HTRIGHT,      HTTOP,        HTTOPLEFT,
-                              HTTOPRIGHT, HTBOTTOM, HTBOTTOMLEFT, HTBOTTOMRIGHT};
-
 gboolean OnFocusIn(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<WidgetCore*>(self)->Post(WM_SETFOCUS, 0, 0);
+  static_cast<WidgetCore*>(self)->Post([](NativeHost& host) { host.NativeFocusChanged(true); });
   return FALSE;
 }
 
 gboolean OnFocusOut(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<WidgetCore*>(self)->Post(WM_KILLFOCUS, 0, 0);
+  static_cast<WidgetCore*>(self)->Post([](NativeHost& host) { host.NativeFocusChanged(false); });
   return FALSE;
 }
 
@@ -87,15 +83,13 @@ GtkWidget* WidgetCore::Toplevel() const {
   return gtk_widget_is_toplevel(top) ? top : nullptr;
 }
 
-void WidgetCore::Send(TMessage& message) {
-  Guarded([&] { host_.NativeMessage(message); });
+void WidgetCore::Send(const std::function<void(NativeHost&)>& report) {
+  Guarded([&] { report(host_); });
 }
 
-void WidgetCore::Post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-  TheRuntime().gate.Run([this, life = Life(), msg, wParam, lParam] {
-    if (life.expired()) return;
-    TMessage m{msg, wParam, lParam, 0};
-    Send(m);
+void WidgetCore::Post(std::function<void(NativeHost&)> report) {
+  TheRuntime().gate.Run([this, life = Life(), report = std::move(report)] {
+    if (!life.expired()) Send(report);
   });
 }
 
@@ -206,25 +200,9 @@ void WidgetCore::BringToFront() {
   gtk_fixed_put(GTK_FIXED(surface), w, bounds_.Left, bounds_.Top);
 }
 
-void WidgetCore::DefaultHandler(TMessage& message) {
-  if (message.Msg == WM_NCHITTEST) {
-    message.Result = HTCLIENT;
-    return;
-  }
-  if (message.Msg != WM_SYSCOMMAND) return;
-  const std::uintptr_t command = message.WParam & 0xFFF0;
-  const std::uintptr_t detail = message.WParam & 0xF;
-  if (command == SC_MOVE)
-    BeginSystemDrag(HTCAPTION);
-  else if (command == SC_SIZE && detail > 0 && detail < std::size(kSizeEdges))
-    BeginSystemDrag(kSizeEdges[detail]);
-  else if (command == SC_MINIMIZE)
-    if (GtkWidget* top = Toplevel()) gtk_window_iconify(GTK_WINDOW(top));
-}
-
-void WidgetCore::BeginSystemDrag(int hitTest) {
+void WidgetCore::BeginSystemDrag(WindowPart part) {
   ReleaseCapture();
-  if (GtkWidget* top = Toplevel()) BeginWindowDragFromPointer(top, hitTest);
+  if (GtkWidget* top = Toplevel()) BeginWindowDragFromPointer(top, part);
 }
 
 void WidgetCore::ConnectFocus(GtkWidget* widget) {

@@ -3,6 +3,7 @@
 // surface, its host, and the plumbing of messages back to that host.
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,9 +50,10 @@ class WidgetCore {
     handlers_.emplace_back(G_OBJECT(instance), id);
   }
 
-  // Sends now (host code runs inside this call); Post goes through the delivery gate.
-  void Send(TMessage& message);
-  void Post(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+  // Reports to the host now (host code runs inside this call); Post goes through the
+  // delivery gate and reports nothing once this window is gone.
+  void Send(const std::function<void(NativeHost&)>& report);
+  void Post(std::function<void(NativeHost&)> report);
   // Expires when this window goes; callbacks check it after calling into the library.
   std::weak_ptr<int> Life() const { return life_; }
 
@@ -72,9 +74,8 @@ class WidgetCore {
   // ReleaseCapture: whichever window holds the capture loses it.
   static void ReleaseCapture();
   void BringToFront();
-  void DefaultHandler(TMessage& message);
-  void BeginSystemDrag(int hitTest);
-  // Focus changes of widget become WM_SETFOCUS/WM_KILLFOCUS.
+  void BeginSystemDrag(WindowPart part);
+  // Focus changes of widget are reported to the host.
   void ConnectFocus(GtkWidget* widget);
 
   // Set on a form: runs when a child window moved, resized, showed or hid.
@@ -94,10 +95,5 @@ class WidgetCore {
   bool controlVisible_ = true;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
-
-// The WM_COMMAND word for a notification code.
-constexpr std::uintptr_t CommandWParam(std::uint32_t code) {
-  return std::uintptr_t(code) << 16;
-}
 
 }  // namespace ui::gtk

@@ -1,7 +1,7 @@
 #pragma once
 // NativeWindow (or NativeForm) operations forwarded to a WidgetCore. Text and colour are
 // ignored unless a subclass takes them over (panels and the web view show neither; standard
-// controls keep the theme's colours); the check-box and list-box values raise.
+// controls keep the theme's colours).
 #include "platform/gtk/CairoCanvas.h"
 #include "platform/gtk/WidgetCore.h"
 
@@ -13,7 +13,8 @@ std::unique_ptr<CanvasImpl> NullCanvas();
 template <typename Interface>
 class WidgetWindow : public Interface {
  public:
-  WidgetWindow(NativeHost& host, WidgetCore* parent) : core_(host, parent) {}
+  WidgetWindow(NativeHost& host, WidgetCore* parent, NativeKind kind)
+      : Interface(kind, "GTK"), core_(host, parent) {}
 
   NativeHandle Handle() const override { return core_.Handle(); }
   void SetBounds(const TRect& r) override { core_.SetBounds(r); }
@@ -31,13 +32,7 @@ class WidgetWindow : public Interface {
   bool Focused() const override { return core_.Focused(); }
   void SetCapture(bool capture) override { core_.SetCapture(capture); }
   void BringToFront() override { core_.BringToFront(); }
-  void DefaultHandler(TMessage& message) override { core_.DefaultHandler(message); }
-  void SetChecked(bool) override { throw NotSupported("GTK", "SetChecked on this window"); }
-  bool GetChecked() const override { throw NotSupported("GTK", "GetChecked on this window"); }
-  void SetItems(const std::vector<String>&) override {
-    throw NotSupported("GTK", "SetItems on this window");
-  }
-  void SetItemHeight(int) override { throw NotSupported("GTK", "SetItemHeight on this window"); }
+  void BeginSystemDrag(WindowPart part) override { core_.BeginSystemDrag(part); }
 
   WidgetCore& Core() { return core_; }
 

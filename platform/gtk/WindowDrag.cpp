@@ -41,30 +41,30 @@ gboolean PollPendingMove(gpointer p) {
   return G_SOURCE_REMOVE;
 }
 
-bool EdgeOf(int hitTest, GdkWindowEdge& edge) {
-  switch (hitTest) {
-    case HTLEFT:
+bool EdgeOf(WindowPart part, GdkWindowEdge& edge) {
+  switch (part) {
+    case WindowPart::Left:
       edge = GDK_WINDOW_EDGE_WEST;
       return true;
-    case HTRIGHT:
+    case WindowPart::Right:
       edge = GDK_WINDOW_EDGE_EAST;
       return true;
-    case HTTOP:
+    case WindowPart::Top:
       edge = GDK_WINDOW_EDGE_NORTH;
       return true;
-    case HTTOPLEFT:
+    case WindowPart::TopLeft:
       edge = GDK_WINDOW_EDGE_NORTH_WEST;
       return true;
-    case HTTOPRIGHT:
+    case WindowPart::TopRight:
       edge = GDK_WINDOW_EDGE_NORTH_EAST;
       return true;
-    case HTBOTTOM:
+    case WindowPart::Bottom:
       edge = GDK_WINDOW_EDGE_SOUTH;
       return true;
-    case HTBOTTOMLEFT:
+    case WindowPart::BottomLeft:
       edge = GDK_WINDOW_EDGE_SOUTH_WEST;
       return true;
-    case HTBOTTOMRIGHT:
+    case WindowPart::BottomRight:
       edge = GDK_WINDOW_EDGE_SOUTH_EAST;
       return true;
     default:
@@ -74,22 +74,17 @@ bool EdgeOf(int hitTest, GdkWindowEdge& edge) {
 
 }  // namespace
 
-bool IsDragHitTest(int hitTest) {
-  GdkWindowEdge edge;
-  return hitTest == HTCAPTION || EdgeOf(hitTest, edge);
-}
-
-void BeginWindowDrag(GtkWidget* toplevel, int hitTest, int button, int rootX, int rootY,
+void BeginWindowDrag(GtkWidget* toplevel, WindowPart part, int button, int rootX, int rootY,
                      guint32 time) {
   if (!GTK_IS_WINDOW(toplevel) || !gtk_widget_get_realized(toplevel)) return;
   GdkWindowEdge edge;
-  if (hitTest == HTCAPTION)
+  if (part == WindowPart::Caption)
     gtk_window_begin_move_drag(GTK_WINDOW(toplevel), button, rootX, rootY, time);
-  else if (EdgeOf(hitTest, edge))
+  else if (EdgeOf(part, edge))
     gtk_window_begin_resize_drag(GTK_WINDOW(toplevel), edge, button, rootX, rootY, time);
 }
 
-void BeginWindowDragFromPointer(GtkWidget* toplevel, int hitTest) {
+void BeginWindowDragFromPointer(GtkWidget* toplevel, WindowPart part) {
   int button = 1;
   guint32 time = gtk_get_current_event_time();
   if (GdkEvent* current = gtk_get_current_event()) {
@@ -101,8 +96,8 @@ void BeginWindowDragFromPointer(GtkWidget* toplevel, int hitTest) {
   GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
-  if (hitTest != HTCAPTION || !GTK_IS_WINDOW(toplevel) || button < 1 || button > 5) {
-    BeginWindowDrag(toplevel, hitTest, button, x, y, time);
+  if (part != WindowPart::Caption || !GTK_IS_WINDOW(toplevel) || button < 1 || button > 5) {
+    BeginWindowDrag(toplevel, part, button, x, y, time);
     return;
   }
   int threshold = 8;

@@ -2,14 +2,14 @@
 // The system move/resize of a toplevel, started as if its frame had been pressed.
 #include <gtk/gtk.h>
 
+#include "ui/platform/NativeInput.h"
+
 namespace ui::gtk {
 
-// Whether hitTest is HTCAPTION or one of the edge codes (HTLEFT..HTBOTTOMRIGHT).
-bool IsDragHitTest(int hitTest);
-
-void BeginWindowDrag(GtkWidget* toplevel, int hitTest, int button, int rootX, int rootY,
+// A move for the caption, a resize for an edge; nothing for other parts.
+void BeginWindowDrag(GtkWidget* toplevel, WindowPart part, int button, int rootX, int rootY,
                      guint32 time);
 // From where the pointer is now, with the button of the event being handled (else button 1).
-void BeginWindowDragFromPointer(GtkWidget* toplevel, int hitTest);
+void BeginWindowDragFromPointer(GtkWidget* toplevel, WindowPart part);
 
 }  // namespace ui::gtk

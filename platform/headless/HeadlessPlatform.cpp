@@ -73,35 +73,35 @@ void HeadlessPlatform::Dispatch(TMsg& msg) {
   HeadlessWindow* w = Find(msg.hwnd);
   if (!w) return;
   TMessage m{msg.message, msg.wParam, msg.lParam, 0};
-  const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
-  if (press && (w->Kind() == NativeKind::Form || w->Kind() == NativeKind::Panel)) {
-    // As on a desktop: the window decides first what a press on its own surface means.
-    const TPoint o = w->ScreenOrigin();
-    TMessage hit{WM_NCHITTEST, 0,
-                 MakeLParam(o.X + LoSigned(msg.lParam), o.Y + HiSigned(msg.lParam)), 0};
-    w->Host().NativeMessage(hit);
-    if (hit.Result != HTCLIENT && hit.Result != HTNOWHERE && hit.Result != HTTRANSPARENT) {
-      RecordDrag(w, int(hit.Result));
-      return;
-    }
-  }
   w->Host().NativeMessage(m);
 }
 
 void HeadlessPlatform::Drain(const MessageFilter* filter) {
   while (!queue_.empty() && !quit_) {
-    TMsg msg = queue_.front();
+    Queued q = queue_.front();
     queue_.pop_front();
-    if (!msg.hwnd && msg.message >= WM_KEYDOWN && msg.message <= WM_SYSKEYDOWN + 1)
+    TMsg& msg = q.msg;
+    if (q.toFocus && !msg.hwnd)
       if (HeadlessWindow* focus = HeadlessWindow::FocusedWindow()) msg.hwnd = focus->Handle();
     if (filter && *filter && (*filter)(msg)) continue;
+    HeadlessWindow* w = q.hitTestFirst ? Find(msg.hwnd) : nullptr;
+    if (w && (w->Kind() == NativeKind::Form || w->Kind() == NativeKind::Panel)) {
+      const WindowPart part = w->Host().NativeHitTest({msg.ptX, msg.ptY});
+      if (StartsSystemDrag(part)) {
+        RecordDrag(w, part);
+        continue;
+      }
+    }
     Dispatch(msg);
   }
 }
 
 void HeadlessPlatform::PressKey(int virtualKey) {
-  Post({nullptr, WM_KEYDOWN, std::uintptr_t(virtualKey), 0x00000001});
-  Post({nullptr, WM_KEYUP, std::uintptr_t(virtualKey), std::intptr_t(0xC0000001u)});
+  KeyInput key;
+  key.virtualKey = virtualKey;
+  queue_.push_back({KeyMessage(key), true});
+  key.down = false;
+  queue_.push_back({KeyMessage(key), true});
 }
 
 void HeadlessPlatform::RunMessageLoop(const MessageFilter& filter) {
@@ -245,20 +245,41 @@ HeadlessWindow* HeadlessPlatform::WindowAt(TPoint screen) const {
   return nullptr;
 }
 
-HeadlessWindow* HeadlessPlatform::MouseAt(TPoint screen, std::uint32_t msg, std::uintptr_t keys) {
+HeadlessWindow* HeadlessPlatform::MouseAt(TPoint screen, MouseAction action, MouseButton button) {
   HeadlessWindow* w = WindowAt(screen);
   cursor_ = screen;
   if (!w) return nullptr;
   const TPoint o = w->ScreenOrigin();
-  Post({w->Handle(), msg, keys, MakeLParam(screen.X - o.X, screen.Y - o.Y), tick_, screen.X,
-        screen.Y});
+  const TPoint client{screen.X - o.X, screen.Y - o.Y};
+  TMsg msg;
+  bool press = false;
+  if (action == MouseAction::Up) {
+    MouseState held;
+    held.left = button == MouseButton::Left;
+    held.middle = button == MouseButton::Middle;
+    held.right = button == MouseButton::Right;
+    const TMessage up = MouseUpMessage(button, client, held);
+    msg = {w->Handle(), up.Msg, up.WParam, up.LParam};
+  } else {
+    press = true;
+    ButtonInput pressed;
+    pressed.window = w->Handle();
+    pressed.button = button;
+    pressed.doubleClick = action == MouseAction::DoubleClick;
+    pressed.client = client;
+    pressed.screen = screen;
+    msg = ButtonMessage(pressed);
+  }
+  msg.time = tick_;
+  msg.ptX = screen.X;
+  msg.ptY = screen.Y;
+  queue_.push_back({msg, false, press && button == MouseButton::Left});
   return w;
 }
 
-HeadlessWindow* HeadlessPlatform::ClickAt(TPoint screen, std::uint32_t downMsg) {
-  HeadlessWindow* w =
-      MouseAt(screen, downMsg, downMsg == WM_LBUTTONDOWN ? std::uintptr_t(MK_LBUTTON) : 0u);
-  if (w) MouseAt(screen, downMsg + 1);
+HeadlessWindow* HeadlessPlatform::ClickAt(TPoint screen, MouseButton button) {
+  HeadlessWindow* w = MouseAt(screen, MouseAction::Down, button);
+  if (w) MouseAt(screen, MouseAction::Up, button);
   return w;
 }
 

@@ -45,11 +45,14 @@ struct GlobalKeyRecord {
   std::function<void()> handler;
 };
 
-// A system move or resize that a press started (the hit-test code that started it).
+// A system move or resize that a press started (the part of the window pressed).
 struct DragRecord {
   HeadlessWindow* window;
-  int hitTest;
+  WindowPart part;
 };
+
+// What the user does with a mouse button at a point.
+enum class MouseAction { Down, DoubleClick, Up };
 
 class HeadlessPlatform : public Platform {
  public:
@@ -129,16 +132,17 @@ class HeadlessPlatform : public Platform {
   void ChooseMenuItem(int index);
   void DismissMenu() { openMenu_ = nullptr; }
 
-  // A key message without a window goes to the window that has the focus when it is taken
-  // from the queue, as keyboard input does.
-  void Post(const TMsg& msg) { queue_.push_back(msg); }
-  // The user presses and releases a key: key-down and key-up for the focused window.
+  // A message as a test writes it, handed to its window's procedure as Win32 would.
+  void Post(const TMsg& msg) { queue_.push_back({msg}); }
+  // The user presses and releases a key: key-down and key-up for the window that has the
+  // focus when they are taken from the queue, as keyboard input does.
   void PressKey(int virtualKey);
   // Posts a press and release at a screen point to whatever window shows there, as the window
   // system would; returns that window or nullptr when the point is a hole or the desktop.
-  HeadlessWindow* ClickAt(TPoint screen, std::uint32_t downMsg = WM_LBUTTONDOWN);
-  // Posts a mouse message at a screen point to the window there (client coordinates).
-  HeadlessWindow* MouseAt(TPoint screen, std::uint32_t msg, std::uintptr_t keys = 0);
+  HeadlessWindow* ClickAt(TPoint screen, MouseButton button = MouseButton::Left);
+  // Posts one mouse action at a screen point to the window there.
+  HeadlessWindow* MouseAt(TPoint screen, MouseAction action,
+                          MouseButton button = MouseButton::Left);
   // The innermost visible window at a screen point; the colour key of a form lets it through.
   HeadlessWindow* WindowAt(TPoint screen) const;
   bool LoopEndedByQuit() const { return quit_; }
@@ -164,7 +168,7 @@ class HeadlessPlatform : public Platform {
   // Internal, for the headless windows.
   void Register(HeadlessWindow* w) { windows_.push_back(w); }
   void Unregister(HeadlessWindow* w);
-  void RecordDrag(HeadlessWindow* w, int hitTest) { drags_.push_back({w, hitTest}); }
+  void RecordDrag(HeadlessWindow* w, WindowPart part) { drags_.push_back({w, part}); }
   void RegisterBrowser(HeadlessBrowser* b) { browsers_.push_back(b); }
   void UnregisterBrowser(HeadlessBrowser* b) { std::erase(browsers_, b); }
   void RegisterTrayIcon(HeadlessTrayIcon* t) { trayIcons_.push_back(t); }
@@ -173,11 +177,17 @@ class HeadlessPlatform : public Platform {
   void MenuGone(HeadlessPopupMenu* menu);
 
  private:
+  // A left press is first hit-tested by its window (forms and panels), as on a desktop.
+  struct Queued {
+    TMsg msg;
+    bool toFocus = false;
+    bool hitTestFirst = false;
+  };
   void Dispatch(TMsg& msg);
   std::vector<GlobalKeyRecord> globalKeys_;
   int nextGlobalKey_ = 1;
   void Drain(const MessageFilter* filter);
-  std::deque<TMsg> queue_;
+  std::deque<Queued> queue_;
   std::vector<HeadlessWindow*> windows_;
   std::vector<HeadlessBrowser*> browsers_;
   std::vector<MessageBoxRecord> boxes_;

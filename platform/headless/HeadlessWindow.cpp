@@ -13,7 +13,11 @@ HeadlessWindow* focused = nullptr;
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, NativeHost& host, HeadlessWindow* parent,
                                const NativeStyle& style)
-    : platform_(platform), host_(host), parent_(parent), style_(style) {
+    : NativeForm(style.kind, "headless"),
+      platform_(platform),
+      host_(host),
+      parent_(parent),
+      style_(style) {
   platform_.Register(this);
 }
 
@@ -57,31 +61,6 @@ TPoint HeadlessWindow::ScreenOrigin() const {
   return p;
 }
 
-void HeadlessWindow::DefaultHandler(TMessage& m) {
-  if (m.Msg == WM_NCHITTEST) m.Result = HTCLIENT;
-  if (m.Msg == WM_SYSCOMMAND && (m.WParam & 0xFFF0) == SC_MOVE) BeginSystemDrag(HTCAPTION);
-}
-
-void HeadlessWindow::SetChecked(bool checked) {
-  if (style_.kind != NativeKind::CheckBox) throw NotSupported("headless", "SetChecked");
-  checked_ = checked;
-}
-
-bool HeadlessWindow::GetChecked() const {
-  if (style_.kind != NativeKind::CheckBox) throw NotSupported("headless", "GetChecked");
-  return checked_;
-}
-
-void HeadlessWindow::SetItems(const std::vector<String>& items) {
-  if (style_.kind != NativeKind::ListBox) throw NotSupported("headless", "SetItems");
-  items_ = items;
-}
-
-void HeadlessWindow::SetItemHeight(int height) {
-  if (style_.kind != NativeKind::ListBox) throw NotSupported("headless", "SetItemHeight");
-  itemHeight_ = height;
-}
-
 void HeadlessWindow::SetWindowState(TWindowState state) {
   const bool restored = state_ == TWindowState::wsMinimized && state == TWindowState::wsNormal;
   state_ = state;
@@ -107,8 +86,8 @@ bool HeadlessWindow::HasTaskbarButton() const {
   return style_.kind == NativeKind::Form && (!style_.owner || style_.appWindow);
 }
 
-void HeadlessWindow::BeginSystemDrag(int hitTest) {
-  platform_.RecordDrag(this, hitTest);
+void HeadlessWindow::BeginSystemDrag(WindowPart part) {
+  platform_.RecordDrag(this, part);
 }
 
 void HeadlessWindow::RunModal() {
@@ -136,14 +115,12 @@ const Pixels& HeadlessWindow::Render() {
 
 void HeadlessWindow::Type(const String& text) {
   text_ = text;
-  TMessage m{WM_COMMAND, std::uintptr_t(EN_CHANGE) << 16, 0, 0};
-  host_.NativeMessage(m);
+  host_.NativeTextChanged(Handle());
 }
 
 void HeadlessWindow::Press() {
   if (style_.kind == NativeKind::CheckBox) checked_ = !checked_;
-  TMessage m{WM_COMMAND, std::uintptr_t(BN_CLICKED) << 16, 0, 0};
-  host_.NativeMessage(m);
+  host_.NativeClicked(Handle());
 }
 
 }  // namespace headless

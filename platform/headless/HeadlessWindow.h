@@ -37,17 +37,12 @@ class HeadlessWindow : public NativeForm {
   static HeadlessWindow* FocusedWindow();
   void SetCapture(bool capture) override { captured_ = capture; }
   void BringToFront() override;
-  void DefaultHandler(TMessage& message) override;
-  void SetChecked(bool checked) override;
-  bool GetChecked() const override;
-  void SetItems(const std::vector<String>& items) override;
-  void SetItemHeight(int height) override;
+  void BeginSystemDrag(WindowPart part) override;
   // NativeForm
   void SetColorKey(std::optional<Rgb> key) override { colorKey_ = key; }
   void SetWindowState(TWindowState state) override;
   TWindowState WindowState() const override { return state_; }
   void SetOwner(NativeHandle owner, bool appWindow) override;
-  void BeginSystemDrag(int hitTest) override;
   void RunModal() override;
   void EndModal() override { modal_ = false; }
   void SetCursor(TCursor cursor) override { cursors_.push_back(cursor); }
@@ -55,7 +50,6 @@ class HeadlessWindow : public NativeForm {
   // ---- for tests ----
   NativeHost& Host() const { return host_; }
   HeadlessWindow* Parent() const { return parent_; }
-  NativeKind Kind() const { return style_.kind; }
   const NativeStyle& Style() const { return style_; }
   bool IsVisible() const { return visible_; }
   // Visible itself and all its parents.
@@ -86,6 +80,11 @@ class HeadlessWindow : public NativeForm {
   const Pixels& Surface() const { return surface_; }
 
  protected:
+  void WriteChecked(bool checked) override { checked_ = checked; }
+  bool ReadChecked() const override { return checked_; }
+  void WriteItems(const std::vector<String>& items) override { items_ = items; }
+  void WriteItemHeight(int height) override { itemHeight_ = height; }
+
   HeadlessPlatform& platform_;
 
  private:

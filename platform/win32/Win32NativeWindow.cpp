@@ -86,7 +86,7 @@ void Win32NativeWindow::RegisterClasses() {
 
 Win32NativeWindow::Win32NativeWindow(MessagePump& pump, NativeHost& host, HWND parent,
                                      const NativeStyle& style, bool connectHost)
-    : pump_(pump), host_(host), style_(style) {
+    : NativeForm(style.kind, "Win32"), pump_(pump), host_(host), style_(style) {
   static UINT_PTR nextId = 100;
   const WindowStyles styles = StylesFor(style);
   const bool isChild = style.kind != NativeKind::Form;

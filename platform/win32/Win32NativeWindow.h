@@ -44,16 +44,12 @@ class Win32NativeWindow : public NativeForm {
   void SetCapture(bool capture) override;
   void BringToFront() override;
   void DefaultHandler(TMessage& message) override;
-  void SetChecked(bool checked) override;
-  bool GetChecked() const override;
-  void SetItems(const std::vector<String>& items) override;
-  void SetItemHeight(int height) override;
+  void BeginSystemDrag(WindowPart part) override;
   // NativeForm
   void SetColorKey(std::optional<Rgb> key) override;
   void SetWindowState(TWindowState state) override;
   TWindowState WindowState() const override;
   void SetOwner(NativeHandle owner, bool appWindow) override;
-  void BeginSystemDrag(int hitTest) override;
   void RunModal() override;
   void EndModal() override;
   void SetCursor(TCursor cursor) override;
@@ -69,6 +65,12 @@ class Win32NativeWindow : public NativeForm {
   static void RegisterClasses();
   static LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   static LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+ protected:
+  void WriteChecked(bool checked) override;
+  bool ReadChecked() const override;
+  void WriteItems(const std::vector<String>& items) override;
+  void WriteItemHeight(int height) override;
 
  private:
   static Win32NativeWindow* FromHwnd(HWND hwnd);

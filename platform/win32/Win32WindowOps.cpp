@@ -144,7 +144,8 @@ void Win32NativeWindow::SetOwner(NativeHandle owner, bool appWindow) {
   if (visible) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
-void Win32NativeWindow::BeginSystemDrag(int hitTest) {
+void Win32NativeWindow::BeginSystemDrag(WindowPart part) {
+  const int hitTest = HitTestCode(part);
   WPARAM command;
   if (hitTest == HTCAPTION)
     command = SC_MOVE | HTCAPTION;
@@ -209,26 +210,21 @@ void Win32NativeWindow::SetCursor(TCursor cursor) {
   ::SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
 }
 
-void Win32NativeWindow::SetChecked(bool checked) {
-  if (style_.kind != NativeKind::CheckBox) throw NotSupported("Win32", "SetChecked on this window");
+void Win32NativeWindow::WriteChecked(bool checked) {
   SendMessageW(hwnd_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-bool Win32NativeWindow::GetChecked() const {
-  if (style_.kind != NativeKind::CheckBox) throw NotSupported("Win32", "GetChecked on this window");
+bool Win32NativeWindow::ReadChecked() const {
   return SendMessageW(hwnd_, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void Win32NativeWindow::SetItems(const std::vector<String>& items) {
-  if (style_.kind != NativeKind::ListBox) throw NotSupported("Win32", "SetItems on this window");
+void Win32NativeWindow::WriteItems(const std::vector<String>& items) {
   SendMessageW(hwnd_, LB_RESETCONTENT, 0, 0);
   for (const String& item : items)
     SendMessageW(hwnd_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
 }
 
-void Win32NativeWindow::SetItemHeight(int height) {
-  if (style_.kind != NativeKind::ListBox)
-    throw NotSupported("Win32", "SetItemHeight on this window");
+void Win32NativeWindow::WriteItemHeight(int height) {
   itemHeight_ = height;
   if (height > 0) {
     SendMessageW(hwnd_, LB_SETITEMHEIGHT, 0, height);

@@ -56,7 +56,7 @@ TEST_F(FormBackendTest, AnOperationAWindowCannotDoRaisesNamingBackendAndOperatio
     Native(*Form1).SetItems({"x"});
     FAIL() << "no error";
   } catch (const NotSupported& e) {
-    EXPECT_EQ(e.Message(), "The headless backend cannot do SetItems.");
+    EXPECT_EQ(e.Message(), "The headless backend cannot do SetItems on this window.");
   }
   EXPECT_THROW(Native(*Form2->Panel1).GetChecked(), Exception);
 }

@@ -130,8 +130,8 @@ TEST_F(GameWindowTest, ButtonsAndDoubleClickSwitchModes) {
   // A double click on the bare title bar toggles.
   for (bool maximized : {true, false}) {
     const TPoint bare = Form2->Panel1->ClientToScreen({700, 15});
-    platform().MouseAt(bare, WM_LBUTTONDBLCLK, MK_LBUTTON);
-    platform().MouseAt(bare, WM_LBUTTONUP);
+    platform().MouseAt(bare, headless::MouseAction::DoubleClick);
+    platform().MouseAt(bare, headless::MouseAction::Up);
     app_->Run();
     EXPECT_EQ(Form2->Maximized(), maximized);
     EXPECT_EQ(Form2->GraphicControl15->Visible(), maximized);
@@ -159,11 +159,11 @@ TEST_F(GameWindowTest, TitleBarDragNeedsTheLeftButtonAndARestoredWindow) {
   EXPECT_TRUE(platform().Drags().empty());
   // A press on the bare title bar moves the window itself, not the panel.
   const TPoint bare = Form2->Panel1->ClientToScreen({700, 15});
-  platform().MouseAt(bare, WM_LBUTTONDOWN, MK_LBUTTON);
+  platform().MouseAt(bare, headless::MouseAction::Down);
   app_->Run();
   ASSERT_EQ(platform().Drags().size(), 1u);
   EXPECT_EQ(platform().Drags()[0].window, &Native(*Form2));
-  EXPECT_EQ(platform().Drags()[0].hitTest, HTCAPTION);
+  EXPECT_EQ(platform().Drags()[0].part, WindowPart::Caption);
   Form2->ApplyWindowMode(1);
   Form2->Panel1MouseDown(Form2->Panel1, TMouseButton::mbLeft, 0, 5, 5);
   EXPECT_EQ(platform().Drags().size(), 1u);
@@ -205,8 +205,8 @@ TEST_F(GameWindowTest, EdgeRuleThroughTheWindowProcedure) {
   platform().ClickAt({899, 649});
   app_->Run();
   ASSERT_EQ(platform().Drags().size(), 2u);
-  EXPECT_EQ(platform().Drags()[0].hitTest, HTLEFT);
-  EXPECT_EQ(platform().Drags()[1].hitTest, HTBOTTOMRIGHT);
+  EXPECT_EQ(platform().Drags()[0].part, WindowPart::Left);
+  EXPECT_EQ(platform().Drags()[1].part, WindowPart::BottomRight);
 }
 
 TEST_F(GameWindowTest, AUserResizeRefitsTheBrowserWhateverTheMessageOrder) {

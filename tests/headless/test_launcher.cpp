@@ -166,7 +166,7 @@ TEST_F(LauncherTest, HolesLetClicksThroughAndTheSurfaceDragsTheWindow) {
   EXPECT_EQ(platform().ClickAt({o.X + 1133, o.Y + 690}), nullptr);  // transparent there
   app_->Run();
   ASSERT_EQ(platform().Drags().size(), 1u);
-  EXPECT_EQ(platform().Drags()[0].hitTest, HTCAPTION);
+  EXPECT_EQ(platform().Drags()[0].part, WindowPart::Caption);
   // The browser panel answers for itself.
   EXPECT_EQ(platform().WindowAt({o.X + 600, o.Y + 300}), &Native(*Form1->WebBrowser1));
 }

@@ -13,6 +13,7 @@
 #include "ui/Messages.h"
 #include "ui/PageOperations.h"
 #include "ui/platform/CanvasImpl.h"
+#include "ui/platform/NativeInput.h"
 #include "ui/platform/UrlCache.h"
 
 namespace ui {
@@ -38,18 +39,37 @@ struct NativeStyle {
 };
 
 // Callbacks from a backend into a windowed control (TWinControl implements it).
+// A backend reports what happened through the typed calls; they build the message the window
+// procedure sees, once, here in ui/ (ui/NativeInput.cpp). The Win32 backend hands its real
+// messages straight to NativeMessage instead: this is where the two paths meet.
 class NativeHost {
  public:
-  // Messages use the Win32 numbers of ui/Messages.h. A backend sends at least:
-  // WM_NCHITTEST (LParam = screen point) before acting on a press on the window's own surface;
-  // mouse buttons, WM_MOUSEMOVE and WM_MOUSELEAVE (LParam = client point, WParam = MK_ flags);
-  // WM_SIZE/WM_MOVE after the user or the window manager changed the bounds;
-  // WM_CLOSE when the user asks the window manager to close a form;
-  // WM_SETFOCUS/WM_KILLFOCUS; WM_COMMAND with BN_CLICKED (button, check box), EN_CHANGE (edit),
-  // LBN_SELCHANGE (list box) in the high word of WParam.
+  // The window procedure, with a Win32 message.
   virtual void NativeMessage(TMessage& message) = 0;
   // Paints the window's own surface (the parts not covered by child windows).
   virtual void NativePaint(CanvasImpl& canvas, const TRect& dirty) = 0;
+
+  // Which part of the window a screen point is over; asked before acting on a press on the
+  // window's own surface.
+  WindowPart NativeHitTest(TPoint screen);
+  // Mouse input over the client area, at client points.
+  void NativeMouseDown(MouseButton button, bool doubleClick, TPoint client, MouseState state);
+  void NativeMouseUp(MouseButton button, TPoint client, MouseState state);
+  void NativeMouseMove(TPoint client, MouseState state);
+  void NativeMouseLeave();
+  // A right press on a part other than the client area (the caption's menu).
+  void NativeNonClientRightDown(WindowPart part, bool doubleClick, TPoint screen);
+  // The user or the window manager changed the bounds.
+  void NativeMoved(TPoint topLeft);
+  void NativeResized(TSize size);
+  // The user asks the window manager to close the form.
+  void NativeCloseRequested();
+  void NativeFocusChanged(bool focused);
+  // The standard controls: a button or check box was clicked, an edit's text changed, a list
+  // box's selection changed. control is the control's handle.
+  void NativeClicked(NativeHandle control);
+  void NativeTextChanged(NativeHandle control);
+  void NativeSelectionChanged(NativeHandle control);
 
  protected:
   ~NativeHost() = default;
@@ -59,6 +79,7 @@ class NativeHost {
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
+  NativeKind Kind() const { return kind_; }
   virtual NativeHandle Handle() const = 0;
   // Parent client coordinates; screen coordinates for forms.
   virtual void SetBounds(const TRect& r) = 0;
@@ -82,21 +103,40 @@ class NativeWindow {
   virtual void SetCapture(bool capture) = 0;
   virtual void BringToFront() = 0;
   // The system's own handling of a message the control did not handle (DefWindowProc on
-  // Win32). Elsewhere: WM_NCHITTEST answers HTCLIENT, WM_SYSCOMMAND SC_MOVE|HTxxx starts the
-  // form's system drag, everything else is ignored.
-  virtual void DefaultHandler(TMessage& message) = 0;
+  // Win32). Unless a backend has its own: WM_NCHITTEST answers HTCLIENT, WM_SYSCOMMAND
+  // SC_MOVE or SC_SIZE starts BeginSystemDrag, everything else is ignored.
+  virtual void DefaultHandler(TMessage& message);
+  // Starts the system's interactive move or resize of the form this window is in, from the
+  // current pointer position, as if that part of a system frame had been pressed.
+  virtual void BeginSystemDrag(WindowPart part) = 0;
 
   // The values of check boxes and list boxes; any other window raises NotSupported.
-  virtual void SetChecked(bool checked) = 0;
-  virtual bool GetChecked() const = 0;
-  virtual void SetItems(const std::vector<String>& items) = 0;
+  void SetChecked(bool checked);
+  bool GetChecked() const;
+  void SetItems(const std::vector<String>& items);
   // List boxes: every row this many pixels high; 0 for the platform's own height.
-  virtual void SetItemHeight(int height) = 0;
+  void SetItemHeight(int height);
+
+ protected:
+  // backend names the backend in what NotSupported says.
+  NativeWindow(NativeKind kind, const char* backend) : kind_(kind), backend_(backend) {}
+  // Raises NotSupported for an operation this window cannot do.
+  [[noreturn]] void Unsupported(const String& operation) const;
+  // Reached only on a window of the kind that has the value.
+  virtual void WriteChecked(bool /*checked*/) {}
+  virtual bool ReadChecked() const { return false; }
+  virtual void WriteItems(const std::vector<String>& /*items*/) {}
+  virtual void WriteItemHeight(int /*height*/) {}
+
+ private:
+  NativeKind kind_;
+  const char* backend_;
 };
 
 // A top-level window.
 class NativeForm : public NativeWindow {
  public:
+  using NativeWindow::NativeWindow;
   // Pixels painted exactly in this colour are invisible and let the mouse through.
   virtual void SetColorKey(std::optional<Rgb> key) = 0;
   // wsMinimized minimises; wsNormal restores a minimised form and leaves any other alone.
@@ -106,9 +146,6 @@ class NativeForm : public NativeWindow {
   // by that form: no taskbar button (unless appWindow), goes with its owner when that is
   // minimised. The same as NativeStyle::owner/appWindow, after creation.
   virtual void SetOwner(NativeHandle owner, bool appWindow) = 0;
-  // Starts the system's interactive move or resize (hit-test code of the edge) from the
-  // current pointer position, as if that part of a system frame had been pressed.
-  virtual void BeginSystemDrag(int hitTest) = 0;
   // Runs a nested loop until EndModal; disables the other forms meanwhile. The form may be
   // destroyed while the loop runs: the loop then ends and touches nothing of it.
   virtual void RunModal() = 0;

@@ -68,7 +68,7 @@ class ChildHost : public NativeHost {
     }
     if (m.Msg == WM_LBUTTONDOWN && dragsForm) {
       Log(name_ + " starts a system move");
-      dragsForm->BeginSystemDrag(HTCAPTION);
+      dragsForm->BeginSystemDrag(WindowPart::Caption);
       Log(name_ + " system move returned");
       return;
     }
