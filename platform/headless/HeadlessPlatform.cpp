@@ -251,24 +251,19 @@ HeadlessWindow* HeadlessPlatform::MouseAt(TPoint screen, MouseAction action, Mou
   if (!w) return nullptr;
   const TPoint o = w->ScreenOrigin();
   const TPoint client{screen.X - o.X, screen.Y - o.Y};
+  const bool press = action != MouseAction::Up;
   TMsg msg;
-  bool press = false;
-  if (action == MouseAction::Up) {
-    MouseState held;
-    held.left = button == MouseButton::Left;
-    held.middle = button == MouseButton::Middle;
-    held.right = button == MouseButton::Right;
-    const TMessage up = MouseUpMessage(button, client, held);
-    msg = {w->Handle(), up.Msg, up.WParam, up.LParam};
+  if (press) {
+    msg = ButtonMessage({.window = w->Handle(),
+                         .button = button,
+                         .doubleClick = action == MouseAction::DoubleClick,
+                         .client = client,
+                         .screen = screen,
+                         .state = {},
+                         .time = tick_});
   } else {
-    press = true;
-    ButtonInput pressed;
-    pressed.window = w->Handle();
-    pressed.button = button;
-    pressed.doubleClick = action == MouseAction::DoubleClick;
-    pressed.client = client;
-    pressed.screen = screen;
-    msg = ButtonMessage(pressed);
+    const TMessage up = MouseUpMessage(button, client, {});
+    msg = {w->Handle(), up.Msg, up.WParam, up.LParam};
   }
   msg.time = tick_;
   msg.ptX = screen.X;
