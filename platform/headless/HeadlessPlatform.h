@@ -12,7 +12,8 @@
 // notification area, a settable plug-in folder (removed for real), recorded debugger output.
 // Notification-area icons and popup menus are recorded and clicked by tests; the URL cache is
 // in memory with injectable faults; debugger output is recorded.
-// Lacks: no real input or painting on a screen (tests post messages and render into memory);
+// Lacks: no real input or painting on a screen (tests post keys, mouse actions at screen
+// points or raw messages, and render into memory);
 // the modal loop never waits.
 #include <deque>
 #include <functional>
