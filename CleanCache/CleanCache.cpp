@@ -2,25 +2,14 @@
 
 #include "CleanCache/CleanCacheRules.h"
 #include "CleanCache/UrlCachePurge.h"
+#include "designed/Form3.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
 
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(TComponent* Owner) : TForm(Owner) {
-  LoadForm(*this, "TForm3", "Form3.form", [this](Publisher& p) { Publish(p); });
-}
-
-void TForm3::Publish(Publisher& p) {
-  p.Field("CheckBox2", CheckBox2);
-  p.Field("CheckBox1", CheckBox1);
-  p.Field("Label1", Label1);
-  p.Field("Label2", Label2);
-  p.Field("Edit1", Edit1);
-  p.Field("Button1", Button1);
-  p.Field("ListBox1", ListBox1);
-  p.Handler("Edit1Change", &TForm3::Edit1Change);
-  p.Handler("Button1Click", &TForm3::Button1Click);
+  LoadDesignedForm<designed::Form3Design>(*this);
 }
 
 namespace {

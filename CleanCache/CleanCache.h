@@ -4,9 +4,6 @@
 #include "ui/Form.h"
 #include "ui/StdCtrls.h"
 
-namespace ui {
-class Publisher;
-}
 using namespace ui;
 
 class TForm3 : public TForm {
@@ -25,9 +22,6 @@ class TForm3 : public TForm {
   void Button1Click(TObject* Sender);
   // Deletes the browser's URL cache but cookies; the list says how it went.
   void ClearUrlCache();
-
- private:
-  void Publish(Publisher& p);
 };
 
 extern TForm3* Form3;

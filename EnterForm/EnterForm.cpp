@@ -2,6 +2,7 @@
 
 #include "browser/PageStyle.h"
 #include "controls/HitTest.h"
+#include "designed/Form1.h"
 #include "shell/BuildChannel.h"
 #include "shell/ChannelTable.h"
 #include "shell/SelfUpdate.h"
@@ -13,44 +14,10 @@ int ChannelId = 0;
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
-  LoadForm(*this, "TForm1", "Form1.form", [this](Publisher& p) { Publish(p); });
+  LoadDesignedForm<designed::Form1Design>(*this);
   // The address box starts on a real login page so a tester only has to press the button.
   if (const shell::ChannelEntry* ten = shell::FindChannel(10)) Edit1->SetText(ten->loginUrl);
   ChannelId = shell::BuildChannel();
-}
-
-void TForm1::Publish(Publisher& p) {
-  p.Field("Image1", Image1);
-  p.Field("WebBrowser1", WebBrowser1);
-  p.Field("Panel1", Panel1);
-  p.Field("Panel_CloseBtn", Panel_CloseBtn);
-  p.Field("GraphicControl11", GraphicControl11);
-  p.Field("GraphicControl12", GraphicControl12);
-  p.Field("Btn_YXGW_Panel", Btn_YXGW_Panel);
-  p.Field("Btn_KSCZ_Panel", Btn_KSCZ_Panel);
-  p.Field("GraphicControl13", GraphicControl13);
-  p.Field("Panel2", Panel2);
-  p.Field("GraphicControl14", GraphicControl14);
-  p.Field("Panel3", Panel3);
-  p.Field("GraphicControl15", GraphicControl15);
-  p.Field("Edit1", Edit1);
-  p.Field("Button1", Button1);
-  p.Field("Label1", Label1);
-  p.Handler("FormCreate", &TForm1::FormCreate);
-  p.Handler("Button1Click", &TForm1::Button1Click);
-  p.Handler("Image1Click", &TForm1::Image1Click);
-  p.Handler("GraphicControl11Click", &TForm1::GraphicControl11Click);
-  p.Handler("SpeedButton1Click", &TForm1::SpeedButton1Click);
-  p.Handler("BitBtn1Click", &TForm1::BitBtn1Click);
-  p.Handler("GraphicControl1Click", &TForm1::GraphicControl1Click);
-  p.Handler("GraphicControl13Click", &TForm1::GraphicControl13Click);
-  p.Handler("GraphicControl14Click", &TForm1::GraphicControl14Click);
-  p.Handler("GraphicControl15Click", &TForm1::GraphicControl15Click);
-  p.Handler("WebBrowser1BeforeNavigate2", &TForm1::WebBrowser1BeforeNavigate2);
-  p.Handler("WebBrowser1NavigateComplete2", &TForm1::WebBrowser1NavigateComplete2);
-  p.Handler("WebBrowser1DocumentComplete", &TForm1::WebBrowser1DocumentComplete);
-  p.Handler("WebBrowser1DownloadComplete", &TForm1::WebBrowser1DownloadComplete);
-  p.Handler("WebBrowser1TitleChange", &TForm1::WebBrowser1TitleChange);
 }
 
 void TForm1::FormCreate(TObject*) {

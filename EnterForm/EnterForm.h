@@ -5,9 +5,6 @@
 #include "ui/StdCtrls.h"
 #include "ui/WebBrowser.h"
 
-namespace ui {
-class Publisher;
-}
 using namespace ui;
 using controls::TGraphicControl1;
 
@@ -61,7 +58,6 @@ class TForm1 : public TForm {
   void WndProc(TMessage& Message) override;
 
  private:
-  void Publish(Publisher& p);
   void LauncherExit();
   // Hides the launcher and shows the game window; on channel 1 the before-navigation hand-off
   // shows the game window first.

@@ -5,6 +5,7 @@
 #include "GameForm/WindowMode.h"
 #include "browser/MessageFilter.h"
 #include "controls/HitTest.h"
+#include "designed/Form2.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
@@ -12,57 +13,12 @@
 TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
-  LoadForm(*this, "TForm2", "Form2.form", [this](Publisher& p) { Publish(p); });
+  LoadDesignedForm<designed::Form2Design>(*this);
   FOldPanelWndProc = Panel1->WindowProc;
   Panel1->WindowProc = [this](TMessage& m) { TitleBarWndProc(m); };
   FLastTitlePaintTick = 0;
   FGameStarted = false;
   FGameShown = false;
-}
-
-void TForm2::Publish(Publisher& p) {
-  p.Field("Panel1", Panel1);
-  p.Field("Panel2", Panel2);
-  p.Field("WebBrowser1", WebBrowser1);
-  p.Field("GraphicControl11", GraphicControl11);
-  p.Field("GraphicControl12", GraphicControl12);
-  p.Field("Panel3", Panel3);
-  p.Field("GraphicControl13", GraphicControl13);
-  p.Field("GraphicControl14", GraphicControl14);
-  p.Field("GraphicControl15", GraphicControl15);
-  p.Field("Image1", Image1);
-  p.Field("Panel4", Panel4);
-  p.Field("Label1", Label1);
-  p.Field("Image2", Image2);
-  p.Field("PopupMenu1", PopupMenu1);
-  p.Field("N1", N1);
-  p.Field("N2", N2);
-  p.Field("N3", N3);
-  p.Field("N4", N4);
-  p.Field("N5", N5);
-  p.Field("TrayIcon1", TrayIcon1);
-  p.Field("PopupMenu2", PopupMenu2);
-  p.Field("N6", N6);
-  p.Field("N7", N7);
-  p.Handler("FormCreate", &TForm2::FormCreate);
-  p.Handler("FormResize", &TForm2::FormResize);
-  p.Handler("Panel1Enter", &TForm2::Panel1Enter);
-  p.Handler("Panel1DblClick", &TForm2::Panel1DblClick);
-  p.Handler("Panel1MouseDown", &TForm2::Panel1MouseDown);
-  p.Handler("GraphicControl11Click", &TForm2::GraphicControl11Click);
-  p.Handler("GraphicControl12Click", &TForm2::GraphicControl12Click);
-  p.Handler("GraphicControl13Click", &TForm2::GraphicControl13Click);
-  p.Handler("GraphicControl14Click", &TForm2::GraphicControl14Click);
-  p.Handler("GraphicControl15Click", &TForm2::GraphicControl15Click);
-  p.Handler("N1Click", &TForm2::N1Click);
-  p.Handler("N2Click", &TForm2::N2Click);
-  p.Handler("N3Click", &TForm2::N3Click);
-  p.Handler("N4Click", &TForm2::N4Click);
-  p.Handler("N5Click", &TForm2::N5Click);
-  p.Handler("TrayIcon1Click", &TForm2::TrayIcon1Click);
-  p.Handler("N6Click", &TForm2::N6Click);
-  p.Handler("WebBrowser1DocumentComplete", &TForm2::WebBrowser1DocumentComplete);
-  p.Handler("WebBrowser1DownloadComplete", &TForm2::WebBrowser1DownloadComplete);
 }
 
 NativeStyle TForm2::CreateParams() {

@@ -11,9 +11,6 @@
 #include "ui/TrayIcon.h"
 #include "ui/WebBrowser.h"
 
-namespace ui {
-class Publisher;
-}
 using namespace ui;
 
 class TForm2 : public TForm {
@@ -93,7 +90,6 @@ class TForm2 : public TForm {
   NativeStyle CreateParams() override;
 
  private:
-  void Publish(Publisher& p);
   [[noreturn]] void GameExit();
   void TileTitleBar();
   // F9 and "隐藏/显示": away to the notification area (or the taskbar without one) and back.

@@ -1,7 +1,10 @@
 #include "ui/Application.h"
 
+#include <cstdio>
+
 #include "ui/DialogKeys.h"
 #include "ui/Exception.h"
+#include "ui/platform/WindowCode.h"
 
 namespace ui {
 
@@ -81,6 +84,27 @@ void TApplication::HandleException() {
     ShowException(e);
   } catch (...) {
     ShowException(Exception(""));
+  }
+}
+
+void RunWindowCode(const std::function<void()>& code) noexcept {
+  try {
+    code();
+  } catch (...) {
+    try {
+      if (Application) {
+        Application->HandleException();
+        return;
+      }
+      throw;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      // No application object means no window to speak for it: a backend on its own in a test,
+      // or the message box itself failed.
+      std::fprintf(stderr, "talvor: error not shown: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "talvor: error not shown\n");
+    }
   }
 }
 

@@ -12,7 +12,9 @@ namespace ui {
 
 class TForm;
 
-// Maps handler names to a form's methods and component names to its fields.
+// Maps handler names to a form's methods and component names to its fields. A window's own
+// form fills it from what its .form file binds (cmake/FormBindings.cmake); tests and tools that
+// load text fill it by hand.
 class Publisher {
  public:
   template <class C, class... Args>
@@ -69,5 +71,13 @@ void LoadForm(TForm& form, const String& formClass, const String& resourceName,
 // The same from text, for tests and tools.
 void LoadFormText(TForm& form, const String& formClass, const String& text, const String& fileName,
                   const std::function<void(Publisher&)>& publish);
+
+// Loads a window's own designed form, Design being what the build made of its .form file
+// (ui::designed::<Name>Design from "designed/<Name>.h"): the file, the class, the bindings.
+template <class Design, class Window>
+void LoadDesignedForm(Window& window) {
+  LoadForm(window, Design::kClass, Design::kResource,
+           [&window](Publisher& p) { Design::Bind(window, p); });
+}
 
 }  // namespace ui

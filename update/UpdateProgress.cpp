@@ -2,23 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include "designed/UpdateProgress.h"
 
 #include "ui/FormLoader.h"
 
 namespace update {
 
 TUpdateProgress::TUpdateProgress(ui::TComponent* Owner) : ui::TForm(Owner) {
-  ui::LoadForm(*this, "TUpdateProgress", "UpdateProgress.form",
-               [this](ui::Publisher& p) { Publish(p); });
-}
-
-void TUpdateProgress::Publish(ui::Publisher& p) {
-  p.Field("Label1", Label1);
-  p.Field("Panel1", Panel1);
-  p.Field("Panel2", Panel2);
-  p.Field("Label2", Label2);
-  p.Field("Button1", Button1);
-  p.Handler("Button1Click", &TUpdateProgress::Button1Click);
+  ui::LoadDesignedForm<ui::designed::UpdateProgressDesign>(*this);
 }
 
 void TUpdateProgress::Button1Click(ui::TObject*) {

@@ -6,10 +6,6 @@
 #include "ui/Form.h"
 #include "ui/StdCtrls.h"
 
-namespace ui {
-class Publisher;
-}
-
 namespace update {
 
 class TUpdateProgress : public ui::TForm {
@@ -30,7 +26,6 @@ class TUpdateProgress : public ui::TForm {
   std::function<void()> OnCancel;
 
  private:
-  void Publish(ui::Publisher& p);
   int percent_ = 0;
 };
 

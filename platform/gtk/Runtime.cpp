@@ -1,12 +1,9 @@
 #include "platform/gtk/Runtime.h"
 
-#include <exception>
-
-#include "platform/gtk/MessageBox.h"
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/StallWatch.h"
 #include "platform/gtk/WebContext.h"
-#include "ui/Exception.h"
+#include "ui/platform/WindowCode.h"
 
 namespace ui::gtk {
 
@@ -57,17 +54,7 @@ void PostIdle(std::function<void()> f, guint delayMs) {
 }
 
 void Guarded(const std::function<void()>& f) noexcept {
-  try {
-    f();
-  } catch (const EAbort&) {
-  } catch (const std::exception& e) {
-    try {
-      const char* app = g_get_application_name();
-      ShowMessageDialog(app ? app : "", e.what(), MessageKind::Error);
-    } catch (...) {
-    }
-  } catch (...) {
-  }
+  RunWindowCode(f);
 }
 
 }  // namespace ui::gtk

@@ -61,8 +61,8 @@ std::uint32_t TickNow();
 // Runs f once from the main loop's idle time, at least delayMs from now.
 void PostIdle(std::function<void()> f, guint delayMs = 0);
 
-// Runs library code called from a GTK signal: an exception must not unwind through C frames,
-// so one that escapes is shown the way the library shows errors, in a message box.
+// Runs library code called from a GTK signal or a page's answer: an exception must not unwind
+// through C frames, so one that escapes goes to the library's one rule (ui/platform/WindowCode.h).
 void Guarded(const std::function<void()>& f) noexcept;
 
 }  // namespace ui::gtk

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/headless/HeadlessPlatform.h"
-#include "ui/Application.h"
 #include "ui/Exception.h"
 #include "ui/PageObjectSteps.h"
+#include "ui/platform/WindowCode.h"
 
 namespace headless {
 
@@ -136,14 +136,8 @@ void HeadlessBrowser::Answer(std::function<PageAnswer()> request, PageAnswerHand
 std::size_t HeadlessBrowser::AnswerPage() {
   std::vector<std::function<void()>> owed = std::move(owed_);
   owed_.clear();
-  for (auto& answer : owed) {
-    try {
-      answer();
-    } catch (...) {
-      // From the main loop, as the library shows errors.
-      if (ui::Application) ui::Application->HandleException();
-    }
-  }
+  // From the main loop, as every backend runs window code.
+  for (auto& answer : owed) ui::RunWindowCode(answer);
   return owed.size();
 }
 

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/Exception.h"
+#include "ui/platform/WindowCode.h"
 
-#include "platform/win32/WideText.h"
 #include "platform/win32/Win32.h"
 
 namespace ui::win32 {
@@ -16,17 +15,6 @@ TMsg ToTMsg(const MSG& m) {
 }
 
 }  // namespace
-
-std::wstring ApplicationTitle() {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  std::wstring name = path;
-  const auto slash = name.find_last_of(L"\\/");
-  if (slash != std::wstring::npos) name.erase(0, slash + 1);
-  const auto dot = name.find_last_of(L'.');
-  if (dot != std::wstring::npos && dot > 0) name.erase(dot);
-  return name;
-}
 
 void MessagePump::AddSite(HWND window, InPlaceSite* site) {
   sites_.emplace_back(window, site);
@@ -122,21 +110,7 @@ void MessagePump::RunUntil(std::shared_ptr<const bool> done) {
 }
 
 void ReportUncaught(std::exception_ptr error) noexcept {
-  String text;
-  try {
-    std::rethrow_exception(error);
-  } catch (const EAbort&) {
-    return;
-  } catch (const std::exception& e) {
-    text = e.what();
-  } catch (...) {
-    text = "发生了意外错误。";  // no message of its own
-  }
-  try {
-    const std::wstring wide = Widen(text);
-    MessageBoxW(GetActiveWindow(), wide.c_str(), ApplicationTitle().c_str(), MB_OK | MB_ICONERROR);
-  } catch (...) {
-  }
+  RunWindowCode([&] { std::rethrow_exception(error); });
 }
 
 }  // namespace ui::win32

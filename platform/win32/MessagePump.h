@@ -52,10 +52,8 @@ class MessagePump {
 };
 
 // Last resort for an error that reaches the backend's own frames (a window procedure, a COM
-// event, the filter): Windows frames cannot be unwound, so it is shown and dropped here.
+// event, the filter): Windows frames cannot be unwound, so it goes to the library's one rule
+// (ui/platform/WindowCode.h) and no further.
 void ReportUncaught(std::exception_ptr error) noexcept;
-
-// The executable's name without folder and extension: the title of the backend's own boxes.
-std::wstring ApplicationTitle();
 
 }  // namespace ui::win32

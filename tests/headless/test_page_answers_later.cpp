@@ -3,6 +3,7 @@
 // with the answer that raised it, and a new document drops the answers owed for the old one.
 #include "shell/ChannelTable.h"
 #include "tests/support/HeadlessFixture.h"
+#include "tests/support/LateAnswerErrors.h"
 
 using testing_support::HeadlessTest;
 using testing_support::StyleOf;
@@ -63,6 +64,27 @@ TEST_F(PageAnswersLaterTest, ErrorBoxComesWithTheAnswerOnce) {
   Game().AnswerPage();
   EXPECT_EQ(platform().MessageBoxes().size(), 2u);
   EXPECT_EQ(Form2->Label1->Caption(), "   ");  // the title step did not run
+}
+
+// The error of a handler run by the answer is shown as the standard message, with the main
+// form's caption and a full stop, as on every backend (tests/gtk/backend/page_answers.cpp).
+TEST_F(PageAnswersLaterTest, ErrorOfALateAnswerIsTheStandardMessage) {
+  StartClient(15);
+  Web().FinishLoad();
+  platform().ClearMessageBoxes();
+  Web().AnswerLater = true;
+  ASSERT_FALSE(Form1->Caption().empty());
+  for (const testing_support::LateAnswerError& e : testing_support::kLateAnswerErrors) {
+    SCOPED_TRACE(e.raised);
+    Web().RunScript("1", [&e](const PageAnswer&) { throw Exception(e.raised); });
+    EXPECT_TRUE(platform().MessageBoxes().empty());
+    EXPECT_EQ(Web().AnswerPage(), 1u);
+    ASSERT_EQ(platform().MessageBoxes().size(), 1u);
+    EXPECT_EQ(platform().MessageBoxes()[0].title, Form1->Caption());
+    EXPECT_EQ(platform().MessageBoxes()[0].text, e.shown);
+    EXPECT_EQ(platform().MessageBoxes()[0].kind, MessageKind::Error);
+    platform().ClearMessageBoxes();
+  }
 }
 
 TEST_F(PageAnswersLaterTest, GameTitleAndBorderArriveWithTheAnswer) {

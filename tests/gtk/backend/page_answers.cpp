@@ -2,7 +2,8 @@
 // standards, quirks, XHTML and SVG documents, pages that redefine the document's properties
 // with throwing getters, odd text, a page busy for seconds and a page whose script never ends.
 // A request never waits: it returns before its answer, the main loop keeps running until the
-// answer comes, and a page that never answers never answers. Lines starting with "CHECK" are
+// answer comes, and a page that never answers never answers. An error raised by an answer is
+// the standard message of every backend. Lines starting with "CHECK" are
 // verdicts; run by page_answers.sh.
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,9 @@
 
 #include "tests/gtk/backend/Checks.h"
 #include "tests/gtk/backend/PageProbe.h"
+#include "tests/support/LateAnswerErrors.h"
+#include "ui/Application.h"
+#include "ui/Exception.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
@@ -94,6 +98,10 @@ class Session {
   std::optional<PageAnswer> Answered(const std::shared_ptr<Answers>& a, gint64 ms = 20000) {
     if (!PumpUntil([&] { return a->count > 0; }, ms)) return std::nullopt;
     return a->duringRequest || a->count != 1 ? std::nullopt : std::optional<PageAnswer>(a->last);
+  }
+  // A script whose answer goes to done as it comes.
+  void ScriptThen(const std::string& code, PageAnswerHandler done) {
+    browser_->RunScript(code, std::move(done));
   }
   std::string Read(const std::string& expression) {
     return ReadInPage(*browser_, expression).value_or("(no answer)");
@@ -267,20 +275,77 @@ void EndlessScript(Session& s) {
   Check(turns.count >= 100, "endless script: the loop kept turning");
 }
 
+// The message dialogs that appear, as the player reads them; each is answered with OK.
+class DialogWatch {
+ public:
+  DialogWatch() : source_(g_timeout_add(20, Look, this)) {}
+  ~DialogWatch() { g_source_remove(source_); }
+  struct Seen {
+    std::string title, text;
+  };
+  std::vector<Seen> seen;
+
+ private:
+  static gboolean Look(gpointer self) {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+      if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
+      gchar* text = nullptr;
+      g_object_get(l->data, "text", &text, nullptr);
+      const gchar* title = gtk_window_get_title(GTK_WINDOW(l->data));
+      static_cast<DialogWatch*>(self)->seen.push_back({title ? title : "", text ? text : ""});
+      g_free(text);
+      gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_OK);
+    }
+    g_list_free(windows);
+    return G_SOURCE_CONTINUE;
+  }
+  guint source_;
+};
+
+// An error raised where an answer is handled is shown as the library's standard message, titled
+// with the main form's caption: the same table and verdict as the headless backend's.
+void LateAnswerErrors(Session& s) {
+  Check(s.Load(Html("<!DOCTYPE html><title>e</title>")), "error page loaded");
+  TApplication app;
+  TForm* main = nullptr;
+  app.CreateForm(main);
+  main->SetCaption("Talvor1.0");
+  for (const testing_support::LateAnswerError& e : testing_support::kLateAnswerErrors) {
+    DialogWatch dialogs;
+    bool raised = false;
+    s.ScriptThen("1", [&](const PageAnswer&) {
+      raised = true;
+      throw Exception(e.raised);
+    });
+    s.PumpUntil([&] { return raised && !dialogs.seen.empty(); });
+    const std::string n = e.raised;
+    Check(raised && dialogs.seen.size() == 1, n + ": one message for the error");
+    if (dialogs.seen.empty()) continue;
+    Check(dialogs.seen[0].title == main->Caption(),
+          n + ": titled '" + dialogs.seen[0].title + "', the main form's caption");
+    Check(dialogs.seen[0].text == e.shown, n + ": reads '" + dialogs.seen[0].text + "'");
+  }
+}
+
 }  // namespace
 
 int main() {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
+  // The library's current platform: its standard message box is this backend's.
+  SetCurrentPlatform(CreateDefaultPlatform());
+  Platform& platform = CurrentPlatform();
   {
-    Session s(*platform);
+    Session s(platform);
     StylesByDocument(s);
     Scripts(s);
     OddTitles(s);
+    LateAnswerErrors(s);
     BusyPage(s);
     EndlessScript(s);
   }
-  platform->ProcessMessages();
+  platform.ProcessMessages();
+  SetCurrentPlatform(nullptr);
   std::printf("DONE failures=%d\n", failures);
   return failures == 0 ? 0 : 1;
 }
