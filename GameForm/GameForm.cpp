@@ -14,6 +14,7 @@ TForm2* Form2 = nullptr;
 
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   LoadDesignedForm<designed::Form2Design>(*this);
+  FPutAway.emplace(*this, *TrayIcon1);
   FOldPanelWndProc = Panel1->WindowProc;
   Panel1->WindowProc = [this](TMessage& m) { TitleBarWndProc(m); };
   FLastTitlePaintTick = 0;
@@ -33,7 +34,7 @@ void TForm2::FormCreate(TObject*) {
   Application->OnMessage = [this](TMsg& msg, bool& handled) { AEMessage(msg, handled); };
   FMaximized = false;
   const TRect area = WorkArea();
-  const TSize screen = CurrentPlatform().ScreenSize();
+  const TSize screen = ScreenSize();
   const gameform::WorkRect work = gameform::UsableWorkArea(
       {area.Left, area.Top, area.Width(), area.Height()}, screen.cx, screen.cy);
   FWorkLeft = work.Left;
@@ -120,7 +121,7 @@ void TForm2::N1Click(TObject*) {
 }
 
 void TForm2::N2Click(TObject*) {
-  HideShowGame();
+  FPutAway->Toggle();
 }
 
 void TForm2::N3Click(TObject*) {
@@ -135,50 +136,7 @@ void TForm2::N4Click(TObject*) {
 }
 
 void TForm2::TrayIcon1Click(TObject*) {
-  BringBackGame();
-  TrayIcon1->SetVisible(false);
-}
-
-void TForm2::BringBackGame() {
-  // A window minimised before it went to the notification area comes back as a window.
-  SetWindowState(TWindowState::wsNormal);
-  Show();
-  if (FSilencedInTray) {
-    FSilencedInTray = false;
-    SetAudioMuted(FMutedBeforeTray);
-  }
-}
-
-void TForm2::HideShowGame() {
-  const bool minimized = WindowState() == TWindowState::wsMinimized;
-  switch (gameform::HideShowActionFor(Visible(), minimized, NotificationAreaAvailable())) {
-    case gameform::HideShowAction::HideToTray:
-      TrayIcon1->SetVisible(true);
-      Hide();
-      if (!FSilencedInTray) {
-        FMutedBeforeTray = AudioMuted();
-        FSilencedInTray = true;
-        SetAudioMuted(true);
-      }
-      break;
-    case gameform::HideShowAction::Minimize:
-      SetWindowState(TWindowState::wsMinimized);
-      if (!FNoTrayNoticeShown) {
-        FNoTrayNoticeShown = true;
-        CurrentPlatform().ShowMessageBox(Caption(),
-                                         "桌面没有系统托盘，游戏窗口已最小化到任务栏，按F9可恢复。",
-                                         MessageKind::Information);
-      }
-      break;
-    case gameform::HideShowAction::Bring:
-      BringBackGame();
-      if (TrayIcon1->Visible()) TrayIcon1->SetVisible(false);
-      break;
-  }
-}
-
-void TForm2::TakeBossKey() {
-  FBossKey.Take(MOD_CONTROL | MOD_ALT, 'Q', [this] { HideShowGame(); });
+  FPutAway->IconClicked();
 }
 
 void TForm2::WndProc(TMessage& Message) {
@@ -220,25 +178,17 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
     if (FActiveObject && browser::MayTranslateAccelerator(Msg.wParam))
       WebBrowser1->TranslateAccel(Msg);
   }
-  const browser::KeyOutcome outcome = browser::GlobalKeyOf(Msg.wParam, FGameStarted, Handled);
-  switch (outcome.action) {
-    case browser::GlobalKey::Refresh:
-      RefreshGame();
-      break;
-    case browser::GlobalKey::HideShow:
-      HideShowGame();
-      break;
-    case browser::GlobalKey::None:
-      break;
+  if (FPutAway->KeyDown(Msg.wParam)) {
+    Handled = true;
+    return;
   }
+  const browser::KeyOutcome outcome = browser::GlobalKeyOf(Msg.wParam, Handled);
+  if (outcome.action == browser::GlobalKey::Refresh) RefreshGame();
   Handled = outcome.handled;
 }
 
 void TForm2::GameExit() {
-  // The system may keep a program's mute for its next run: leave the player's own behind.
-  if (FSilencedInTray) SetAudioMuted(FMutedBeforeTray);
-  // Not one program's key may stay taken by a client that is gone.
-  FBossKey.Release();
+  FPutAway->LeaveNothingBehind();
   Close();
   Application->Destroying();
   // The hidden launcher is still the main form: end the process rather than the loop.

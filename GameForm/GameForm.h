@@ -2,10 +2,11 @@
 // The game window: borderless and resizable, created hidden at start-up and shown when the
 // launcher hands a game over.
 #include <cstdint>
+#include <optional>
 
+#include "GameForm/PutAway.h"
 #include "controls/MyImage.h"
 #include "ui/Form.h"
-#include "ui/GlobalKey.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
 #include "ui/TrayIcon.h"
@@ -92,25 +93,12 @@ class TForm2 : public TForm {
  private:
   [[noreturn]] void GameExit();
   void TileTitleBar();
-  // F9 and "隐藏/显示": away to the notification area (or the taskbar without one) and back.
-  void HideShowGame();
-  // Back from the notification area: restored, in front, with the sound the player had.
-  void BringBackGame();
-  // Once the game has started: the boss key hides and shows the game from any program, as F9
-  // does inside the client (which no key reaches once the window is hidden).
-  void TakeBossKey();
 
-  // Ctrl+Alt+Q: no common desktop, chat or office program takes it from the whole desktop.
-  TGlobalKey FBossKey;
-
+  // F9, "隐藏/显示", the notification-area icon and the boss key; made once the form's
+  // components exist.
+  std::optional<gameform::PutAway> FPutAway;
   // The browser has an in-place active object; once found, kept for the run.
   bool FActiveObject = false;
-  // The one message saying that "hide" minimises here has been shown.
-  bool FNoTrayNoticeShown = false;
-  // Hidden in the notification area, the game is silent (a boss key); the player's own mute
-  // from before comes back with the window.
-  bool FSilencedInTray = false;
-  bool FMutedBeforeTray = false;
 
   TWndMethod FOldPanelWndProc;
   std::int32_t FLastTitlePaintTick = 0;

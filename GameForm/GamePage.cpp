@@ -8,7 +8,7 @@ void TForm2::OpenGame(int channel, const OleVariant& url, const OleVariant& flag
                       const OleVariant& headers) {
   FChannel = channel;
   FGameStarted = true;
-  TakeBossKey();
+  FPutAway->Arm();
   WebBrowser1->Navigate(url.ToString(), flags, targetFrameName, postData, headers);
   if (FChannel == 6) {
     Label1->Hide();
@@ -20,7 +20,7 @@ void TForm2::OpenGameUrl(int channel, const String& url) {
   FChannel = channel;
   WebBrowser1->Navigate(url);
   FGameStarted = true;
-  TakeBossKey();
+  FPutAway->Arm();
   if (FChannel == 6) {
     Label1->Hide();
     ApplyWindowMode(1);

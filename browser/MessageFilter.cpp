@@ -14,15 +14,12 @@ bool MayTranslateAccelerator(std::uintptr_t key) {
   return key != ui::VK_BACK && key != ui::VK_LEFT && key != ui::VK_RIGHT;
 }
 
-KeyOutcome GlobalKeyOf(std::uintptr_t key, bool gameStarted, bool dialogHandled) {
+KeyOutcome GlobalKeyOf(std::uintptr_t key, bool dialogHandled) {
   switch (key) {
     case ui::VK_RETURN:
       return {GlobalKey::None, false};
     case ui::VK_F5:
       return {GlobalKey::Refresh, true};
-    case ui::VK_F9:
-      if (gameStarted) return {GlobalKey::HideShow, true};
-      break;
     default:
       break;
   }

@@ -12,7 +12,7 @@ bool IsNewWindowKey(std::uint32_t message, std::uintptr_t wParam, std::intptr_t 
 // for history navigation.
 bool MayTranslateAccelerator(std::uintptr_t key);
 
-enum class GlobalKey { None, Refresh, HideShow };
+enum class GlobalKey { None, Refresh };
 
 struct KeyOutcome {
   GlobalKey action;
@@ -20,8 +20,8 @@ struct KeyOutcome {
 };
 
 // What the game window's hook does with a key-down after the dialog manager had it
-// (dialogHandled): Enter is never swallowed, F5 always is, F9 once the game has started; no
-// modifier is looked at.
-KeyOutcome GlobalKeyOf(std::uintptr_t key, bool gameStarted, bool dialogHandled);
+// (dialogHandled) and putting the game away did not take it: Enter is never swallowed, F5
+// always is; no modifier is looked at.
+KeyOutcome GlobalKeyOf(std::uintptr_t key, bool dialogHandled);
 
 }  // namespace browser

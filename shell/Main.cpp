@@ -1,22 +1,9 @@
+#include "shell/CommandLine.h"
 #include "shell/Startup.h"
 #include "ui/platform/Platform.h"
 
-#ifndef _WIN32
-#include <cstdio>
-
-#include "shell/BuildChannel.h"
-#include "shell/VersionOption.h"
-#endif
-
-// The Windows client reads no command line; the Linux one answers "--version" and nothing else.
-int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
-#ifndef _WIN32
-  // Answered before the backend exists, so asking never opens a display or a window.
-  if (shell::IsVersionRequest(argc, argv)) {
-    std::printf("%s\n", shell::VersionText(shell::BuildChannel()).c_str());
-    return 0;
-  }
-#endif
+int main(int argc, char** argv) {
+  if (const auto answered = shell::AnswerCommandLine(argc, argv)) return *answered;
   // The backend linked into this executable.
   ui::SetCurrentPlatform(ui::CreateDefaultPlatform());
   return shell::RunClient();

@@ -19,6 +19,9 @@ std::uint32_t GetTickCount() {
 TRect WorkArea() {
   return CurrentPlatform().WorkArea();
 }
+TSize ScreenSize() {
+  return CurrentPlatform().ScreenSize();
+}
 std::string ToAnsi(const String& text) {
   return CurrentPlatform().ToAnsi(text);
 }
@@ -42,6 +45,9 @@ std::optional<String> FlashStorageFolder() {
 }
 FolderRemoval RemoveFolderTree(const String& path) {
   return CurrentPlatform().RemoveFolderTree(path);
+}
+void ShowInformation(const String& caption, const String& text) {
+  CurrentPlatform().ShowMessageBox(caption, text, MessageKind::Information);
 }
 void DebugTrace(const std::string& text) {
   CurrentPlatform().DebugOutput(text);

@@ -14,6 +14,8 @@ std::int16_t GetKeyState(int virtualKey);
 bool IsChild(NativeHandle parent, NativeHandle child);
 std::uint32_t GetTickCount();
 TRect WorkArea();
+// The primary screen's size in pixels.
+TSize ScreenSize();
 // To and from the system's ANSI code page; characters it cannot hold are replaced.
 std::string ToAnsi(const String& text);
 String FromAnsi(const std::string& bytes);
@@ -26,6 +28,8 @@ UrlCacheApi& BrowserUrlCache();
 // Where the old browser plug-in keeps its local storage, if the platform has such a place.
 std::optional<String> FlashStorageFolder();
 FolderRemoval RemoveFolderTree(const String& path);
+// A message box with the information icon over the active window; returns once it is closed.
+void ShowInformation(const String& caption, const String& text);
 // A trace text for a debugger.
 void DebugTrace(const std::string& text);
 // The client's own sound (its pages', nothing else on the machine).

@@ -2,6 +2,7 @@
 
 #include "CleanCache/CleanCacheRules.h"
 #include "GameForm/Placement.h"
+#include "GameForm/PutAwayRules.h"
 #include "browser/MessageFilter.h"
 #include "ui/Menus.h"
 #include "ui/Messages.h"
@@ -70,28 +71,42 @@ TEST(MessageFilter, GlobalKeys) {
   using browser::GlobalKey;
   struct Case {
     int key;
-    bool started;
     bool dialog;
     GlobalKey action;
     bool handled;
   };
   const Case cases[] = {
-      {VK_RETURN, true, true, GlobalKey::None, false},
-      {VK_RETURN, false, false, GlobalKey::None, false},
-      {VK_F5, false, false, GlobalKey::Refresh, true},
-      {VK_F5, true, true, GlobalKey::Refresh, true},
-      {VK_F9, true, false, GlobalKey::HideShow, true},
-      {VK_F9, false, false, GlobalKey::None, false},
-      {VK_F9, false, true, GlobalKey::None, true},
-      {'A', true, true, GlobalKey::None, true},
-      {'A', true, false, GlobalKey::None, false},
-      {VK_F5 + 1, true, false, GlobalKey::None, false},
+      {VK_RETURN, true, GlobalKey::None, false},
+      {VK_RETURN, false, GlobalKey::None, false},
+      {VK_F5, false, GlobalKey::Refresh, true},
+      {VK_F5, true, GlobalKey::Refresh, true},
+      // F9 before the hand-off: putting away did not take it, an ordinary key.
+      {VK_F9, false, GlobalKey::None, false},
+      {VK_F9, true, GlobalKey::None, true},
+      {'A', true, GlobalKey::None, true},
+      {'A', false, GlobalKey::None, false},
+      {VK_F5 + 1, false, GlobalKey::None, false},
   };
   for (const Case& c : cases) {
-    const auto outcome = browser::GlobalKeyOf(std::uintptr_t(c.key), c.started, c.dialog);
-    EXPECT_EQ(outcome.action, c.action) << c.key << " " << c.started << " " << c.dialog;
-    EXPECT_EQ(outcome.handled, c.handled) << c.key << " " << c.started << " " << c.dialog;
+    const auto outcome = browser::GlobalKeyOf(std::uintptr_t(c.key), c.dialog);
+    EXPECT_EQ(outcome.action, c.action) << c.key << " " << c.dialog;
+    EXPECT_EQ(outcome.handled, c.handled) << c.key << " " << c.dialog;
   }
+}
+
+TEST(PutAway, OnlyF9AfterTheHandOff) {
+  struct Case {
+    int key;
+    bool armed;
+    bool putsAway;
+  };
+  const Case cases[] = {
+      {VK_F9, true, true},      {VK_F9, false, false}, {VK_F5, true, false},
+      {VK_RETURN, true, false}, {'A', true, false},    {VK_F9 + 1, true, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gameform::IsPutAwayKey(std::uintptr_t(c.key), c.armed), c.putsAway)
+        << c.key << " " << c.armed;
 }
 
 TEST(GamePlacement, MenuAndDialog) {
@@ -120,7 +135,7 @@ TEST(GamePlacement, MenuAndDialog) {
     EXPECT_EQ(gameform::CacheDialogOrigin(c.left, c.top, c.width), c.dialog) << c.left;
 }
 
-TEST(GamePlacement, HideShowNeverLosesTheWindow) {
+TEST(PutAway, HideShowNeverLosesTheWindow) {
   using gameform::HideShowAction;
   struct Case {
     bool visible, minimized, tray;

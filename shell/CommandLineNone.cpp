@@ -1,0 +1,9 @@
+#include "shell/CommandLine.h"
+
+namespace shell {
+
+std::optional<int> AnswerCommandLine(int, char**) {
+  return std::nullopt;
+}
+
+}  // namespace shell
