@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -238,15 +237,11 @@ int Cache(Platform& p) {
       WaitUntil(
           p, [&] { return DiskCacheFiles(cacheDir) == 0; }, 10),
       "disk cache empty after the purge (" + std::to_string(DiskCacheFiles(cacheDir)) + " files)");
-  std::vector<std::uint8_t> buffer(64);
-  std::uint32_t size = 64;
-  std::memcpy(buffer.data(), &size, 4);
-  CacheFind find = p.UrlCache().FindFirst(buffer.data(), size);
-  Check(!find && p.UrlCache().LastError() == CacheNoMoreItems,
-        "nothing listed after the purge: " +
-            (find ? p.UrlCache().ReadEntry(buffer.data(), size).sourceUrl
-                  : std::to_string(p.UrlCache().LastError())));
-  if (find) p.UrlCache().FindClose(find);
+  const UrlCacheListing left = p.UrlCache().Entries();
+  Check(left.entries.empty() && !left.error,
+        "nothing listed after the purge: " + (!left.entries.empty()
+                                                  ? left.entries.front().sourceUrl
+                                                  : std::to_string(left.error.value_or(0))));
   Check(load(3) && server.ScriptHits() == 2, "third load fetched the script again");
   Check(server.LastCookie() == "talvor=kept", "cookie kept by the purge");
   browser.reset();
