@@ -230,7 +230,8 @@ class TrayLog : public TrayIconHost {
   }
 };
 
-// WinINet's calls as the cache listing makes them, noting whether a buffer had to grow.
+// WinINet's calls as the cache listing makes them, noting whether a buffer had to grow and
+// each entry's type.
 class GrowthWatch final : public win32::CacheBufferCalls {
  public:
   bool grewPast4096 = false;
@@ -245,7 +246,9 @@ class GrowthWatch final : public win32::CacheBufferCalls {
   void FindClose(Find find) override { real_.FindClose(find); }
   std::uint32_t LastError() override { return real_.LastError(); }
   win32::CacheBufferEntry ReadEntry(const std::uint8_t* buffer, std::uint32_t size) override {
-    return real_.ReadEntry(buffer, size);
+    win32::CacheBufferEntry e = real_.ReadEntry(buffer, size);
+    Log("cache entry type " + std::to_string(e.entryType) + " " + e.sourceUrl.substr(0, 50));
+    return e;
   }
 
  private:
@@ -294,8 +297,6 @@ void CheckUrlCache(Platform& platform) {
   };
   bool grew = false;
   const std::vector<UrlCacheEntry> before = ListCache(grew);
-  for (const UrlCacheEntry& e : before)
-    Log("cache entry cookie " + std::to_string(e.cookie) + " " + e.sourceUrl.substr(0, 50));
   int seededListed = 0;
   for (const std::string& url : seeded.ordinary) seededListed += has(before, url);
   Log("cache before " + std::to_string(before.size()) + " entries, " +
