@@ -14,16 +14,11 @@ struct PurgeReport {
   // Entries gone by the time they were to be deleted.
   int gone = 0;
   int cookiesKept = 0;
-  // The status that ended the enumeration early, if anything but the end of the cache did.
+  // The status that ended the listing early, if anything but the end of the cache did.
   std::optional<std::uint32_t> enumerationError;
 
   bool Succeeded() const { return failed == 0 && !enumerationError; }
 };
-
-// A buffer starts at this size and grows only to sizes the cache reports.
-constexpr std::uint32_t kFirstBufferSize = 4096;
-// An entry whose fetch still wants more room after this many buffers ends the enumeration.
-constexpr int kMaxBufferTries = 4;
 
 PurgeReport PurgeUrlCache(ui::UrlCacheApi& cache);
 

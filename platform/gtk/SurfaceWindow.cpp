@@ -6,6 +6,8 @@
 // resize, client answers are reported as mouse input.
 #include "platform/gtk/SurfaceWindow.h"
 
+#include "platform/gtk/GObjectPtr.h"
+
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/SurfaceContainer.h"
 #include "platform/gtk/WindowDrag.h"
@@ -61,6 +63,22 @@ GdkCursorType CursorOf(WindowPart part) {
     default:
       return GDK_BLANK_CURSOR;  // none: the default arrow
   }
+}
+
+// What of area a paint of surface must cover: child windows (panels, the browser) paint all of
+// theirs, as under Win32's WS_CLIPCHILDREN, so the surface is not filled where they lie. Plain
+// controls (buttons, check boxes) draw on the surface's paint and do not count.
+CairoRegionPtr UncoveredPart(GtkWidget* surface, const GdkRectangle& area) {
+  CairoRegionPtr region(cairo_region_create_rectangle(&area));
+  GListPtr kids(gtk_container_get_children(GTK_CONTAINER(surface)));
+  for (GList* l = kids.get(); l; l = l->next) {
+    GtkWidget* child = GTK_WIDGET(l->data);
+    if (!gtk_widget_get_has_window(child) || !gtk_widget_get_mapped(child)) continue;
+    GtkAllocation a;
+    gtk_widget_get_allocation(child, &a);
+    cairo_region_subtract_rectangle(region.get(), &a);
+  }
+  return region;
 }
 
 }  // namespace
@@ -136,21 +154,26 @@ std::unique_ptr<CanvasImpl> SurfaceWindow<I>::CreateCanvas() {
 template <class I>
 gboolean SurfaceWindow<I>::OnDraw(GtkWidget* widget, cairo_t* cr, gpointer p) {
   auto* self = static_cast<SurfaceWindow*>(p);
-  GdkRectangle clip;
-  TRect dirty = {0, 0, gtk_widget_get_allocated_width(widget),
-                 gtk_widget_get_allocated_height(widget)};
-  if (gdk_cairo_get_clip_rectangle(cr, &clip))
-    dirty = Bounds(clip.x, clip.y, clip.width, clip.height);
+  GdkRectangle clip{0, 0, gtk_widget_get_allocated_width(widget),
+                    gtk_widget_get_allocated_height(widget)};
+  gdk_cairo_get_clip_rectangle(cr, &clip);
+  CairoRegionPtr visible = UncoveredPart(widget, clip);
+  if (cairo_region_is_empty(visible.get())) return FALSE;  // all of it under child windows
+  cairo_save(cr);
+  gdk_cairo_region(cr, visible.get());
+  cairo_clip(cr);
+  cairo_rectangle_int_t extents;
+  cairo_region_get_extents(visible.get(), &extents);
+  const TRect dirty = Bounds(extents.x, extents.y, extents.width, extents.height);
   {
     CairoCanvas canvas(cr);
     Guarded([&] { self->core_.Host().NativePaint(canvas, dirty); });
   }
   if (self->overlay_) {
-    cairo_save(cr);
     cairo_set_source_surface(cr, self->overlay_.get(), 0, 0);
     cairo_paint(cr);
-    cairo_restore(cr);
   }
+  cairo_restore(cr);
   return FALSE;  // children paint on top
 }
 

@@ -5,20 +5,20 @@
 
 #include <webkit2/webkit2.h>
 
-#include <cstring>
 #include <memory>
 
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/WebContext.h"
-#include "platform/posix/CacheEntryBuffer.h"
-#include "ui/Exception.h"
 
 namespace ui::gtk {
 
 namespace {
 
 constexpr guint kTimeoutMs = 10000;  // the first call may start the network process
+// The status the cache dialog tells when WebKit did not list its caches: the number of a cache
+// one may not read, as the Windows client tells it.
+constexpr std::uint32_t kUnreadable = 5;
 constexpr auto kCaches =
     WebKitWebsiteDataTypes(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE);
 
@@ -75,63 +75,24 @@ Holder Fetch() {
 
 }  // namespace
 
-bool WebsiteCache::Put(Find& find, std::uint8_t* buffer, std::uint32_t& size) {
-  if (find.next >= find.origins.size()) {
-    lastError_ = CacheNoMoreItems;
-    return false;
-  }
-  const std::string& origin = find.origins[find.next];
-  const std::uint32_t needed = CacheEntryBytes(origin);
-  if (!buffer || size < needed) {
-    size = needed;
-    lastError_ = CacheInsufficientBuffer;
-    return false;
-  }
-  WriteCacheEntry(buffer, origin, 0);
-  ++find.next;
-  lastError_ = CacheSuccess;
-  return true;
-}
-
-CacheFind WebsiteCache::FindFirst(std::uint8_t* buffer, std::uint32_t& size) {
+UrlCacheListing WebsiteCache::Entries() {
   Holder answer = Fetch();
-  if (!answer->done || !answer->ok) {
-    lastError_ = CacheAccessDenied;
-    return nullptr;
-  }
-  Find find;
+  if (!answer->done || !answer->ok) return {{}, kUnreadable};
+  UrlCacheListing listing;
   for (GList* l = answer->data.list; l; l = l->next)
-    find.origins.push_back(webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data)));
-  if (!Put(find, buffer, size)) return nullptr;
-  const int id = nextFind_++;
-  finds_.emplace(id, std::move(find));
-  return reinterpret_cast<CacheFind>(std::intptr_t(id));
+    listing.entries.push_back(
+        {webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data)), false});
+  return listing;
 }
 
-bool WebsiteCache::FindNext(CacheFind find, std::uint8_t* buffer, std::uint32_t& size) {
-  const auto it = finds_.find(int(reinterpret_cast<std::intptr_t>(find)));
-  if (it == finds_.end()) throw Exception("FindNext on a closed cache enumeration.");
-  return Put(it->second, buffer, size);
-}
-
-void WebsiteCache::FindClose(CacheFind find) {
-  finds_.erase(int(reinterpret_cast<std::intptr_t>(find)));
-}
-
-bool WebsiteCache::DeleteEntry(const std::string& sourceUrl) {
+CacheRemoval WebsiteCache::Remove(const std::string& sourceUrl) {
   Holder listed = Fetch();
-  if (!listed->done || !listed->ok) {
-    lastError_ = CacheAccessDenied;
-    return false;
-  }
+  if (!listed->done || !listed->ok) return CacheRemoval::Failed;
   GList* match = nullptr;
   for (GList* l = listed->data.list; l && !match; l = l->next)
     if (sourceUrl == webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data)))
       match = l;
-  if (!match) {
-    lastError_ = CacheFileNotFound;
-    return false;
-  }
+  if (!match) return CacheRemoval::AlreadyGone;
   GList one{match->data, nullptr, nullptr};
   Holder removed = Await([&](GCancellable* cancel, gpointer data) {
     webkit_website_data_manager_remove(
@@ -146,12 +107,7 @@ bool WebsiteCache::DeleteEntry(const std::string& sourceUrl) {
         },
         data);
   });
-  lastError_ = removed->done && removed->ok ? CacheSuccess : CacheAccessDenied;
-  return lastError_ == CacheSuccess;
-}
-
-UrlCacheEntry WebsiteCache::ReadEntry(const std::uint8_t* buffer, std::uint32_t size) {
-  return ReadCacheEntry(buffer, size);
+  return removed->done && removed->ok ? CacheRemoval::Removed : CacheRemoval::Failed;
 }
 
 }  // namespace ui::gtk

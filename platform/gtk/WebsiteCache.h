@@ -1,8 +1,6 @@
 #pragma once
-// The embedded browser's HTTP caches in the shape of the Windows URL cache.
-#include <map>
+// The embedded browser's HTTP caches as the URL cache.
 #include <string>
-#include <vector>
 
 #include "ui/platform/UrlCache.h"
 
@@ -14,23 +12,8 @@ namespace ui::gtk {
 // they are never listed and never touched.
 class WebsiteCache : public UrlCacheApi {
  public:
-  CacheFind FindFirst(std::uint8_t* buffer, std::uint32_t& size) override;
-  bool FindNext(CacheFind find, std::uint8_t* buffer, std::uint32_t& size) override;
-  void FindClose(CacheFind find) override;
-  bool DeleteEntry(const std::string& sourceUrl) override;
-  std::uint32_t LastError() override { return lastError_; }
-  UrlCacheEntry ReadEntry(const std::uint8_t* buffer, std::uint32_t size) override;
-
- private:
-  struct Find {
-    std::vector<std::string> origins;  // as listed when the enumeration began
-    std::size_t next = 0;
-  };
-  bool Put(Find& find, std::uint8_t* buffer, std::uint32_t& size);
-
-  std::map<int, Find> finds_;
-  int nextFind_ = 1;
-  std::uint32_t lastError_ = CacheSuccess;
+  UrlCacheListing Entries() override;
+  CacheRemoval Remove(const std::string& sourceUrl) override;
 };
 
 }  // namespace ui::gtk

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32UrlCache.h"
+
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32.h"
 
 namespace ui::win32 {
 
@@ -9,43 +11,44 @@ auto* EntryOf(std::uint8_t* buffer) {
 }
 }  // namespace
 
-CacheFind Win32UrlCache::FindFirst(std::uint8_t* buffer, std::uint32_t& size) {
+CacheBufferCalls::Find WinInetCacheCalls::FindFirst(std::uint8_t* buffer, std::uint32_t& size) {
   DWORD n = size;
-  // Every container, cookies included: the caller tells cookies by their entry type.
   const HANDLE find = FindFirstUrlCacheEntryW(nullptr, EntryOf(buffer), &n);
-  lastError_ = find ? std::uint32_t(CacheSuccess) : GetLastError();
+  lastError_ = find ? 0 : GetLastError();
   size = n;
-  if (!find) return nullptr;
-  open_.try_emplace(find, find);
   return find;
 }
 
-bool Win32UrlCache::FindNext(CacheFind find, std::uint8_t* buffer, std::uint32_t& size) {
+bool WinInetCacheCalls::FindNext(Find find, std::uint8_t* buffer, std::uint32_t& size) {
   DWORD n = size;
   const bool ok = FindNextUrlCacheEntryW(static_cast<HANDLE>(find), EntryOf(buffer), &n) != FALSE;
-  lastError_ = ok ? std::uint32_t(CacheSuccess) : GetLastError();
+  lastError_ = ok ? 0 : GetLastError();
   size = n;
   return ok;
 }
 
-void Win32UrlCache::FindClose(CacheFind find) {
-  if (open_.erase(find) == 0) FindCloseUrlCache(static_cast<HANDLE>(find));
+void WinInetCacheCalls::FindClose(Find find) {
+  FindCloseUrlCache(static_cast<HANDLE>(find));
 }
 
-bool Win32UrlCache::DeleteEntry(const std::string& sourceUrl) {
-  const std::wstring url = Widen(sourceUrl);
-  const bool ok = DeleteUrlCacheEntryW(url.c_str()) != FALSE;
-  lastError_ = ok ? std::uint32_t(CacheSuccess) : GetLastError();
-  return ok;
-}
-
-UrlCacheEntry Win32UrlCache::ReadEntry(const std::uint8_t* buffer, std::uint32_t size) {
+CacheBufferEntry WinInetCacheCalls::ReadEntry(const std::uint8_t* buffer, std::uint32_t size) {
   if (size < sizeof(INTERNET_CACHE_ENTRY_INFOW)) return {};
   const auto* entry = reinterpret_cast<const INTERNET_CACHE_ENTRY_INFOW*>(buffer);
-  UrlCacheEntry out;
+  CacheBufferEntry out;
   out.entryType = entry->CacheEntryType;
   if (entry->lpszSourceUrlName) out.sourceUrl = Narrow(entry->lpszSourceUrlName);
   return out;
+}
+
+UrlCacheListing Win32UrlCache::Entries() {
+  WinInetCacheCalls calls;
+  return ListUrlCache(calls);
+}
+
+CacheRemoval Win32UrlCache::Remove(const std::string& sourceUrl) {
+  const std::wstring url = Widen(sourceUrl);
+  if (DeleteUrlCacheEntryW(url.c_str())) return CacheRemoval::Removed;
+  return GetLastError() == ERROR_FILE_NOT_FOUND ? CacheRemoval::AlreadyGone : CacheRemoval::Failed;
 }
 
 }  // namespace ui::win32

@@ -1,41 +1,31 @@
 #pragma once
-// The browser's URL cache through WinINet's enumerate-and-delete calls, which UrlCacheApi
-// mirrors one to one. Enumerations the caller leaves open are closed with the adapter.
-#include <map>
-
+// The browser's URL cache through WinINet: listed by ListUrlCache over the calls below, one
+// entry removed by DeleteUrlCacheEntry.
 #include "ui/platform/UrlCache.h"
 
-#include "platform/win32/Win32.h"
+#include "platform/win32/UrlCacheListing.h"
 
 namespace ui::win32 {
 
-class UrlCacheFindHandle {
+// WinINet's enumeration calls, every container (cookies included: the listing tells cookies
+// by their entry type).
+class WinInetCacheCalls final : public CacheBufferCalls {
  public:
-  explicit UrlCacheFindHandle(HANDLE h) : h_(h) {}
-  UrlCacheFindHandle(const UrlCacheFindHandle&) = delete;
-  UrlCacheFindHandle& operator=(const UrlCacheFindHandle&) = delete;
-  ~UrlCacheFindHandle() {
-    if (h_) FindCloseUrlCache(h_);
-  }
-  HANDLE Get() const { return h_; }
+  Find FindFirst(std::uint8_t* buffer, std::uint32_t& size) override;
+  bool FindNext(Find find, std::uint8_t* buffer, std::uint32_t& size) override;
+  void FindClose(Find find) override;
+  std::uint32_t LastError() override { return lastError_; }
+  CacheBufferEntry ReadEntry(const std::uint8_t* buffer, std::uint32_t size) override;
 
  private:
-  HANDLE h_;
+  // Taken right after each call: the conversions in between may change the thread's value.
+  std::uint32_t lastError_ = 0;
 };
 
 class Win32UrlCache final : public UrlCacheApi {
  public:
-  CacheFind FindFirst(std::uint8_t* buffer, std::uint32_t& size) override;
-  bool FindNext(CacheFind find, std::uint8_t* buffer, std::uint32_t& size) override;
-  void FindClose(CacheFind find) override;
-  bool DeleteEntry(const std::string& sourceUrl) override;
-  std::uint32_t LastError() override { return lastError_; }
-  UrlCacheEntry ReadEntry(const std::uint8_t* buffer, std::uint32_t size) override;
-
- private:
-  // Taken right after each call: the conversions in between may change the thread's value.
-  std::uint32_t lastError_ = CacheSuccess;
-  std::map<CacheFind, UrlCacheFindHandle> open_;
+  UrlCacheListing Entries() override;
+  CacheRemoval Remove(const std::string& sourceUrl) override;
 };
 
 }  // namespace ui::win32

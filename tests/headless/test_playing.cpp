@@ -464,8 +464,8 @@ TEST_F(CacheDialogTest, BothBoxesPurgeKeepCookiesAndReportInOrder) {
   std::ofstream(folder / "sub" / "settings.sol") << "x";
   platform().FlashFolder = folder.string();
   Cache().Add("http://a.example/");
-  Cache().Add("Cookie:u@a.example/", kCookieCacheEntry);
-  Cache().Add("http://b.example/", 0, 9000);
+  Cache().Add("Cookie:u@a.example/", true);
+  Cache().Add("http://b.example/");
   Form3->CheckBox1->SetChecked(true);
   Type("YES");
   Purge();
@@ -473,7 +473,6 @@ TEST_F(CacheDialogTest, BothBoxesPurgeKeepCookiesAndReportInOrder) {
             (std::vector<String>{"浏览器缓存清理成功！", "Flash缓存清理成功！"}));
   EXPECT_EQ(Cache().Urls(), std::vector<std::string>{"Cookie:u@a.example/"});
   EXPECT_FALSE(std::filesystem::exists(folder));
-  EXPECT_EQ(Cache().OpenHandles(), 0);
   // A refused deletion is told, with the counts; the Flash line still follows.
   Cache().Add("http://c.example/");
   Cache().Add("http://d.example/");

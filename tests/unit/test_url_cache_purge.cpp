@@ -12,12 +12,8 @@ using headless::HeadlessUrlCache;
 using Urls = std::vector<std::string>;
 
 namespace {
-constexpr std::uint32_t kCookie = ui::kCookieCacheEntry;
-
-// What every purge must hold whatever the cache did: it ended, closed what it opened and asked
-// no cookie to be deleted.
-void ExpectClean(const HeadlessUrlCache& cache, const Urls& cookies) {
-  EXPECT_EQ(cache.OpenHandles(), 0);
+// No purge, whatever the cache did, asks a cookie to be deleted.
+void ExpectCookiesUntouched(const HeadlessUrlCache& cache, const Urls& cookies) {
   for (const std::string& cookie : cookies)
     EXPECT_EQ(std::count(cache.DeleteAttempts.begin(), cache.DeleteAttempts.end(), cookie), 0)
         << cookie;
@@ -27,67 +23,27 @@ void ExpectClean(const HeadlessUrlCache& cache, const Urls& cookies) {
 TEST(UrlCachePurge, DeletesAllButCookies) {
   HeadlessUrlCache cache;
   cache.Add("http://a.example/1.js");
-  cache.Add("Cookie:user@a.example/", kCookie);
-  cache.Add("http://b.example/2.png", 0x1);
-  cache.Add("Cookie:user@b.example/", kCookie | 0x1);
+  cache.Add("Cookie:user@a.example/", true);
+  cache.Add("http://b.example/2.png");
+  cache.Add("Cookie:user@b.example/", true);
   const PurgeReport r = PurgeUrlCache(cache);
   EXPECT_EQ(cache.Urls(), (Urls{"Cookie:user@a.example/", "Cookie:user@b.example/"}));
   EXPECT_EQ(r.deleted, 2);
   EXPECT_EQ(r.cookiesKept, 2);
   EXPECT_TRUE(r.Succeeded());
   EXPECT_EQ(cleancache::PurgeMessage(r), "浏览器缓存清理成功！");
-  EXPECT_EQ(cache.HandlesOpened(), 1);
-  // The first call already has a buffer of 4096 bytes.
-  EXPECT_EQ(cache.BufferSizesSeen.front(), 4096u);
-  ExpectClean(cache, {"Cookie:user@a.example/", "Cookie:user@b.example/"});
+  ExpectCookiesUntouched(cache, {"Cookie:user@a.example/", "Cookie:user@b.example/"});
 }
 
-TEST(UrlCachePurge, EmptyCacheOpensNothing) {
+TEST(UrlCachePurge, EmptyCacheDeletesNothing) {
   HeadlessUrlCache cache;
   const PurgeReport r = PurgeUrlCache(cache);
   EXPECT_TRUE(r.Succeeded());
   EXPECT_EQ(r.deleted, 0);
-  EXPECT_EQ(cache.HandlesOpened(), 0);
   EXPECT_TRUE(cache.DeleteAttempts.empty());
-  ExpectClean(cache, {});
 }
 
-TEST(UrlCachePurge, BuffersGrowToReportedSizes) {
-  struct Case {
-    const char* name;
-    std::uint32_t firstSize;  // the big entry's true size (it is the first entry or the second)
-    bool bigFirst;
-    std::vector<std::uint32_t> misreported;
-    std::vector<std::uint32_t> buffers;  // sizes of the fetches of the big entry
-  };
-  const Case cases[] = {
-      {"first entry over 4096, once", 9000, true, {}, {4096, 9000}},
-      {"later entry over 4096, once", 9000, false, {}, {4096, 9000}},
-      {"twice: the first report too small", 9000, true, {5000}, {4096, 5000, 9000}},
-      {"twice on a later entry", 6000, false, {5000}, {4096, 5000, 6000}},
-  };
-  for (const Case& c : cases) {
-    HeadlessUrlCache cache;
-    if (!c.bigFirst) cache.Add("http://small.example/");
-    cache.Add("http://big.example/", 0, c.firstSize);
-    cache.Add("Cookie:u@big.example/", kCookie, c.firstSize);
-    cache.Add("http://after.example/");
-    cache.MisreportedSizes["http://big.example/"] = c.misreported;
-    const PurgeReport r = PurgeUrlCache(cache);
-    EXPECT_TRUE(r.Succeeded()) << c.name;
-    EXPECT_EQ(cache.Urls(), Urls{"Cookie:u@big.example/"}) << c.name;
-    EXPECT_EQ(r.deleted, c.bigFirst ? 2 : 3) << c.name;
-    // Every buffer had a size that the cache reported (or the first one).
-    const auto& seen = cache.BufferSizesSeen;
-    const std::size_t from = c.bigFirst ? 0 : 1;
-    ASSERT_GE(seen.size(), from + c.buffers.size()) << c.name;
-    for (std::size_t i = 0; i < c.buffers.size(); ++i)
-      EXPECT_EQ(seen[from + i], c.buffers[i]) << c.name << " fetch " << i;
-    ExpectClean(cache, {"Cookie:u@big.example/"});
-  }
-}
-
-TEST(UrlCachePurge, FaultsEndTheLoopAndAreReported) {
+TEST(UrlCachePurge, FaultsAreCountedAndReported) {
   struct Case {
     const char* name;
     void (*setUp)(HeadlessUrlCache&);
@@ -96,32 +52,6 @@ TEST(UrlCachePurge, FaultsEndTheLoopAndAreReported) {
     std::optional<std::uint32_t> error;
   };
   const Case cases[] = {
-      {"a reported size no bigger than the buffer",
-       [](HeadlessUrlCache& c) { c.MisreportedSizes["http://2.example/"] = {100}; },
-       {"http://2.example/", "http://3.example/"},
-       1,
-       0,
-       0,
-       ui::CacheInsufficientBuffer},
-      {"a size that never suffices",
-       [](HeadlessUrlCache& c) {
-         c.MisreportedSizes["http://2.example/"] = {5000, 6000, 7000, 8000, 9000, 10000};
-       },
-       {"http://2.example/", "http://3.example/"},
-       1,
-       0,
-       0,
-       ui::CacheInsufficientBuffer},
-      {"an entry that vanishes between the calls",
-       [](HeadlessUrlCache& c) {
-         c.MisreportedSizes["http://2.example/"] = {8000};
-         c.VanishOnRetry.insert("http://2.example/");
-       },
-       {},
-       2,
-       0,
-       0,
-       std::nullopt},
       {"a deletion that fails",
        [](HeadlessUrlCache& c) { c.UndeletableUrls.insert("http://2.example/"); },
        {"http://2.example/"},
@@ -129,7 +59,14 @@ TEST(UrlCachePurge, FaultsEndTheLoopAndAreReported) {
        1,
        0,
        std::nullopt},
-      {"an error in the middle",
+      {"an entry gone before its deletion",
+       [](HeadlessUrlCache& c) { c.VanishAfterListing.insert("http://2.example/"); },
+       {},
+       2,
+       0,
+       1,
+       std::nullopt},
+      {"a listing that fails in the middle: what was listed still goes",
        [](HeadlessUrlCache& c) {
          c.FailAt = {{2, 1117}};
        },
@@ -138,7 +75,7 @@ TEST(UrlCachePurge, FaultsEndTheLoopAndAreReported) {
        0,
        0,
        1117u},
-      {"an error at the start",
+      {"a listing that fails at the start",
        [](HeadlessUrlCache& c) {
          c.FailAt = {{0, 1117}};
        },
@@ -152,15 +89,18 @@ TEST(UrlCachePurge, FaultsEndTheLoopAndAreReported) {
     HeadlessUrlCache cache;
     for (const char* url : {"http://1.example/", "http://2.example/", "http://3.example/"})
       cache.Add(url);
+    cache.Add("Cookie:u@1.example/", true);
     c.setUp(cache);
     const PurgeReport r = PurgeUrlCache(cache);
-    EXPECT_EQ(cache.Urls(), c.left) << c.name;
+    Urls left = c.left;
+    left.push_back("Cookie:u@1.example/");
+    EXPECT_EQ(cache.Urls(), left) << c.name;
     EXPECT_EQ(r.deleted, c.deleted) << c.name;
     EXPECT_EQ(r.failed, c.failed) << c.name;
     EXPECT_EQ(r.gone, c.gone) << c.name;
     EXPECT_EQ(r.enumerationError, c.error) << c.name;
     EXPECT_EQ(r.Succeeded(), !c.failed && !c.error) << c.name;
-    ExpectClean(cache, {});
+    ExpectCookiesUntouched(cache, {"Cookie:u@1.example/"});
   }
 }
 

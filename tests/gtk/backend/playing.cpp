@@ -8,6 +8,8 @@
 //          the script comes from the cache until the URL cache is purged; the cookie stays.
 //   busy   a form with an edit field: the busy pointer covers every window of it, and each
 //          gets its own pointer back.
+//   paint  a form, a panel and a web view over all of the panel, as on the game page: while
+//          the page animates, neither the form nor the panel is asked to paint under it.
 // Lines starting with "CHECK" are verdicts; other lines report events for run.sh.
 #include <gio/gio.h>
 #include <glib.h>
@@ -15,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -238,15 +239,11 @@ int Cache(Platform& p) {
       WaitUntil(
           p, [&] { return DiskCacheFiles(cacheDir) == 0; }, 10),
       "disk cache empty after the purge (" + std::to_string(DiskCacheFiles(cacheDir)) + " files)");
-  std::vector<std::uint8_t> buffer(64);
-  std::uint32_t size = 64;
-  std::memcpy(buffer.data(), &size, 4);
-  CacheFind find = p.UrlCache().FindFirst(buffer.data(), size);
-  Check(!find && p.UrlCache().LastError() == CacheNoMoreItems,
-        "nothing listed after the purge: " +
-            (find ? p.UrlCache().ReadEntry(buffer.data(), size).sourceUrl
-                  : std::to_string(p.UrlCache().LastError())));
-  if (find) p.UrlCache().FindClose(find);
+  const UrlCacheListing left = p.UrlCache().Entries();
+  Check(left.entries.empty() && !left.error,
+        "nothing listed after the purge: " + (!left.entries.empty()
+                                                  ? left.entries.front().sourceUrl
+                                                  : std::to_string(left.error.value_or(0))));
   Check(load(3) && server.ScriptHits() == 2, "third load fetched the script again");
   Check(server.LastCookie() == "talvor=kept", "cookie kept by the purge");
   browser.reset();
@@ -286,6 +283,61 @@ void Busy(Platform& p) {
 
 }  // namespace
 
+// Counts the paints asked for an area that lies wholly inside covered.
+struct CoveredPaints : NativeHost {
+  TRect covered;
+  int paints = 0, underCover = 0;
+  void NativeMessage(TMessage& m) override {
+    if (m.Msg == WM_NCHITTEST) m.Result = HTCLIENT;
+  }
+  void NativePaint(CanvasImpl& c, const TRect& dirty) override {
+    ++paints;
+    if (dirty.Left >= covered.Left && dirty.Top >= covered.Top && dirty.Right <= covered.Right &&
+        dirty.Bottom <= covered.Bottom)
+      ++underCover;
+    c.FillRect({0, 0, 2000, 2000}, 0x208020);
+  }
+};
+
+void Paint(Platform& p) {
+  CoveredPaints formHost, panelHost;
+  const TRect panelBounds = Bounds(20, 20, 260, 160);
+  formHost.covered = panelBounds;
+  panelHost.covered = Bounds(0, 0, 260, 160);
+  NativeStyle style(NativeKind::Form);
+  style.borderless = true;
+  auto form = p.CreateNativeForm(formHost, style);
+  form->SetBounds(Bounds(100, 100, 300, 200));
+  auto panel = p.CreateNativeWindow(panelHost, form.get(), NativeStyle(NativeKind::Panel));
+  panel->SetBounds(panelBounds);
+  panel->SetVisible(true);
+  Host browserHost;
+  CompletedPages loads;
+  auto browser = p.CreateNativeBrowser(browserHost, loads, *panel);
+  browser->Window().SetBounds(Bounds(-3, -2, 266, 164));  // as the game page places it
+  browser->Window().SetVisible(true);
+  form->SetVisible(true);
+  browser->Navigate(
+      "data:text/html,<body><script>let n = 0; (function f() { document.body.style.background ="
+      " n++ % 2 ? '%23c00' : '%2300c'; requestAnimationFrame(f); })()</script></body>");
+  Check(WaitUntil(
+            p, [&] { return loads.completed >= 1; }, 20),
+        "animated page loaded");
+  WaitUntil(
+      p, [] { return false; }, 1);  // the first paints of the page settle
+  const int formBefore = formHost.underCover, panelBefore = panelHost.underCover;
+  WaitUntil(
+      p, [] { return false; }, 2);
+  std::printf("INFO paints form=%d (%d under the panel) panel=%d (%d under the browser)\n",
+              formHost.paints, formHost.underCover, panelHost.paints, panelHost.underCover);
+  Check(formHost.paints > 0, "the form is painted");
+  Check(formHost.underCover == formBefore && formHost.underCover == 0,
+        "the form is never asked to paint under its panel");
+  Check(panelHost.underCover == panelBefore && panelHost.underCover == 0,
+        "the panel is never asked to paint under the web view");
+  browser.reset();
+}
+
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string mode = argc > 1 ? argv[1] : "";
@@ -295,6 +347,7 @@ int main(int argc, char** argv) {
   if (mode == "tray") Tray(p);
   if (mode == "cache") Cache(p);
   if (mode == "busy") Busy(p);
+  if (mode == "paint") Paint(p);
   if (mode == "queries") {
     p.DebugOutput("debug output reaches the log");
     const auto folder = p.FlashStorageFolder();

@@ -263,6 +263,9 @@ check "cache program exit code 0" test $? -eq 0
 "$BIN/gtk_backend_playing" busy >"$OUT/busy.log" 2>&1
 check "busy pointer checks pass" grep -q 'DONE failures=0' "$OUT/busy.log"
 
+"$BIN/gtk_backend_playing" paint >"$OUT/paint.log" 2>&1
+check "child windows: nothing painted under them" grep -q 'DONE failures=0' "$OUT/paint.log"
+
 mkdir -p "$OUT/home/.macromedia/Flash_Player"
 HOME=$OUT/nohome "$BIN/gtk_backend_playing" queries >"$OUT/queries.log" 2>&1
 check "no plug-in folder without one" grep -q 'plug-in folder (none)' "$OUT/queries.log"
@@ -271,7 +274,7 @@ check "plug-in folder found" grep -q "plug-in folder $OUT/home/.macromedia/Flash
   "$OUT/queries.log"
 check "debugger output is a debug message of our domain" \
   grep -q 'talvor-DEBUG.*debug output reaches the log' "$OUT/queries.log"
-grep -h '^CHECK' "$OUT/menu.log" "$OUT/tray.log" "$OUT/cache.log" "$OUT/busy.log"
+grep -h '^CHECK' "$OUT/menu.log" "$OUT/tray.log" "$OUT/cache.log" "$OUT/busy.log" "$OUT/paint.log"
 grep -hc '^CHECK FAILED' "$OUT/cache.log" >/dev/null && failures=$((failures + 1))
 
 echo "screenshots: $OUT/shot.png $OUT/menu.png; log: $OUT/smoke.log; failures: $failures"

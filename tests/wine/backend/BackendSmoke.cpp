@@ -15,6 +15,7 @@
 #include "CleanCache/UrlCachePurge.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32NativeBrowser.h"
+#include "platform/win32/Win32UrlCache.h"
 #include "tests/wine/backend/SeedUrlCache.h"
 
 namespace {
@@ -229,29 +230,38 @@ class TrayLog : public TrayIconHost {
   }
 };
 
-// Every entry, read the way the documented contract asks: a buffer too small is grown to
-// the size the cache reports and the same entry fetched again.
-std::vector<UrlCacheEntry> ListCache(UrlCacheApi& cache, bool& grewPast4096) {
-  std::vector<UrlCacheEntry> entries;
-  std::uint32_t size = 4096;
-  std::vector<std::uint8_t> buffer;
-  CacheFind find = nullptr;
-  for (int guard = 0; guard < 100000; ++guard) {
-    buffer.assign(size, 0);
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(&size), sizeof size, buffer.begin());
-    std::uint32_t n = size;
-    const bool ok = find ? cache.FindNext(find, buffer.data(), n)
-                         : (find = cache.FindFirst(buffer.data(), n)) != nullptr;
-    if (ok) {
-      entries.push_back(cache.ReadEntry(buffer.data(), size));
-      continue;
-    }
-    if (cache.LastError() != CacheInsufficientBuffer || n <= size) break;
-    if (size == 4096) grewPast4096 = true;
-    size = n;
+// WinINet's calls as the cache listing makes them, noting whether a buffer had to grow and
+// each entry's type.
+class GrowthWatch final : public win32::CacheBufferCalls {
+ public:
+  bool grewPast4096 = false;
+  Find FindFirst(std::uint8_t* buffer, std::uint32_t& size) override {
+    Note(size);
+    return real_.FindFirst(buffer, size);
   }
-  if (find) cache.FindClose(find);
-  return entries;
+  bool FindNext(Find find, std::uint8_t* buffer, std::uint32_t& size) override {
+    Note(size);
+    return real_.FindNext(find, buffer, size);
+  }
+  void FindClose(Find find) override { real_.FindClose(find); }
+  std::uint32_t LastError() override { return real_.LastError(); }
+  win32::CacheBufferEntry ReadEntry(const std::uint8_t* buffer, std::uint32_t size) override {
+    win32::CacheBufferEntry e = real_.ReadEntry(buffer, size);
+    Log("cache entry type " + std::to_string(e.entryType) + " " + e.sourceUrl.substr(0, 50));
+    return e;
+  }
+
+ private:
+  void Note(std::uint32_t size) { grewPast4096 |= size > 4096; }
+  win32::WinInetCacheCalls real_;
+};
+
+// Every entry, read by the platform's own listing over the real calls.
+std::vector<UrlCacheEntry> ListCache(bool& grewPast4096) {
+  GrowthWatch watch;
+  UrlCacheListing listing = win32::ListUrlCache(watch);
+  grewPast4096 = watch.grewPast4096;
+  return std::move(listing.entries);
 }
 
 // A tree with a read-only file and a nested folder goes; a second removal finds nothing.
@@ -283,13 +293,10 @@ void CheckUrlCache(Platform& platform) {
     return std::any_of(list.begin(), list.end(), [&](const auto& e) { return e.sourceUrl == url; });
   };
   const auto cookies = [](const std::vector<UrlCacheEntry>& list) {
-    return int(std::count_if(list.begin(), list.end(),
-                             [](const auto& e) { return (e.entryType & kCookieCacheEntry) != 0; }));
+    return int(std::count_if(list.begin(), list.end(), [](const auto& e) { return e.cookie; }));
   };
   bool grew = false;
-  const std::vector<UrlCacheEntry> before = ListCache(cache, grew);
-  for (const UrlCacheEntry& e : before)
-    Log("cache entry type " + std::to_string(e.entryType) + " " + e.sourceUrl.substr(0, 50));
+  const std::vector<UrlCacheEntry> before = ListCache(grew);
   int seededListed = 0;
   for (const std::string& url : seeded.ordinary) seededListed += has(before, url);
   Log("cache before " + std::to_string(before.size()) + " entries, " +
@@ -303,8 +310,7 @@ void CheckUrlCache(Platform& platform) {
       " cookiesKept=" + std::to_string(report.cookiesKept) + " enumerationError=" +
       (report.enumerationError ? std::to_string(*report.enumerationError) : "none"));
 
-  bool grewAfter = false;
-  const std::vector<UrlCacheEntry> after = ListCache(cache, grewAfter);
+  const std::vector<UrlCacheEntry> after = cache.Entries().entries;
   int seededLeft = 0;
   for (const std::string& url : seeded.ordinary) seededLeft += has(after, url);
   const int ordinaryBefore = int(before.size()) - cookies(before);
