@@ -137,11 +137,16 @@ void WebKitBrowser::Navigate(const NavigationRequest& request) {
     replay_ = Replay::Page;
     const String page = ReplayPage(url, type, request.postData);
     webkit_web_view_load_html(View(), page.c_str(), IsLoadableUri(url) ? url.c_str() : nullptr);
-  } else {
+  } else if (!request.headers.empty()) {
     replay_ = Replay::None;
     GRef<WebKitURIRequest> uriRequest(webkit_uri_request_new(url.c_str()));
-    if (!request.headers.empty()) AddHeaders(uriRequest.get(), request.headers);
+    AddHeaders(uriRequest.get(), request.headers);
     webkit_web_view_load_request(View(), uriRequest.get());
+  } else {
+    // Not through a request of our own: that would take the address's characters beyond
+    // ASCII as Latin-1 (a data: page's text among them).
+    replay_ = Replay::None;
+    webkit_web_view_load_uri(View(), url.c_str());
   }
   issued_.push_back(Text(webkit_web_view_get_uri(View())));  // the pending address
 }
