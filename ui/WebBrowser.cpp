@@ -15,9 +15,50 @@ void Dispatch(F&& f) {
     if (Application) Application->HandleException();
   }
 }
+
+// What an event names as the frame it happened in. The window classes compare it at most;
+// the engine's own object stays in the backend.
+class FrameToken : public AutomationObject {
+ public:
+  OleVariant Get(const String& name) override { throw Unknown(name); }
+  void Put(const String& name, const OleVariant&) override { throw Unknown(name); }
+  OleVariant Call(const String& name, const std::vector<OleVariant>&) override {
+    throw Unknown(name);
+  }
+  bool Supports(OleInterface) const override { return false; }
+
+ private:
+  static EOleError Unknown(const String& name) {
+    return EOleError("网页浏览控件的框架中找不到“" + name + "”。");
+  }
+};
+
 }  // namespace
 
-TWebBrowser::TWebBrowser(TComponent* owner) : TWinControl(owner) {}
+NavigationRequest NavigationRequestOf(Platform& platform, const String& url,
+                                      const OleVariant& flags, const OleVariant& targetFrameName,
+                                      const OleVariant& postData, const OleVariant& headers) {
+  NavigationRequest request{url};
+  request.flags = std::int32_t(flags.AsInt().value_or(0));
+  if (targetFrameName.IsString()) request.targetFrame = targetFrameName.ToString();
+  if (const OleBytes* bytes = postData.Bytes()) {
+    request.postData = *bytes;
+  } else if (postData.IsString()) {
+    const std::string bytes = platform.ToAnsi(postData.ToString());
+    request.postData.assign(bytes.begin(), bytes.end());
+  }
+  if (headers.IsString()) request.headers = headers.ToString();
+  return request;
+}
+
+TWebBrowser::TWebBrowser(TComponent* owner)
+    : TWinControl(owner),
+      topFrame_(std::make_shared<FrameToken>()),
+      subFrame_(std::make_shared<FrameToken>()) {}
+
+OleVariant TWebBrowser::FrameOf(bool topFrame) const {
+  return OleVariant(topFrame ? topFrame_ : subFrame_);
+}
 
 std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
   if (!parent) throw Exception("网页浏览控件没有可放置的窗口。");
@@ -33,13 +74,15 @@ NativeBrowser& TWebBrowser::Browser() {
 }
 
 void TWebBrowser::Navigate(const String& url) {
-  Browser().Navigate(url);
+  Browser().Navigate(NavigationRequest{url});
 }
 
 void TWebBrowser::Navigate(const String& url, const OleVariant& flags,
                            const OleVariant& targetFrameName, const OleVariant& postData,
                            const OleVariant& headers) {
-  Browser().Navigate(url, flags, targetFrameName, postData, headers);
+  NativeBrowser& browser = Browser();
+  browser.Navigate(
+      NavigationRequestOf(CurrentPlatform(), url, flags, targetFrameName, postData, headers));
 }
 
 void TWebBrowser::Stop() {
@@ -71,28 +114,33 @@ bool TWebBrowser::TranslateAccel(const TMsg& msg) {
   return Browser().TranslateAccel(msg);
 }
 
-void TWebBrowser::BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
-                                  OleVariant& targetFrameName, OleVariant& postData,
-                                  OleVariant& headers, bool& cancel) {
-  if (OnBeforeNavigate2)
-    Dispatch([&] {
-      OnBeforeNavigate2(this, pDisp, url, flags, targetFrameName, postData, headers, cancel);
-    });
+void TWebBrowser::DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel) {
+  if (!OnBeforeNavigate2) return;
+  // The handler's own copies: what it rewrites never reaches the engine.
+  OleVariant url(request.url), flags(int(request.flags)), targetFrameName(request.targetFrame),
+      headers(request.headers);
+  OleVariant postData = request.postData.empty() ? OleVariant() : OleVariant(request.postData);
+  Dispatch([&] {
+    OnBeforeNavigate2(this, FrameOf(topFrame), url, flags, targetFrameName, postData, headers,
+                      cancel);
+  });
 }
 
-void TWebBrowser::NavigateComplete2(const OleVariant& pDisp, const OleVariant& url) {
-  if (OnNavigateComplete2) Dispatch([&] { OnNavigateComplete2(this, pDisp, url); });
+void TWebBrowser::NavigationCommitted(const String& url, bool topFrame) {
+  if (OnNavigateComplete2)
+    Dispatch([&] { OnNavigateComplete2(this, FrameOf(topFrame), OleVariant(url)); });
 }
 
-void TWebBrowser::DocumentComplete(const OleVariant& pDisp, const OleVariant& url) {
-  if (OnDocumentComplete) Dispatch([&] { OnDocumentComplete(this, pDisp, url); });
+void TWebBrowser::NavigationFinished(const String& url, bool topFrame) {
+  if (OnDocumentComplete)
+    Dispatch([&] { OnDocumentComplete(this, FrameOf(topFrame), OleVariant(url)); });
 }
 
 void TWebBrowser::DownloadComplete() {
   if (OnDownloadComplete) Dispatch([&] { OnDownloadComplete(this); });
 }
 
-void TWebBrowser::TitleChange(const String& text) {
+void TWebBrowser::TitleChanged(const String& text) {
   if (OnTitleChange) Dispatch([&] { OnTitleChange(this, text); });
 }
 

@@ -4,6 +4,13 @@
 
 namespace ui {
 
+// The original control's Navigate arguments as the engine takes them: what is not given is
+// left empty, and post data given as text is sent as the code page's bytes, as a form of the
+// page would send it.
+NavigationRequest NavigationRequestOf(Platform& platform, const String& url,
+                                      const OleVariant& flags, const OleVariant& targetFrameName,
+                                      const OleVariant& postData, const OleVariant& headers);
+
 // The embedded browser control. Errors that leave its event handlers are shown with the
 // application's standard error message; the handler's remaining steps do not run.
 class TWebBrowser : public TWinControl, public BrowserHost {
@@ -39,14 +46,17 @@ class TWebBrowser : public TWinControl, public BrowserHost {
 
   bool SetDesignEvent(const String& name, const std::any& handler) override;
 
-  // BrowserHost
-  void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
-                       OleVariant& targetFrameName, OleVariant& postData, OleVariant& headers,
-                       bool& cancel) override;
-  void NavigateComplete2(const OleVariant& pDisp, const OleVariant& url) override;
-  void DocumentComplete(const OleVariant& pDisp, const OleVariant& url) override;
+  // What the events name as pDisp for the page itself; a frame's events name another object.
+  // Neither answers any name: a handler can only tell them apart.
+  OleVariant ControlInterface() const { return OleVariant(topFrame_); }
+
+  // BrowserHost: each event reaches its handler with the arguments the original control's
+  // event has.
+  void DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel) override;
+  void NavigationCommitted(const String& url, bool topFrame) override;
+  void NavigationFinished(const String& url, bool topFrame) override;
   void DownloadComplete() override;
-  void TitleChange(const String& text) override;
+  void TitleChanged(const String& text) override;
 
  protected:
   std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;
@@ -54,7 +64,9 @@ class TWebBrowser : public TWinControl, public BrowserHost {
 
  private:
   NativeBrowser& Browser();
+  OleVariant FrameOf(bool topFrame) const;
   NativeBrowser* browser_ = nullptr;  // owner of the native window, while that exists
+  std::shared_ptr<AutomationObject> topFrame_, subFrame_;
 };
 
 }  // namespace ui

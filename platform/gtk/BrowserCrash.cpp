@@ -25,7 +25,7 @@ void WebKitBrowser::OnProcessGone(WebKitWebView* view, WebKitWebProcessTerminati
   }
   self->crash_ = Crash::Gone;
   self->crashPageDropped_ = false;
-  self->link_->pending = false;
+  self->pending_ = false;
   self->page_->NewDocument();
   self->replay_ = Replay::None;
   self->issued_.clear();

@@ -1,11 +1,12 @@
-// WebKit asks for every navigation through decide-policy, which is where the original
-// control's BeforeNavigate2 belongs; the decision is kept pending while the library's handler
+// WebKit asks for every navigation through decide-policy, which is where the library decides
+// about it; the decision is kept pending while the library's handler
 // runs. A handler that navigates or stops this same browser meanwhile supersedes the
 // navigation it was asked about (Win32: the new request replaces the old), so that one is
 // dropped. Addresses WebKit cannot load (hand-off schemes such as "client://") are dropped
 // after the handler has seen them, instead of ending in an error page. A load that Stop
 // cancels before WebKit has asked about it is dropped without being reported at all, as the
-// original control never reports a navigation it has already stopped.
+// original control never reports a navigation it has already stopped. WebKit reports the
+// loads of the page itself only, so every event here is the top frame's.
 // Events and page answers reach the library through Fire, which holds them while the cache
 // purge waits inside its dialog.
 #include "platform/gtk/WebKitBrowser.h"
@@ -95,8 +96,6 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   TraceStartup("view-made");
   WatchResolution(WEBKIT_WEB_VIEW(view));
   core_.Attach(view, view);
-  link_->view = WEBKIT_WEB_VIEW(view);
-  control_ = NewBrowserObject(link_);
   page_ = std::make_unique<PageRequests>(WEBKIT_WEB_VIEW(view));
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
   core_.Connect(view, "load-changed", OnLoadChanged, this);
@@ -111,7 +110,6 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
 WebKitBrowser::~WebKitBrowser() {
   page_.reset();
   core_.Detach();
-  link_->view = nullptr;
 }
 
 void WebKitBrowser::Fire(std::function<void()> handler) {
@@ -124,42 +122,33 @@ void WebKitBrowser::SetRunsWhileHidden(bool on) {
   KeepTimersWhileHidden(View(), on);
 }
 
-void WebKitBrowser::Navigate(const String& url) {
-  LeaveCrashPage();
-  ++requests_;
-  replay_ = Replay::None;
-  stopped_ = false;
-  link_->pending = true;
-  TraceStartup("navigate", url.c_str());
-  webkit_web_view_load_uri(View(), url.c_str());
-  issued_.push_back(Text(webkit_web_view_get_uri(View())));  // the pending address
-}
-
-void WebKitBrowser::Navigate(const String& url, const OleVariant&, const OleVariant&,
-                             const OleVariant& postData, const OleVariant& headers) {
-  // Flags and target frame have no WebKit equivalent; the address loads in this view.
+void WebKitBrowser::Navigate(const NavigationRequest& request) {
+  const String& url = request.url;
   LeaveCrashPage();
   ++requests_;
   stopped_ = false;
-  link_->pending = true;
+  pending_ = true;
   TraceStartup("navigate", url.c_str());
-  const String extra = headers.IsString() ? headers.ToString() : String();
-  const OleBytes* body = postData.Bytes();
-  if (body && !body->empty()) {
+  if (!request.postData.empty()) {
     // WebKit sends no body from this side: a page of ours posts the same fields instead.
     // Its base is the address itself, so the post is same-site and takes the site's cookies.
-    String type = ContentTypeOf(extra);
+    String type = ContentTypeOf(request.headers);
     if (type.empty()) type = "application/x-www-form-urlencoded";
     replay_ = Replay::Page;
-    const String page = ReplayPage(url, type, *body);
+    const String page = ReplayPage(url, type, request.postData);
     webkit_web_view_load_html(View(), page.c_str(), IsLoadableUri(url) ? url.c_str() : nullptr);
-  } else {
+  } else if (!request.headers.empty()) {
     replay_ = Replay::None;
-    GRef<WebKitURIRequest> request(webkit_uri_request_new(url.c_str()));
-    if (!extra.empty()) AddHeaders(request.get(), extra);
-    webkit_web_view_load_request(View(), request.get());
+    GRef<WebKitURIRequest> uriRequest(webkit_uri_request_new(url.c_str()));
+    AddHeaders(uriRequest.get(), request.headers);
+    webkit_web_view_load_request(View(), uriRequest.get());
+  } else {
+    // Not through a request of our own: that would take the address's characters beyond
+    // ASCII as Latin-1 (a data: page's text among them).
+    replay_ = Replay::None;
+    webkit_web_view_load_uri(View(), url.c_str());
   }
-  issued_.push_back(Text(webkit_web_view_get_uri(View())));
+  issued_.push_back(Text(webkit_web_view_get_uri(View())));  // the pending address
 }
 
 void WebKitBrowser::Stop() {
@@ -167,7 +156,7 @@ void WebKitBrowser::Stop() {
   ++requests_;
   replay_ = Replay::None;
   stopped_ = true;
-  link_->pending = false;
+  pending_ = false;
   webkit_web_view_stop_loading(View());
   // A load WebKit has not asked about yet is dropped by the stop; it must not be reported
   // to BeforeNavigate2 afterwards.
@@ -184,7 +173,7 @@ void WebKitBrowser::Stop() {
 
 bool WebKitBrowser::Busy() {
   if (crash_ != Crash::None) return false;  // the library's load is over; ours is not its
-  return link_->pending || (webkit_web_view_is_loading(View()) && !finishing_ && !stopped_);
+  return pending_ || (webkit_web_view_is_loading(View()) && !finishing_ && !stopped_);
 }
 
 bool WebKitBrowser::Answers() const {
@@ -277,19 +266,18 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
     }
     replay_ = Replay::Posted;
   }
-  OleVariant pDisp = OleObject();
-  OleVariant url(uri), flags(0), target(Text(webkit_navigation_action_get_frame_name(action)));
-  OleVariant postData, headers;
+  NavigationRequest request{uri};
+  request.targetFrame = Text(webkit_navigation_action_get_frame_name(action));
   if (submitted) {
     if (auto post = TheRuntime().Web().Forms().Take(uri)) {
-      postData = OleVariant(std::move(post->body));
-      headers = OleVariant(PostHeaders(post->contentType));
+      request.postData = std::move(post->body);
+      request.headers = PostHeaders(post->contentType);
     }
   }
   bool cancel = false;
   const unsigned before = requests_;
   const auto life = core_.Life();
-  Guarded([&] { events_.BeforeNavigate2(pDisp, url, flags, target, postData, headers, cancel); });
+  Guarded([&] { events_.DecideNavigation(request, true, cancel); });
   if (life.expired()) {
     webkit_policy_decision_ignore(decision);
     return;
@@ -299,7 +287,7 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
     return;
   }
   if (cancel || !IsLoadableUri(uri)) {
-    link_->pending = false;
+    pending_ = false;
     webkit_policy_decision_ignore(decision);
     return;
   }
@@ -324,13 +312,12 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       self->stopped_ = false;
       self->failed_ = false;
       self->committed_ = false;
-      self->link_->pending = false;
+      self->pending_ = false;
       break;
     case WEBKIT_LOAD_COMMITTED:
       self->committed_ = true;
       if (self->replay_ != Replay::None) break;
-      self->Fire(
-          [self, uri] { self->events_.NavigateComplete2(self->OleObject(), OleVariant(uri)); });
+      self->Fire([self, uri] { self->events_.NavigationCommitted(uri, true); });
       break;
     case WEBKIT_LOAD_FINISHED:
       if (self->failed_ || self->replay_ != Replay::None)
@@ -347,7 +334,7 @@ void WebKitBrowser::Complete(const String& uri) {
   // is-loading may still be set while WebKit emits this; the load is over for the host.
   finishing_ = true;
   const auto life = core_.Life();
-  Guarded([&] { events_.DocumentComplete(OleObject(), OleVariant(uri)); });
+  Guarded([&] { events_.NavigationFinished(uri, true); });
   if (life.expired()) return;
   Guarded([&] { events_.DownloadComplete(); });
   if (!life.expired()) finishing_ = false;
@@ -366,7 +353,7 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar
   }
   self->replay_ = Replay::None;
   self->failed_ = true;
-  self->link_->pending = false;
+  self->pending_ = false;
   self->downloadOwed_ = false;
   self->Fire([self] { self->events_.DownloadComplete(); });
   // Our own page says what failed; none for a load that was merely stopped or replaced.
@@ -375,7 +362,7 @@ gboolean WebKitBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar
 
 bool WebKitBrowser::StoppedByPage(const GError* error) const {
   // Not our own Stop, nor a load of ours that replaces it: those keep their own reports.
-  return committed_ && replay_ == Replay::None && !stopped_ && !link_->pending &&
+  return committed_ && replay_ == Replay::None && !stopped_ && !pending_ &&
          g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED);
 }
 
@@ -383,7 +370,7 @@ void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {
   auto* self = static_cast<WebKitBrowser*>(p);
   if (self->crash_ != Crash::None) return;  // the crash page's title, or none at all
   const String title = Text(webkit_web_view_get_title(WEBKIT_WEB_VIEW(view)));
-  self->Fire([self, title] { self->events_.TitleChange(title); });
+  self->Fire([self, title] { self->events_.TitleChanged(title); });
 }
 
 GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {

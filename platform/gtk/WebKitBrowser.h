@@ -1,11 +1,10 @@
 #pragma once
-// The browser control: a WebKitWebView in its parent's surface, with the original control's
-// events and the page requests.
+// The browser control: a WebKitWebView in its parent's surface, reporting its navigations and
+// answering the page requests.
 #include <webkit2/webkit2.h>
 
 #include <vector>
 
-#include "platform/gtk/BrowserObject.h"
 #include "platform/gtk/PageRequests.h"
 #include "platform/gtk/WidgetWindow.h"
 
@@ -17,19 +16,15 @@ class WebKitBrowser : public NativeBrowser {
   ~WebKitBrowser() override;
 
   NativeWindow& Window() override { return window_; }
-  void Navigate(const String& url) override;
-  void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
-                const OleVariant& postData, const OleVariant& headers) override;
+  using NativeBrowser::Navigate;
+  // Flags and target frame have no WebKit equivalent; the address loads in this view.
+  void Navigate(const NavigationRequest& request) override;
   void Stop() override;
   bool Busy() override;
   void SetControlVisible(bool visible) override { core_.SetControlVisible(visible); }
   String LocationURL() override;
-  OleVariant OleObject() override { return OleVariant(control_); }
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;
   void RunScript(const String& script, PageAnswerHandler done) override;
-  bool HasActiveObject() override { return true; }
-  // The web view takes its keys itself; there is no accelerator table to offer them to.
-  bool TranslateAccel(const TMsg&) override { return false; }
   void SetRunsWhileHidden(bool on) override;
 
  private:
@@ -40,7 +35,7 @@ class WebKitBrowser : public NativeBrowser {
   PageAnswerHandler Deliver(PageAnswerHandler done);
   bool Answers() const;
   void DecideNavigation(WebKitPolicyDecision* decision);
-  // DocumentComplete and DownloadComplete of a finished load.
+  // NavigationFinished and DownloadComplete of a finished load.
   void Complete(const String& uri);
 
   static gboolean OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
@@ -68,12 +63,12 @@ class WebKitBrowser : public NativeBrowser {
   WidgetWindow<NativeWindow> window_;
   WidgetCore& core_ = window_.Core();
   BrowserHost& events_;
-  std::shared_ptr<ViewLink> link_ = std::make_shared<ViewLink>();
-  std::shared_ptr<AutomationObject> control_;
   std::unique_ptr<PageRequests> page_;
   unsigned requests_ = 0;  // Navigate and Stop calls, to spot a superseded navigation
   // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
   std::vector<String> issued_, cancelled_;
+  // A navigation was requested and WebKit has not started it yet.
+  bool pending_ = false;
   bool failed_ = false;
   bool committed_ = false;  // the load under way has its document
   bool finishing_ = false;

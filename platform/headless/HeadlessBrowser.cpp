@@ -40,9 +40,7 @@ HeadlessBrowser::HeadlessBrowser(HeadlessPlatform& platform, NativeHost& host, B
                                  HeadlessWindow* parent)
     : platform_(platform),
       window_(platform, host, parent, NativeStyle{NativeKind::Browser}),
-      events_(events),
-      self_(std::make_shared<HeadlessObject>(&platform)) {
-  self_->Interfaces = {OleInterface::InPlaceActiveObject};
+      events_(events) {
   platform_.RegisterBrowser(this);
 }
 
@@ -50,27 +48,14 @@ HeadlessBrowser::~HeadlessBrowser() {
   platform_.UnregisterBrowser(this);
 }
 
-void HeadlessBrowser::Navigate(const String& url) {
-  Start({url, {}, {}, {}, {}});
-}
-
-void HeadlessBrowser::Navigate(const String& url, const OleVariant& flags,
-                               const OleVariant& targetFrameName, const OleVariant& postData,
-                               const OleVariant& headers) {
-  Start({url, flags, targetFrameName, postData, headers});
-}
-
-void HeadlessBrowser::Start(const Request& request) {
+void HeadlessBrowser::Navigate(const NavigationRequest& request) {
   requests_.push_back(request);
   PageNavigates(request.url);
 }
 
 void HeadlessBrowser::PageNavigates(const String& url) {
-  Request r{url, {}, {}, {}, {}};
-  OleVariant urlVar(url);
   bool cancel = false;
-  events_.BeforeNavigate2(OleObject(), urlVar, r.flags, r.targetFrameName, r.postData, r.headers,
-                          cancel);
+  events_.DecideNavigation(NavigationRequest{url}, true, cancel);
   if (cancel) return;
   pending_ = url;
   busy_ = true;
@@ -86,15 +71,15 @@ void HeadlessBrowser::FinishLoad() {
   location_ = *pending_;
   pending_.reset();
   owed_.clear();
-  events_.NavigateComplete2(OleObject(), OleVariant(location_));
+  events_.NavigationCommitted(location_, true);
   document_ = BuildDocument(location_);
   busy_ = false;
-  events_.DocumentComplete(OleObject(), OleVariant(location_));
+  events_.NavigationFinished(location_, true);
   events_.DownloadComplete();
 }
 
 void HeadlessBrowser::CompleteFrame(const String& url) {
-  events_.DocumentComplete(OleObject(), OleVariant(url));
+  events_.NavigationFinished(url, false);
 }
 
 std::shared_ptr<HeadlessObject> HeadlessBrowser::BuildDocument(const String& url) const {
@@ -158,11 +143,6 @@ bool HeadlessBrowser::HasActiveObject() {
 bool HeadlessBrowser::TranslateAccel(const TMsg& msg) {
   Accelerators.push_back(msg.wParam);
   return false;
-}
-
-OleVariant HeadlessBrowser::OleObject() {
-  self_->Properties["document"] = Document();
-  return OleVariant(std::static_pointer_cast<AutomationObject>(self_));
 }
 
 }  // namespace headless

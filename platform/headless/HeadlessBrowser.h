@@ -43,15 +43,13 @@ class HeadlessBrowser : public NativeBrowser {
   ~HeadlessBrowser() override;
 
   HeadlessWindow& Window() override { return window_; }
-  void Navigate(const String& url) override;
-  void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
-                const OleVariant& postData, const OleVariant& headers) override;
+  using NativeBrowser::Navigate;
+  void Navigate(const NavigationRequest& request) override;
   void Stop() override;
   bool Busy() override { return busy_; }
   void SetControlVisible(bool visible) override { controlVisible_ = visible; }
   void SetRunsWhileHidden(bool on) override { runsWhileHidden_ = on; }
   String LocationURL() override { return location_; }
-  OleVariant OleObject() override;
   // Answered from the document model at once, or later (AnswerLater).
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;
   void RunScript(const String& script, PageAnswerHandler done) override;
@@ -60,17 +58,13 @@ class HeadlessBrowser : public NativeBrowser {
   bool TranslateAccel(const TMsg& msg) override;
 
   // ---- for tests ----
-  struct Request {
-    String url;
-    OleVariant flags, targetFrameName, postData, headers;
-  };
   // Every navigation asked of the control, in order.
-  const std::vector<Request>& Requests() const { return requests_; }
+  const std::vector<NavigationRequest>& Requests() const { return requests_; }
   // The page navigates by itself (a link, a form): the before-navigation event fires.
   void PageNavigates(const String& url);
   // The pending navigation completes: navigate-complete, document-complete, download-complete.
   void FinishLoad();
-  // A frame's document completes while the page is still loading.
+  // A frame's document completes while the page is still loading (not the top frame).
   void CompleteFrame(const String& url);
   void SetBusy(bool busy) { busy_ = busy; }
   bool ControlVisible() const { return controlVisible_; }
@@ -96,19 +90,17 @@ class HeadlessBrowser : public NativeBrowser {
   int ApplicationReads = 0;
 
  private:
-  void Start(const Request& request);
   std::shared_ptr<HeadlessObject> BuildDocument(const String& url) const;
   HeadlessPlatform& platform_;
   HeadlessWindow window_;
   BrowserHost& events_;
-  std::vector<Request> requests_;
+  std::vector<NavigationRequest> requests_;
   std::optional<String> pending_;
   String location_;
   bool busy_ = false;
   bool controlVisible_ = true;
   bool runsWhileHidden_ = false;
   std::shared_ptr<HeadlessObject> document_;
-  std::shared_ptr<HeadlessObject> self_;
   // Requests owed an answer while AnswerLater: each carried out when answered.
   std::vector<std::function<void()>> owed_;
   OleVariant Document() const;

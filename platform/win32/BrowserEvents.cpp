@@ -1,8 +1,8 @@
 // Arguments arrive in reverse order (rgvarg[0] is the last). A handler's error cannot travel
 // through the control's frames, so it is reported here and the event returns normally.
 // BeforeNavigate2's URL, flags, frame, post data and headers are the control's [in] values:
-// a handler rewrites only its own copies (the launcher hands its copy of the game address on),
-// and only Cancel, the one [in, out] argument, goes back to the control.
+// they are copied into the request, and only Cancel, the one [in, out] argument, goes back to
+// the control.
 // A handler may destroy the browser whose event it is; the control is kept alive until the
 // event has returned into it.
 // FileDownload is the platform's own business, not the library's: nothing a page offers is
@@ -24,6 +24,11 @@ constexpr DISPID kDownloadComplete = 104;
 constexpr DISPID kTitleChange = 113;
 constexpr DISPID kFileDownload = 270;
 
+String TextOf(const VARIANT& v) {
+  const OleVariant value = FromVariant(v);
+  return value.IsString() ? value.ToString() : String();
+}
+
 }  // namespace
 
 bool BrowserEvents::Connect(IUnknown* control) {
@@ -40,6 +45,9 @@ bool BrowserEvents::Connect(IUnknown* control) {
   point_ = point;
   cookie_ = cookie;
   control_ = control;
+  ComPtr<IUnknown> identity;
+  control->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.Put()));
+  identity_ = identity.Get();
   return true;
 }
 
@@ -48,6 +56,17 @@ void BrowserEvents::Disconnect() {
   if (point_) point_->Unadvise(cookie_);
   point_.Reset();
   control_ = nullptr;
+  identity_ = nullptr;
+}
+
+bool BrowserEvents::IsControl(const VARIANT& frame) const {
+  IDispatch* dispatch = nullptr;
+  if (frame.vt == VT_DISPATCH) dispatch = frame.pdispVal;
+  if (frame.vt == (VT_BYREF | VT_DISPATCH) && frame.ppdispVal) dispatch = *frame.ppdispVal;
+  if (!dispatch || !identity_) return false;
+  ComPtr<IUnknown> identity;
+  dispatch->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(identity.Put()));
+  return identity.Get() == identity_;
 }
 
 STDMETHODIMP BrowserEvents::QueryInterface(REFIID iid, void** out) {
@@ -90,13 +109,15 @@ void BrowserEvents::FileDownload(DISPPARAMS& params) {
 
 void BrowserEvents::BeforeNavigate2(DISPPARAMS& params) {
   VARIANT* a = params.rgvarg;
-  const OleVariant pDisp = FromVariant(a[6]);
-  OleVariant url = FromVariant(a[5]), flags = FromVariant(a[4]), frame = FromVariant(a[3]),
-             postData = FromVariant(a[2]), headers = FromVariant(a[1]);
+  NavigationRequest request{TextOf(a[5])};
+  request.flags = std::int32_t(FromVariant(a[4]).AsInt().value_or(0));
+  request.targetFrame = TextOf(a[3]);
+  if (const OleVariant post = FromVariant(a[2]); post.Bytes()) request.postData = *post.Bytes();
+  request.headers = TextOf(a[1]);
   VARIANT& cancelArg = a[0];
   const bool byRefBool = cancelArg.vt == (VT_BYREF | VT_BOOL) && cancelArg.pboolVal;
   bool cancel = byRefBool && *cancelArg.pboolVal != VARIANT_FALSE;
-  host_->BeforeNavigate2(pDisp, url, flags, frame, postData, headers, cancel);
+  host_->DecideNavigation(request, IsControl(a[6]), cancel);
   if (byRefBool) *cancelArg.pboolVal = cancel ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
@@ -114,10 +135,10 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         if (n >= 7) BeforeNavigate2(*params);
         break;
       case kNavigateComplete2:
-        if (n >= 2) host_->NavigateComplete2(FromVariant(a[1]), FromVariant(a[0]));
+        if (n >= 2) host_->NavigationCommitted(TextOf(a[0]), IsControl(a[1]));
         break;
       case kDocumentComplete:
-        if (n >= 2) host_->DocumentComplete(FromVariant(a[1]), FromVariant(a[0]));
+        if (n >= 2) host_->NavigationFinished(TextOf(a[0]), IsControl(a[1]));
         break;
       case kDownloadComplete:
         host_->DownloadComplete();
@@ -126,10 +147,7 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         if (n >= 2) FileDownload(*params);
         break;
       case kTitleChange:
-        if (n >= 1) {
-          const OleVariant text = FromVariant(a[0]);
-          host_->TitleChange(text.IsString() ? text.ToString() : String());
-        }
+        if (n >= 1) host_->TitleChanged(TextOf(a[0]));
         break;
       default:
         break;

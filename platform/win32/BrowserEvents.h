@@ -1,7 +1,8 @@
 #pragma once
 // The DWebBrowserEvents2 sink: the control calls IDispatch::Invoke with the event's DISPID and
-// its arguments, which are handed to the BrowserHost as OleVariants; what the handler rewrote
-// goes back to the control only through Cancel. File downloads are refused here.
+// its arguments, which are handed to the BrowserHost as its typed events (the top frame is the
+// event whose pDisp is the control itself); only Cancel goes back to the control. File
+// downloads are refused here.
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/ComPtr.h"
@@ -28,13 +29,17 @@ class BrowserEvents final : public IDispatch {
  private:
   ~BrowserEvents() = default;
   void BeforeNavigate2(DISPPARAMS& params);
+  // Whether an event's pDisp is the control itself rather than one of its frames.
+  bool IsControl(const VARIANT& frame) const;
   // Refuses every file download: the control's dialog never shows.
   void FileDownload(DISPPARAMS& params);
   ULONG refs_ = 1;
   BrowserHost* host_;
   ComPtr<IConnectionPoint> point_;
-  // Not owned: the browser holds it for as long as the sink is connected.
+  // Not owned: the browser holds it for as long as the sink is connected. identity_ is its
+  // IUnknown, which every interface of it answers alike, for IsControl.
   IUnknown* control_ = nullptr;
+  IUnknown* identity_ = nullptr;
   DWORD cookie_ = 0;
 };
 

@@ -133,35 +133,21 @@ void Win32NativeBrowser::Activate() {
   if (focus != hwnd && !IsChild(hwnd, focus)) ::SetFocus(hwnd);
 }
 
-void Win32NativeBrowser::Navigate(const String& url) {
-  Bstr address(Widen(url));
-  Variant flags, empty;
-  ReplacePlaceholder(LocationURL(), url, *flags.Get());
-  const HRESULT hr =
-      browser_->Navigate(address.Get(), flags.Get(), empty.Get(), empty.Get(), empty.Get());
-  if (FAILED(hr)) throw Exception("无法打开“" + url + "”：" + HResultText(hr));
-}
-
-void Win32NativeBrowser::Navigate(const String& url, const OleVariant& flags,
-                                  const OleVariant& targetFrameName, const OleVariant& postData,
-                                  const OleVariant& headers) {
-  Bstr address(Widen(url));
-  Variant f, frame, post, head;
-  ToVariant(flags, *f.Get());
-  ReplacePlaceholder(LocationURL(), url, *f.Get());
-  ToVariant(targetFrameName, *frame.Get());
-  // The control posts only a byte array; text is sent as the code page's bytes, as a form
-  // of the page would send it, rather than be dropped without a word.
-  if (postData.IsString()) {
-    const std::string bytes = ToAnsiBytes(postData.ToString());
-    ToVariant(OleVariant(OleBytes(bytes.begin(), bytes.end())), *post.Get());
-  } else {
-    ToVariant(postData, *post.Get());
+void Win32NativeBrowser::Navigate(const NavigationRequest& request) {
+  Bstr address(Widen(request.url));
+  // What the request leaves empty the control gets as no value at all.
+  Variant flags, frame, post, headers;
+  if (request.flags != 0) {
+    V_VT(flags.Get()) = VT_I4;
+    V_I4(flags.Get()) = request.flags;
   }
-  ToVariant(headers, *head.Get());
+  ReplacePlaceholder(LocationURL(), request.url, *flags.Get());
+  if (!request.targetFrame.empty()) ToVariant(OleVariant(request.targetFrame), *frame.Get());
+  if (!request.postData.empty()) ToVariant(OleVariant(request.postData), *post.Get());
+  if (!request.headers.empty()) ToVariant(OleVariant(request.headers), *headers.Get());
   const HRESULT hr =
-      browser_->Navigate(address.Get(), f.Get(), frame.Get(), post.Get(), head.Get());
-  if (FAILED(hr)) throw Exception("无法打开“" + url + "”：" + HResultText(hr));
+      browser_->Navigate(address.Get(), flags.Get(), frame.Get(), post.Get(), headers.Get());
+  if (FAILED(hr)) throw Exception("无法打开“" + request.url + "”：" + HResultText(hr));
 }
 
 void Win32NativeBrowser::Stop() {

@@ -20,20 +20,20 @@ class Win32NativeBrowser : public NativeBrowser {
   NativeWindow& Window() override { return *window_; }
 
   // NativeBrowser
-  void Navigate(const String& url) override;
-  void Navigate(const String& url, const OleVariant& flags, const OleVariant& targetFrameName,
-                const OleVariant& postData, const OleVariant& headers) override;
+  using NativeBrowser::Navigate;
+  void Navigate(const NavigationRequest& request) override;
   void Stop() override;
   bool Busy() override;
   void SetControlVisible(bool visible) override;
   String LocationURL() override;
-  OleVariant OleObject() override;
   // In process through the document's objects, answered before they return.
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;
   void RunScript(const String& script, PageAnswerHandler done) override;
   bool HasActiveObject() override;
   bool TranslateAccel(const TMsg& msg) override;
 
+  // The control's own automation object.
+  OleVariant OleObject();
   // The current document's automation object, or empty.
   OleVariant Document();
   // The control's automation object (answers a query for the in-place active object).

@@ -299,7 +299,7 @@ TEST_F(GameWindowTest, MissingDocumentOrBodyStopsQuietly) {
   // No document at all: focus still, title kept.
   Game().SetDocument(nullptr);
   Form2->SetFocusedControl(nullptr);
-  Game().Events().DocumentComplete(OleVariant(), OleVariant(kGame));
+  Game().Events().NavigationFinished(kGame, true);
   Game().Events().DownloadComplete();
   EXPECT_EQ(Form2->ActiveControl(), Form2->WebBrowser1);
   EXPECT_EQ(Form2->Label1->Caption(), "No body");
@@ -327,6 +327,6 @@ TEST_F(GameWindowTest, RefreshNavigatesToTheCurrentAddressAlone) {
   Form2->RefreshGame();
   const auto& request = Game().Requests().back();
   EXPECT_EQ(request.url, kGame);
-  EXPECT_TRUE(request.flags.IsEmpty());
-  EXPECT_TRUE(request.postData.IsEmpty());
+  EXPECT_EQ(request.flags, 0);
+  EXPECT_TRUE(request.postData.empty());
 }

@@ -10,10 +10,13 @@ class HandoffTest : public HeadlessTest {
   headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   bool InGame() { return !Native(*Form1).IsVisible() && Native(*Form2).IsVisible(); }
   // The launcher's browser reports a navigation with a request of its own.
-  void BeforeNavigate(const String& url, bool& cancel, const OleVariant& pDisp = OleVariant()) {
-    OleVariant u(url), flags(4), frame(String("main")), post(OleBytes{'s', '=', '1'}),
-        headers(String("Content-Type: application/x-www-form-urlencoded\r\n"));
-    Launcher().Events().BeforeNavigate2(pDisp, u, flags, frame, post, headers, cancel);
+  void BeforeNavigate(const String& url, bool& cancel, bool topFrame = true) {
+    NavigationRequest request(url);
+    request.flags = 4;
+    request.targetFrame = "main";
+    request.postData = {'s', '=', '1'};
+    request.headers = "Content-Type: application/x-www-form-urlencoded\r\n";
+    Launcher().Events().DecideNavigation(request, topFrame, cancel);
   }
 };
 
@@ -41,7 +44,7 @@ TEST_F(HandoffTest, EachHandlerHandsOverPerChannel) {
       if (beforeNavigation)
         BeforeNavigate(c.address, cancel);
       else
-        Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(c.address));
+        Launcher().Events().NavigationCommitted(c.address, true);
       EXPECT_FALSE(cancel);
       EXPECT_TRUE(InGame());
       EXPECT_TRUE(Form2->GameStarted());
@@ -50,13 +53,12 @@ TEST_F(HandoffTest, EachHandlerHandsOverPerChannel) {
       EXPECT_EQ(request.url, c.game);
       if (beforeNavigation) {
         // The intercepted navigation's request goes along unchanged.
-        EXPECT_EQ(request.flags, OleVariant(4));
-        EXPECT_EQ(request.targetFrameName, OleVariant(String("main")));
-        EXPECT_EQ(request.postData, OleVariant(OleBytes{'s', '=', '1'}));
-        EXPECT_EQ(request.headers.ToString(),
-                  "Content-Type: application/x-www-form-urlencoded\r\n");
+        EXPECT_EQ(request.flags, 4);
+        EXPECT_EQ(request.targetFrame, "main");
+        EXPECT_EQ(request.postData, (OleBytes{'s', '=', '1'}));
+        EXPECT_EQ(request.headers, "Content-Type: application/x-www-form-urlencoded\r\n");
       } else {
-        EXPECT_TRUE(request.flags.IsEmpty() && request.postData.IsEmpty());
+        EXPECT_TRUE(request.flags == 0 && request.postData.empty());
       }
       // With the marker the hidden launcher is left on an empty page; channel 1 only stops.
       EXPECT_EQ(Launcher().Requests().size(), launcherRequests + (c.blanksLauncher ? 1 : 0));
@@ -88,7 +90,7 @@ TEST_F(HandoffTest, ChannelSixMaximisesAndHidesTheTitleAtOnce) {
     if (beforeNavigation)
       BeforeNavigate(address, cancel);
     else
-      Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(address));
+      Launcher().Events().NavigationCommitted(address, true);
     EXPECT_FALSE(Form2->Label1->Visible());
     EXPECT_TRUE(Form2->Maximized());
     EXPECT_EQ(Form2->BoundsRect(), (TRect{0, 0, 1920, 1040}));
@@ -102,11 +104,9 @@ TEST_F(HandoffTest, RepeatedAndFrameHandoffsNavigateAgain) {
   bool cancel = false;
   BeforeNavigate("client://loadgame|http://game.example/1", cancel);
   // The launcher's browser reports the completion of the hand-off address after all.
-  Launcher().Events().NavigateComplete2(OleVariant(),
-                                        OleVariant("client://loadgame|http://game.example/1"));
+  Launcher().Events().NavigationCommitted("client://loadgame|http://game.example/1", true);
   // A frame of the login page hands over too.
-  auto frame = std::make_shared<headless::HeadlessObject>();
-  BeforeNavigate("client://loadgame|http://game.example/2", cancel, OleVariant(frame));
+  BeforeNavigate("client://loadgame|http://game.example/2", cancel, false);
   std::vector<String> urls;
   for (const auto& r : Game().Requests()) urls.push_back(r.url);
   EXPECT_EQ(urls, (std::vector<String>{"about:blank", "http://game.example/1",
@@ -121,7 +121,7 @@ TEST_F(HandoffTest, OrdinaryNavigationsChangeNothing) {
     StartClient(15);
     bool cancel = false;
     BeforeNavigate(address, cancel);
-    Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(String(address)));
+    Launcher().Events().NavigationCommitted(String(address), true);
     EXPECT_FALSE(cancel);
     EXPECT_TRUE(Native(*Form1).IsVisible());
     EXPECT_FALSE(Native(*Form2).IsVisible());
@@ -159,7 +159,7 @@ TEST_F(HandoffTest, AddressesThatAreNoWebAddressesAreRefused) {
         // Cancelled: the login page keeps loading as before.
         EXPECT_EQ(Launcher().Pending(), std::optional<String>(login));
       } else {
-        Launcher().Events().NavigateComplete2(OleVariant(), OleVariant(c.address));
+        Launcher().Events().NavigationCommitted(c.address, true);
       }
       EXPECT_TRUE(Native(*Form1).IsVisible());
       EXPECT_FALSE(Native(*Form2).IsVisible());

@@ -99,7 +99,7 @@ TEST_F(LauncherTest, BusyBrowserChangesNothingOnCompletion) {
   doc->Get("documentElement").Get("style").Put("overflow", OleVariant("auto"));
   Form1->WebBrowser1->SetLeft(50);
   Web().SetBusy(true);
-  Web().Events().DocumentComplete(OleVariant(), OleVariant("x"));
+  Web().Events().NavigationFinished("x", true);
   Web().Events().DownloadComplete();
   EXPECT_EQ(doc->Get("documentElement").Get("style").Get("overflow").ToString(), "auto");
   EXPECT_EQ(Form1->WebBrowser1->Left(), 50);

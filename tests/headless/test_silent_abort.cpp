@@ -33,7 +33,7 @@ TEST_F(SilentAbortTest, BrowserEventsShowEveryErrorButAnAbort) {
     Form1->WebBrowser1->OnDocumentComplete = [&](TObject*, const OleVariant&, const OleVariant&) {
       c.raise();
     };
-    for (int i = 0; i < 100; ++i) web.Events().DocumentComplete(OleVariant(), OleVariant("x"));
+    for (int i = 0; i < 100; ++i) web.Events().NavigationFinished("x", true);
     EXPECT_EQ(platform().MessageBoxes().size(), c.boxes * 100);
   }
 }

@@ -155,18 +155,32 @@ class NativeForm : public NativeWindow {
   virtual void SetCursor(TCursor cursor) = 0;
 };
 
-// Events of a browser control, delivered to TWebBrowser.
+// A navigation as the engine asks about it or as the library asks the engine for it. What
+// the engine does not have is left empty.
+struct NavigationRequest {
+  NavigationRequest() = default;
+  explicit NavigationRequest(String address) : url(std::move(address)) {}
+  String url;
+  std::int32_t flags = 0;  // the control's navigation flags (navNoHistory...)
+  String targetFrame;      // empty: the frame the navigation happens in
+  OleBytes postData;       // empty: not a post
+  String headers;          // extra request headers, "Name: value\r\n" lines
+};
+
+// What happens in a browser control, reported to TWebBrowser as it happens. topFrame: the
+// event is the page's own, not one of its frames'.
 class BrowserHost {
  public:
-  // The handler may rewrite url and the four request values in its own copies (the control's
-  // are [in] values); only cancel goes back to the control and stops the load.
-  virtual void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags,
-                               OleVariant& targetFrameName, OleVariant& postData,
-                               OleVariant& headers, bool& cancel) = 0;
-  virtual void NavigateComplete2(const OleVariant& pDisp, const OleVariant& url) = 0;
-  virtual void DocumentComplete(const OleVariant& pDisp, const OleVariant& url) = 0;
+  // Before the engine loads an address. The handler sees its own copy of the request; only
+  // cancel goes back to the engine, which then does not load it.
+  virtual void DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel) = 0;
+  // The address's document has replaced the previous one.
+  virtual void NavigationCommitted(const String& url, bool topFrame) = 0;
+  // The document and what it loads are complete.
+  virtual void NavigationFinished(const String& url, bool topFrame) = 0;
+  // The engine stopped loading, finished, failed or stopped.
   virtual void DownloadComplete() = 0;
-  virtual void TitleChange(const String& text) = 0;
+  virtual void TitleChanged(const String& text) = 0;
 
  protected:
   ~BrowserHost() = default;
@@ -178,26 +192,24 @@ class NativeBrowser {
  public:
   virtual ~NativeBrowser() = default;
   virtual NativeWindow& Window() = 0;
-  virtual void Navigate(const String& url) = 0;
-  virtual void Navigate(const String& url, const OleVariant& flags,
-                        const OleVariant& targetFrameName, const OleVariant& postData,
-                        const OleVariant& headers) = 0;
+  virtual void Navigate(const NavigationRequest& request) = 0;
+  // The address alone, as a link would go there.
+  void Navigate(const String& url) { Navigate(NavigationRequest{url}); }
   virtual void Stop() = 0;
   virtual bool Busy() = 0;
   // The control's own Visible property (not the window's visibility).
   virtual void SetControlVisible(bool visible) = 0;
   virtual String LocationURL() = 0;
-  // The control's own automation object, as its events name it.
-  virtual OleVariant OleObject() = 0;
   // Requests to the current page (see ui/PageOperations.h): answered once, now or from the
   // main loop later, or never when the page does not answer or is replaced meanwhile.
   virtual void StylePage(const PageStyle& style, PageAnswerHandler done) = 0;
   virtual void RunScript(const String& script, PageAnswerHandler done) = 0;
-  // Whether the control has an in-place active object to offer keys to.
-  virtual bool HasActiveObject() = 0;
-  // Offers a key message to the in-place active object's accelerator translation; true when
-  // it was translated there.
-  virtual bool TranslateAccel(const TMsg& msg) = 0;
+  // An engine with an accelerator translation of its own (the in-place active object on
+  // Win32) is offered key messages through these; an engine that takes its keys itself keeps
+  // the defaults: nothing to offer keys to.
+  virtual bool HasActiveObject() { return false; }
+  // true when the key message was translated there.
+  virtual bool TranslateAccel(const TMsg& /*msg*/) { return false; }
   // Whether the page keeps its timers at the rate it asks for while its window is hidden or
   // minimised (a game's keep-alive and automatic battles run on them); painting may still
   // pause. Off unless asked; a backend whose engine does not slow hidden pages ignores it.

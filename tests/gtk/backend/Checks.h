@@ -18,14 +18,13 @@ inline void Check(bool ok, const std::string& what) {
 // Counts the pages that completed, leaving out the browser's own "about:blank".
 struct CompletedPages : ui::BrowserHost {
   int completed = 0;
-  void BeforeNavigate2(const ui::OleVariant&, ui::OleVariant&, ui::OleVariant&, ui::OleVariant&,
-                       ui::OleVariant&, ui::OleVariant&, bool&) override {}
-  void NavigateComplete2(const ui::OleVariant&, const ui::OleVariant&) override {}
-  void DocumentComplete(const ui::OleVariant&, const ui::OleVariant& url) override {
-    if (url.ToString() != "about:blank") ++completed;
+  void DecideNavigation(const ui::NavigationRequest&, bool, bool&) override {}
+  void NavigationCommitted(const ui::String&, bool) override {}
+  void NavigationFinished(const ui::String& url, bool) override {
+    if (url != "about:blank") ++completed;
   }
   void DownloadComplete() override {}
-  void TitleChange(const ui::String&) override {}
+  void TitleChanged(const ui::String&) override {}
 };
 
 }  // namespace backend_test

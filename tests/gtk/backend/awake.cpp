@@ -31,7 +31,7 @@ struct Host : NativeHost {
 
 struct TitledPage : CompletedPages {
   String title;
-  void TitleChange(const String& text) override { title = text; }
+  void TitleChanged(const String& text) override { title = text; }
 };
 
 struct Sample {

@@ -88,27 +88,26 @@ struct Run : BrowserHost {
   int deadAnswers = 0;      // answers to requests sent to the dead page
   int inFlightAnswers = 0;  // answers to a request whose page died while it ran
 
-  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&, OleVariant&,
-                       OleVariant&, bool&) override {
-    std::printf("EVENT BeforeNavigate2 %s\n", url.ToString().substr(0, 40).c_str());
+  void DecideNavigation(const NavigationRequest& request, bool, bool&) override {
+    std::printf("EVENT BeforeNavigate2 %s\n", request.url.substr(0, 40).c_str());
     Dead();
   }
-  void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
-    std::printf("EVENT NavigateComplete2 %s\n", url.ToString().substr(0, 40).c_str());
+  void NavigationCommitted(const String& url, bool) override {
+    std::printf("EVENT NavigateComplete2 %s\n", url.substr(0, 40).c_str());
     Dead();
   }
   void DownloadComplete() override {
     std::printf("EVENT DownloadComplete\n");
     Dead();
   }
-  void TitleChange(const String& text) override {
+  void TitleChanged(const String& text) override {
     std::printf("EVENT TitleChange %s\n", text.c_str());
     Dead();
   }
-  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
-    std::printf("EVENT DocumentComplete %s\n", url.ToString().substr(0, 40).c_str());
+  void NavigationFinished(const String& url, bool) override {
+    std::printf("EVENT DocumentComplete %s\n", url.substr(0, 40).c_str());
     if (Dead()) return;
-    if (url.ToString() != kPage) return;
+    if (url != kPage) return;
     Check(ReadInPage(*browser, "document.title") == "alive", "the page reads as usual");
     switch (step) {
       case Step::Load:

@@ -94,26 +94,24 @@ struct Browser : BrowserHost {
   int completed = 0;
   std::function<void()> afterChecks;
 
-  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&,
-                       OleVariant& postData, OleVariant& headers, bool&) override {
-    const std::string u = url.ToString();
+  void DecideNavigation(const NavigationRequest& request, bool, bool&) override {
+    const std::string& u = request.url;
     std::printf("EVENT BeforeNavigate2 %s\n", u.substr(0, 60).c_str());
     if (u.find("superseded") != std::string::npos) native->Navigate(Page(3));
     if (u.rfind("client://", 0) == 0) {
-      const OleBytes* body = postData.Bytes();
+      const OleBytes& body = request.postData;
       std::printf("EVENT handoff %s post='%s' headers='%s'\n", u.c_str(),
-                  body ? std::string(body->begin(), body->end()).c_str() : "",
-                  headers.IsString() ? headers.ToString().c_str() : "");
+                  std::string(body.begin(), body.end()).c_str(), request.headers.c_str());
     }
   }
-  void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
-    std::printf("EVENT NavigateComplete2 %s\n", url.ToString().substr(0, 60).c_str());
-    Check(url.ToString().find("superseded") == std::string::npos, "superseded page never loads");
+  void NavigationCommitted(const String& url, bool) override {
+    std::printf("EVENT NavigateComplete2 %s\n", url.substr(0, 60).c_str());
+    Check(url.find("superseded") == std::string::npos, "superseded page never loads");
   }
-  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
-    std::printf("EVENT DocumentComplete %s busy=%d\n", url.ToString().substr(0, 40).c_str(),
+  void NavigationFinished(const String& url, bool) override {
+    std::printf("EVENT DocumentComplete %s busy=%d\n", url.substr(0, 40).c_str(),
                 int(native->Busy()));
-    if (url.ToString() == "about:blank") return;
+    if (url == "about:blank") return;
     ++completed;
     Check(!native->Busy(), "not busy at DocumentComplete");
     if (completed == 1)
@@ -124,7 +122,7 @@ struct Browser : BrowserHost {
       FinalPage();
   }
   void DownloadComplete() override { std::printf("EVENT DownloadComplete\n"); }
-  void TitleChange(const String& text) override {
+  void TitleChanged(const String& text) override {
     std::printf("EVENT TitleChange %s\n", text.c_str());
   }
 
@@ -155,7 +153,6 @@ struct Browser : BrowserHost {
     const std::optional<PageAnswer> threw = Script("throw new Error('boom')");
     Check(threw && threw->error && threw->error->find("boom") != std::string::npos,
           "a script's error is the answer");
-    Check(native->HasActiveObject(), "the control has its in-place active object");
     Check(native->LocationURL().rfind("data:text/html", 0) == 0, "LocationURL");
     // A link to the hand-off scheme reaches BeforeNavigate2 and is then dropped.
     Script("document.getElementById('go').click()");

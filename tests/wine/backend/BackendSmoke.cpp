@@ -174,25 +174,18 @@ class DialogHost : public NativeHost {
 
 class BrowserEventsLog : public BrowserHost {
  public:
-  void BeforeNavigate2(const OleVariant& pDisp, OleVariant& url, OleVariant& flags, OleVariant&,
-                       OleVariant& postData, OleVariant&, bool& cancel) override {
-    const std::string address = url.ToString();
-    Log("BeforeNavigate2 " + address + " pDisp=" + (pDisp.IsObject() ? "object" : "none") +
-        " flags=" + flags.ToString() +
-        " post=" + std::to_string(postData.Bytes() ? postData.Bytes()->size() : 0));
-    if (address.find("cancel-me") != std::string::npos) cancel = true;
+  void DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel) override {
+    Log("BeforeNavigate2 " + request.url + " frame=" + (topFrame ? "top" : "sub") + " flags=" +
+        std::to_string(request.flags) + " post=" + std::to_string(request.postData.size()));
+    if (request.url.find("cancel-me") != std::string::npos) cancel = true;
   }
-  void NavigateComplete2(const OleVariant&, const OleVariant& url) override {
-    Log("NavigateComplete2 " + url.ToString());
-  }
-  void DocumentComplete(const OleVariant&, const OleVariant& url) override {
-    Log("DocumentComplete " + url.ToString());
-  }
+  void NavigationCommitted(const String& url, bool) override { Log("NavigateComplete2 " + url); }
+  void NavigationFinished(const String& url, bool) override { Log("DocumentComplete " + url); }
   void DownloadComplete() override { Log("DownloadComplete"); }
-  void TitleChange(const String& text) override { Log("TitleChange " + text); }
+  void TitleChanged(const String& text) override { Log("TitleChange " + text); }
 };
 
-void ProbeAutomation(NativeBrowser& browser) {
+void ProbeAutomation(ui::win32::Win32NativeBrowser& browser) {
   const OleVariant control = browser.OleObject();
   Log(std::string("OleObject ") + (control.IsObject() ? "object" : "none"));
   if (!control.IsObject()) return;
@@ -377,9 +370,10 @@ int Run(Platform& platform) {
     browser->Window().SetVisible(true);
     Log("browser created");
     browser->Navigate("about:blank");
-    browser->Navigate("about:cancel-me", OleVariant(0), OleVariant(String()),
-                      OleVariant(OleBytes{'a', '=', '1'}), OleVariant(String()));
-    ProbeAutomation(*browser);
+    NavigationRequest posted("about:cancel-me");
+    posted.postData = {'a', '=', '1'};
+    browser->Navigate(posted);
+    ProbeAutomation(static_cast<ui::win32::Win32NativeBrowser&>(*browser));
   } catch (const Exception& e) {
     Log(std::string("browser failed: ") + e.what());
   }

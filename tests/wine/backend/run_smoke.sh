@@ -109,7 +109,7 @@ grep -q '^listbox notification 1' "$LOG" && pass "list box LBN_SELCHANGE" || fai
 
 grep -q '^browser created' "$LOG" && pass "browser control created" ||
   fail "browser: $(grep '^browser' "$LOG")"
-grep -q '^BeforeNavigate2 about:blank pDisp=object' "$LOG" && pass "BeforeNavigate2 about:blank" ||
+grep -q '^BeforeNavigate2 about:blank frame=top' "$LOG" && pass "BeforeNavigate2 about:blank" ||
   fail "no BeforeNavigate2 for about:blank"
 grep -q '^BeforeNavigate2 about:cancel-me .*post=3' "$LOG" &&
   pass "BeforeNavigate2 with post data" || fail "no BeforeNavigate2 with post data"

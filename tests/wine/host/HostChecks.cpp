@@ -19,6 +19,7 @@
 
 #include "ui/Exception.h"
 #include "ui/System.h"
+#include "ui/WebBrowser.h"
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/BrowserEmulation.h"
@@ -361,20 +362,23 @@ void ModalChecks(MessagePump& pump) {
 class RewritingHost : public BrowserHost {
  public:
   std::string seen;
-  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant& flags, OleVariant& frame,
-                       OleVariant& postData, OleVariant& headers, bool& cancel) override {
-    seen = url.ToString() + "|" + headers.ToString();
-    url = OleVariant("http://game.example/");
-    flags = OleVariant(4);
-    frame = OleVariant("_top");
-    postData = OleVariant(OleBytes{1, 2});
-    headers = OleVariant("X: y\r\n");
+  bool topFrame = true;
+  void DecideNavigation(const NavigationRequest& request, bool top, bool& cancel) override {
+    seen = request.url + "|" + request.headers + "|" + std::to_string(request.postData.size());
+    topFrame = top;
+    // A handler's own copy, rewritten as the launcher does with the game address.
+    NavigationRequest copy = request;
+    copy.url = "http://game.example/";
+    copy.flags = 4;
+    copy.targetFrame = "_top";
+    copy.postData = OleBytes{1, 2};
+    copy.headers = "X: y\r\n";
     cancel = true;
   }
-  void NavigateComplete2(const OleVariant&, const OleVariant&) override {}
-  void DocumentComplete(const OleVariant&, const OleVariant&) override {}
+  void NavigationCommitted(const String&, bool) override {}
+  void NavigationFinished(const String&, bool) override {}
   void DownloadComplete() override {}
-  void TitleChange(const String&) override {}
+  void TitleChanged(const String&) override {}
 };
 
 void EventArgumentChecks() {
@@ -408,7 +412,8 @@ void EventArgumentChecks() {
   args[0].pboolVal = &cancel;
   DISPPARAMS params{args, nullptr, 7, 0};
   sink->Invoke(250, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-  Check(host.seen == "http://login.example/|H: 1\r\n", "the handler read the control's values");
+  Check(host.seen == "http://login.example/|H: 1\r\n|3", "the handler read the control's values");
+  Check(!host.topFrame, "an event whose pDisp is not the control is a frame's");
   Check((*url).vt == VT_BSTR && (*url).bstrVal == urlBefore && (*flags).vt == VT_I4 &&
             (*post).parray == postBefore && std::wstring((*headers).bstrVal) == L"H: 1\r\n",
         "BeforeNavigate2's [in] arguments are left as the control gave them");
@@ -494,15 +499,14 @@ void AutomationChecks() {
 
 class LiveBrowserHost : public BrowserHost {
  public:
-  std::function<void(const String&, const OleVariant&, bool&)> before;
-  void BeforeNavigate2(const OleVariant&, OleVariant& url, OleVariant&, OleVariant&,
-                       OleVariant& postData, OleVariant&, bool& cancel) override {
-    if (before) before(url.ToString(), postData, cancel);
+  std::function<void(const String&, const OleBytes&, bool&)> before;
+  void DecideNavigation(const NavigationRequest& request, bool, bool& cancel) override {
+    if (before) before(request.url, request.postData, cancel);
   }
-  void NavigateComplete2(const OleVariant&, const OleVariant&) override {}
-  void DocumentComplete(const OleVariant&, const OleVariant&) override {}
+  void NavigationCommitted(const String&, bool) override {}
+  void NavigationFinished(const String&, bool) override {}
   void DownloadComplete() override {}
-  void TitleChange(const String&) override {}
+  void TitleChanged(const String&) override {}
 };
 
 constexpr wchar_t kEmulationKey[] =
@@ -576,14 +580,13 @@ void PlatformChecks(Platform& platform) {
   if (!browser) return;
 
   std::string post;
-  events.before = [&post](const String& url, const OleVariant& data, bool& cancel) {
+  events.before = [&post](const String& url, const OleBytes& bytes, bool& cancel) {
     if (url.find("post-me") == std::string::npos) return;
-    const OleBytes* bytes = data.Bytes();
-    post = bytes ? std::string(bytes->begin(), bytes->end()) : "(no bytes)";
+    post = bytes.empty() ? "(no bytes)" : std::string(bytes.begin(), bytes.end());
     cancel = true;
   };
-  browser->Navigate("about:post-me", OleVariant(), OleVariant(), OleVariant("a=1&b=\xE4\xB8\xAD"),
-                    OleVariant());
+  browser->Navigate(NavigationRequestOf(platform, "about:post-me", OleVariant(), OleVariant(),
+                                        OleVariant("a=1&b=\xE4\xB8\xAD"), OleVariant()));
   for (int i = 0; i < 50 && post.empty(); ++i) {
     platform.ProcessMessages();
     Sleep(20);
@@ -597,7 +600,7 @@ void PlatformChecks(Platform& platform) {
 
   // A handler that destroys its own browser: the control must outlive the event.
   bool destroyed = false;
-  events.before = [&](const String& url, const OleVariant&, bool& cancel) {
+  events.before = [&](const String& url, const OleBytes&, bool& cancel) {
     if (url.find("destroy-me") == std::string::npos) return;
     cancel = true;
     browserHost.window = nullptr;
