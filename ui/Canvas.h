@@ -32,6 +32,11 @@ class TCanvas {
   TSize TextExtent(const String& text);
   // A canvas for a part of this one (a windowless child control).
   TCanvas Sub(const TRect& bounds) const;
+  // The surface's pixels per inch in this canvas's coordinates: 96 draws the designed layout
+  // as designed, 144 at one and a half times. Pictures are drawn for it (and for the device
+  // scale of the surface beneath, CanvasImpl::DeviceScale).
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
 
  private:
   TRect ToDevice(const TRect& r) const { return r.Offset(origin_.X, origin_.Y); }
@@ -39,6 +44,7 @@ class TCanvas {
   CanvasImpl* impl_;
   TPoint origin_;
   TRect clip_;  // device coordinates
+  int pixelsPerInch_ = 96;
 };
 
 }  // namespace ui

@@ -140,7 +140,7 @@ CairoSurfacePtr Filtered(const Pixels& src, const TRect& srcRect, const TRect& d
   return s;
 }
 
-int DeviceScale(cairo_t* cr) {
+int SurfaceDeviceScale(cairo_t* cr) {
   double sx = 1, sy = 1;
   cairo_surface_get_device_scale(cairo_get_target(cr), &sx, &sy);
   return std::max(1, int(std::lround(sx)));
@@ -218,7 +218,7 @@ void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRec
   const double fx = double(srcRect.Width()) / dst.Width();
   const double fy = double(srcRect.Height()) / dst.Height();
   const bool smooth = !blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1);
-  if (smooth && DeviceScale(cr_) == 1) {
+  if (smooth && SurfaceDeviceScale(cr_) == 1) {
     FillFiltered(cr_, src, srcRect, dst, shown, fx, fy);
     return;
   }

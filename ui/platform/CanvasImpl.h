@@ -22,6 +22,9 @@ class CanvasImpl {
   virtual void TextOut(int x, int y, const String& text, const TFont& font, Rgb color, bool opaque,
                        Rgb bk) = 0;
   virtual TSize TextExtent(const String& text, const TFont& font) = 0;
+  // Device pixels per coordinate unit: 2 where the window system doubles everything it shows
+  // (a GTK window at scale 2), so that a picture drawn for that many pixels comes out sharp.
+  virtual int DeviceScale() const { return 1; }
 };
 
 }  // namespace ui
