@@ -1,19 +1,15 @@
 #include "ui/WebBrowser.h"
 
-#include "ui/Application.h"
 #include "ui/Exception.h"
+#include "ui/platform/WindowCode.h"
 
 namespace ui {
 
 namespace {
-// Runs one event handler the way the control's event dispatch does.
+// An event handler's error is shown as any window code's is.
 template <class F>
 void Dispatch(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    if (Application) Application->HandleException();
-  }
+  RunWindowCode(f);
 }
 
 // What an event names as the frame it happened in. The window classes compare it at most;
