@@ -608,6 +608,7 @@ void TWinControl::ChangeScale(int fromPpi, int toPpi) {
   const TPadding p = padding_;
   padding_ = {rescale(p.Left), rescale(p.Top), rescale(p.Right), rescale(p.Bottom)};
   for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(fromPpi, toPpi);
+  AlignControls();
 }
 
 void TWinControl::PaintWindow(TCanvas& canvas) {

@@ -107,7 +107,7 @@ class TControl : public TComponent {
   virtual void BoundsChanged() {}
   virtual void VisibleChanged() {}
   // Lays this control out again for another pixels per inch: its bounds and own font; windowed
-  // controls also their padding and children. Placing aligned children is left to the form.
+  // controls also their padding and children, which they then align again.
   virtual void ChangeScale(int fromPpi, int toPpi);
   // Takes a font, its own or its parent's, without changing ParentFont.
   virtual void ChangeFont(const TFont& font);

@@ -181,6 +181,7 @@ TEST_P(DisplayDensityTest, AWindowMovedToAnotherMonitorIsLaidOutForIt) {
   Native(*Form2).MoveToDensity(ppi, Bounds(50, 60, 2600, 1700));
   EXPECT_EQ(Form2->BoundsRect(), Bounds(50, 60, 2600, 1700));
   EXPECT_EQ(Form2->Panel1->BoundsRect(), Bounds(S(2), S(2), 2600 - 2 * S(2), S(30)));
+  EXPECT_EQ(Form2->Panel3->BoundsRect(), Bounds(2600 - 2 * S(2) - S(5) - S(124), 0, S(124), S(30)));
   EXPECT_EQ(Form2->GraphicControl11->BoundsRect(), Bounds(S(93), 0, S(30), S(30)));
   EXPECT_EQ(Form2->WebBrowser1->BoundsRect(),
             Bounds(S(-3), S(-3), 2600 - 2 * S(2) + S(6), 1700 - 2 * S(2) - S(30) + S(6)));
