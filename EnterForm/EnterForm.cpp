@@ -31,7 +31,7 @@ void TForm1::FormCreate(TObject*) {
     Button1->Show();
   } else if (ChannelId == 1) {
     WebBrowser1->Navigate(shell::FindChannel(1)->loginUrl);
-    WebBrowser1->SetLeft(-1000);
+    WebBrowser1->SetLeft(Scaled(-1000));
   } else if (const shell::ChannelEntry* channel = shell::FindChannel(ChannelId)) {
     WebBrowser1->Navigate(channel->loginUrl);
   }
@@ -61,7 +61,7 @@ void TForm1::BitBtn1Click(TObject*) {
 void TForm1::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleVariant&) {
   if (WebBrowser1->Busy()) return;
   WebBrowser1->StylePage(browser::ScrollbarsHidden(), RaisePageError);
-  WebBrowser1->SetLeft(-3);
+  WebBrowser1->SetLeft(Scaled(-3));
   shell::SelfUpdateLoginPageCompleted();
 }
 
@@ -80,8 +80,9 @@ void TForm1::WndProc(TMessage& Message) {
     return;
   }
   if (Message.Msg == WM_NCHITTEST) {
-    const auto code = controls::LauncherHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
-                                                {Left(), Top(), Width(), Height()});
+    const auto code =
+        controls::LauncherHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
+                                  {Left(), Top(), Width(), Height()}, PixelsPerInch());
     if (code) {
       Message.Result = *code;
       return;

@@ -73,15 +73,15 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
   }
   GraphicControl12->SetVisible(!FMaximized);
   GraphicControl15->SetVisible(FMaximized);
-  WebBrowser1->SetHeight(Panel2->Height() + 6);
-  WebBrowser1->SetWidth(Panel2->Width() + 6);
+  WebBrowser1->SetHeight(Panel2->Height() + Scaled(6));
+  WebBrowser1->SetWidth(Panel2->Width() + Scaled(6));
 }
 
 void TForm2::FitBrowser() {
-  WebBrowser1->SetTop(-3);
-  WebBrowser1->SetLeft(-3);
-  WebBrowser1->SetHeight(Panel2->Height() + 6);
-  WebBrowser1->SetWidth(Panel2->Width() + 6);
+  WebBrowser1->SetTop(Scaled(-3));
+  WebBrowser1->SetLeft(Scaled(-3));
+  WebBrowser1->SetHeight(Panel2->Height() + Scaled(6));
+  WebBrowser1->SetWidth(Panel2->Width() + Scaled(6));
 }
 
 void TForm2::FormResize(TObject*) {
@@ -112,7 +112,7 @@ void TForm2::GraphicControl13Click(TObject*) {
 void TForm2::GraphicControl14Click(TObject*) {
   // Placed from the minimise button, as the menu has always opened.
   const TPoint origin = GraphicControl13->ClientToScreen({0, 0});
-  const gameform::Point at = gameform::MenuOrigin({origin.X, origin.Y});
+  const gameform::Point at = gameform::MenuOrigin({origin.X, origin.Y}, PixelsPerInch());
   PopupMenu1->Popup(at.X, at.Y);
 }
 
@@ -125,7 +125,7 @@ void TForm2::N2Click(TObject*) {
 }
 
 void TForm2::N3Click(TObject*) {
-  const gameform::Point at = gameform::CacheDialogOrigin(Left(), Top(), Width());
+  const gameform::Point at = gameform::CacheDialogOrigin(Left(), Top(), Width(), PixelsPerInch());
   Form3->SetLeft(at.X);
   Form3->SetTop(at.Y);
   Form3->ShowModal();
@@ -144,9 +144,9 @@ void TForm2::WndProc(TMessage& Message) {
   // game window that merely hid would leave the client running with nothing to show for it.
   if (Message.Msg == WM_CLOSE) GameExit();
   if (Message.Msg == WM_NCHITTEST) {
-    const auto code =
-        controls::GameWindowHitTest(LoSigned(Message.LParam), HiSigned(Message.LParam),
-                                    {Left(), Top(), Width(), Height()}, FMaximized);
+    const auto code = controls::GameWindowHitTest(
+        LoSigned(Message.LParam), HiSigned(Message.LParam), {Left(), Top(), Width(), Height()},
+        FMaximized, PixelsPerInch());
     if (code) {
       Message.Result = *code;
       return;

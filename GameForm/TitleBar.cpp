@@ -18,7 +18,8 @@ void TForm2::TileTitleBar() {
   TBitmap tile;
   tile.LoadFromResourceName("Bitmap_1");
   canvas.Brush.Bitmap = &tile;
+  // The tile is drawn at its designed size times the layout's scale.
   for (const gameform::TileRect& r :
-       gameform::TitleTiles(float(tile.Width()), float(Panel1->ClientWidth())))
+       gameform::TitleTiles(float(Scaled(tile.Width())), float(Panel1->ClientWidth()), Scaled(30)))
     canvas.FillRect({r.Left, r.Top, r.Right, r.Bottom});
 }

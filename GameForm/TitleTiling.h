@@ -13,8 +13,8 @@ struct TileRect {
 };
 
 // The rectangles that cover a bar `total` pixels wide with a tile `step` pixels wide, each
-// 30 high; the last one is cut at the bar's end. At most 401 rectangles, so a tile of width 0
-// ends through that limit.
-std::vector<TileRect> TitleTiles(float step, float total);
+// `height` high (the bar's, 30 as designed); the last one is cut at the bar's end. At most 401
+// rectangles, so a tile of width 0 ends through that limit.
+std::vector<TileRect> TitleTiles(float step, float total, int height = 30);
 
 }  // namespace gameform

@@ -12,8 +12,10 @@ struct HitWindow {
   int Height;
 };
 
-// A hit-test code (HTCAPTION, HTRIGHT, ...) or nullopt for the default processing.
-std::optional<int> LauncherHitTest(int x, int y, const HitWindow& w);
-std::optional<int> GameWindowHitTest(int x, int y, const HitWindow& w, bool maximized);
+// A hit-test code (HTCAPTION, HTRIGHT, ...) or nullopt for the default processing. The edges
+// and the game window's caption are designed lengths, laid out at the window's pixels per inch.
+std::optional<int> LauncherHitTest(int x, int y, const HitWindow& w, int pixelsPerInch = 96);
+std::optional<int> GameWindowHitTest(int x, int y, const HitWindow& w, bool maximized,
+                                     int pixelsPerInch = 96);
 
 }  // namespace controls

@@ -67,15 +67,17 @@ void TGraphicControl1::Button1MouseDown(TObject*, TMouseButton Button, TShiftSta
 
 void TGraphicControl1::Button1MouseUp(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
   drawBmp(*skinOver_);
-  if (SkinButtonClicks(Button, bool(OnClick), X, Y, skinNormal_->Width(), skinNormal_->Height()))
+  // The skin is drawn at its designed size times the layout's scale; so is its click area.
+  if (SkinButtonClicks(Button, bool(OnClick), X, Y, Scaled(skinNormal_->Width()),
+                       Scaled(skinNormal_->Height())))
     OnClick(this);
 }
 
 void TGraphicControl1::CalcGlyphLayout(TRect& rect) const {
-  const int W = skinNormal_->Width(), H = skinNormal_->Height();
+  const int W = Scaled(skinNormal_->Width()), H = Scaled(skinNormal_->Height());
   const int CW = ClientWidth(), CH = ClientHeight();
   rect.Left = CW / 2 - W / 2;
-  rect.Top = CH / 2 - (H + 5) / 2;
+  rect.Top = CH / 2 - (H + Scaled(5)) / 2;
   rect.Right = rect.Left + W;
   rect.Bottom = rect.Top + H;
 }

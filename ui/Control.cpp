@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/DesignScale.h"
 #include "ui/Exception.h"
 
 namespace ui {
@@ -136,6 +137,29 @@ void TControl::Invalidate() {
   if (parent_) parent_->Invalidate();
 }
 
+int TControl::PixelsPerInch() const {
+  return parent_ ? parent_->PixelsPerInch() : kDesignPixelsPerInch;
+}
+
+int TControl::Scaled(int designed) const {
+  return ScaleDesigned(designed, PixelsPerInch());
+}
+
+void TControl::ChangeScale(int fromPpi, int toPpi) {
+  const auto rescale = [&](int v) { return RescaleLength(v, fromPpi, toPpi); };
+  // A form's own bounds are the window system's to suggest (TForm::ChangeDensity).
+  if (parent_) {
+    const TRect b = bounds_;
+    SetBounds(rescale(b.Left), rescale(b.Top), rescale(b.Width()), rescale(b.Height()));
+  }
+  // A font that follows the parent's comes with the parent's, already rescaled.
+  if (!parentFont_ || !parent_) {
+    TFont f = font_;
+    f.Height = rescale(f.Height);
+    ChangeFont(f);
+  }
+}
+
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == TMouseButton::mbLeft) pressedLeft_ = true;
   if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
@@ -258,6 +282,7 @@ void TGraphicControl::DrawNow(const std::function<void(TCanvas&)>& draw) {
   if (!p || !p->Native() || !Showing()) return;
   const TRect b = BoundsRect();
   TCanvas canvas(p->Native()->CreateCanvas(), {b.Left, b.Top}, b);
+  canvas.SetPixelsPerInch(PixelsPerInch());
   draw(canvas);
 }
 
@@ -577,7 +602,18 @@ void TWinControl::PaintMessage(TMessage& message) {
   inPaintMessage_ = false;
 }
 
+void TWinControl::ChangeScale(int fromPpi, int toPpi) {
+  TControl::ChangeScale(fromPpi, toPpi);
+  const auto rescale = [&](int v) { return RescaleLength(v, fromPpi, toPpi); };
+  const TPadding p = padding_;
+  padding_ = {rescale(p.Left), rescale(p.Top), rescale(p.Right), rescale(p.Bottom)};
+  for (TControl* c : std::vector<TControl*>(controls_)) c->ChangeScale(fromPpi, toPpi);
+  AlignControls();
+}
+
 void TWinControl::PaintWindow(TCanvas& canvas) {
+  // Pictures are drawn for the density the layout is at.
+  canvas.SetPixelsPerInch(PixelsPerInch());
   if (PaintsBackground()) {
     canvas.Brush.Color = color_;
     canvas.FillRect(ClientRect());

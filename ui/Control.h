@@ -77,6 +77,11 @@ class TControl : public TComponent {
 
   virtual void Invalidate();
 
+  // The pixels per inch this control is laid out at: its form's, 96 when it is on none.
+  virtual int PixelsPerInch() const;
+  // A length designed at 96 pixels per inch, at this control's pixels per inch.
+  int Scaled(int designed) const;
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TMouseEvent OnMouseDown;
@@ -101,6 +106,9 @@ class TControl : public TComponent {
  protected:
   virtual void BoundsChanged() {}
   virtual void VisibleChanged() {}
+  // Lays this control out again for another pixels per inch: its bounds and own font; windowed
+  // controls also their padding and children, which they then align again.
+  virtual void ChangeScale(int fromPpi, int toPpi);
   // Takes a font, its own or its parent's, without changing ParentFont.
   virtual void ChangeFont(const TFont& font);
   TRect bounds_;
@@ -199,6 +207,7 @@ class TWinControl : public TControl, public NativeHost {
 
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
   bool SetDesignEvent(const String& name, const std::any& handler) override;
+  void ChangeScale(int fromPpi, int toPpi) override;
 
   // NativeHost
   void NativeMessage(TMessage& message) override { WindowProc(message); }

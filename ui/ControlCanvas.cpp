@@ -22,6 +22,8 @@ TCanvas CanvasOf(TWinControl& control) {
 }
 }  // namespace
 
-TControlCanvas::TControlCanvas(TWinControl& control) : TCanvas(CanvasOf(control)) {}
+TControlCanvas::TControlCanvas(TWinControl& control) : TCanvas(CanvasOf(control)) {
+  SetPixelsPerInch(control.PixelsPerInch());
+}
 
 }  // namespace ui

@@ -1,13 +1,35 @@
 #include "ui/Form.h"
 
 #include "ui/Application.h"
+#include "ui/DesignScale.h"
 #include "ui/DialogKeys.h"
 #include "ui/StdCtrls.h"
 
 namespace ui {
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) {
+TForm::TForm(TComponent* owner)
+    : TWinControl(owner), pixelsPerInch_(CurrentPlatform().PixelsPerInch()) {
   visible_ = false;
+}
+
+void TForm::ChangeDensity(int pixelsPerInch, std::optional<TRect> suggested) {
+  if (pixelsPerInch <= 0) return;
+  const int from = pixelsPerInch_;
+  const TRect before = BoundsRect();
+  if (pixelsPerInch != from) {
+    pixelsPerInch_ = pixelsPerInch;
+    minSize_ = {RescaleLength(minSize_.cx, from, pixelsPerInch),
+                RescaleLength(minSize_.cy, from, pixelsPerInch)};
+    if (NativeForm* form = NativeFormOf()) form->SetMinSize(minSize_);
+    ChangeScale(from, pixelsPerInch);
+  }
+  const TRect target = suggested ? *suggested
+                                 : Bounds(before.Left, before.Top,
+                                          RescaleLength(before.Width(), from, pixelsPerInch),
+                                          RescaleLength(before.Height(), from, pixelsPerInch));
+  SetBounds(target.Left, target.Top, target.Width(), target.Height());
+  AlignControls();
+  Invalidate();
 }
 
 int TForm::Left() const {
@@ -44,6 +66,9 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 void TForm::SetVisible(bool visible) {
   if (visible && !shownOnce_) {
     shownOnce_ = true;
+    // Laid out at the main monitor's density; the window may be on another.
+    if (NativeForm* form = NativeFormOf(); form && form->PixelsPerInch() != pixelsPerInch_)
+      ChangeDensity(form->PixelsPerInch(), std::nullopt);
     const TSize screen = CurrentPlatform().ScreenSize();
     TRect area{0, 0, screen.cx, screen.cy};
     if (position_ == TPosition::poWorkAreaCenter) {
@@ -168,6 +193,12 @@ void TForm::WndProc(TMessage& message) {
     case WM_CLOSE:
       Close();
       return;
+    case WM_DPICHANGED:
+      ChangeDensity(int(message.WParam & 0xFFFF),
+                    message.LParam ? std::optional(*reinterpret_cast<const TRect*>(message.LParam))
+                                   : std::nullopt);
+      message.Result = 0;
+      return;
     // A drag of the left or top edge arrives as a move and then a size; the move already
     // brings the new size, so either message may be the one that reports the resize.
     case WM_MOVE:
@@ -219,7 +250,7 @@ bool TForm::SetDesignProperty(const String& name, const DesignValue& v) {
   } else if (name == "OwnTaskBarButton") {
     SetOwnTaskBarButton(v.AsBool());
   } else if (name == "Scaled") {
-    v.AsBool();  // designed at 96 dpi; no scaling either way
+    v.AsBool();  // designed at 96 dpi; the loader lays every length out at the form's density
   } else {
     return TWinControl::SetDesignProperty(name, v);
   }

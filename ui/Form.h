@@ -39,6 +39,13 @@ class TForm : public TWinControl {
   bool TransparentColor() const { return transparentColor_; }
   TColor TransparentColorValue() const { return transparentColorValue_; }
   TSize MinSize() const { return minSize_; }
+  // The pixels per inch the form is laid out at: the window system's for a new form (96 where
+  // it scales windows itself), then its monitor's.
+  int PixelsPerInch() const override { return pixelsPerInch_; }
+  // Lays the form out again at another pixels per inch (it is now on a monitor of another
+  // density) and gives it suggested bounds (screen coordinates, at the new density), or its
+  // size rescaled where it stands. Then repaints it.
+  void ChangeDensity(int pixelsPerInch, std::optional<TRect> suggested);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
 
@@ -71,6 +78,7 @@ class TForm : public TWinControl {
   TColor transparentColorValue_ = clBlack;
   TSize minSize_;
   TCursor cursor_ = crDefault;
+  int pixelsPerInch_;
   bool shownOnce_ = false;
   bool modal_ = false;
   bool ownTaskBarButton_ = false;

@@ -1,7 +1,9 @@
 #include "ui/FormLoader.h"
 
 #include <cctype>
+#include <limits>
 
+#include "ui/DesignScale.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
 #include "ui/Resources.h"
@@ -37,6 +39,28 @@ class LocatedError : public EResourceError {
  public:
   using EResourceError::EResourceError;
 };
+
+// Properties whose numbers are lengths in pixels as designed (at 96 per inch): they are laid
+// out at the form's pixels per inch as they are read.
+bool IsDesignedLength(const String& property) {
+  static const char* const lengths[] = {"Left",
+                                        "Top",
+                                        "Width",
+                                        "Height",
+                                        "ClientWidth",
+                                        "ClientHeight",
+                                        "Font.Height",
+                                        "Padding.Left",
+                                        "Padding.Top",
+                                        "Padding.Right",
+                                        "Padding.Bottom",
+                                        "Constraints.MinWidth",
+                                        "Constraints.MinHeight",
+                                        "ItemHeight"};
+  for (const char* length : lengths)
+    if (property == length) return true;
+  return false;
+}
 
 enum class Tok { Ident, Number, Text, Colon, Equals, Open, Close, End };
 
@@ -210,7 +234,7 @@ class Reader {
       }
       std::optional<DesignValue> value;
       if (v.kind == Tok::Number)
-        value.emplace(v.number);
+        value.emplace(IsDesignedLength(name.text) ? ScaledNumber(v.number) : v.number);
       else if (v.kind == Tok::Text)
         value.emplace(v.text);
       else if (v.kind == Tok::Ident)
@@ -224,6 +248,13 @@ class Reader {
     } catch (const EResourceError& e) {
       lex_.Fail(v.line, name.text + ": " + e.what());
     }
+  }
+
+  // A number out of int's range is left for the property to refuse.
+  std::int64_t ScaledNumber(std::int64_t designed) const {
+    if (designed < std::numeric_limits<int>::min() || designed > std::numeric_limits<int>::max())
+      return designed;
+    return ScaleDesigned(int(designed), form_.PixelsPerInch());
   }
 
   Lexer lex_;

@@ -61,6 +61,9 @@ enum : std::uint32_t {
   WM_MBUTTONDOWN = 0x0207,
   WM_MBUTTONUP = 0x0208,
   WM_MOUSELEAVE = 0x02A3,
+  // The form's monitor density changed: wParam the new pixels per inch in both words, lParam
+  // the suggested bounds (a TRect, screen coordinates).
+  WM_DPICHANGED = 0x02E0,
 };
 
 // Notification codes carried in the high word of WM_COMMAND's wParam.

@@ -208,6 +208,14 @@ void NativeHost::NativeCloseRequested() {
   NativeMessage(m);
 }
 
+void NativeHost::NativeDensityChanged(int pixelsPerInch, const TRect& suggested) {
+  // As the system sends it: both axes' density in wParam, the rectangle behind lParam.
+  const auto density = std::uintptr_t(pixelsPerInch) & 0xFFFF;
+  TRect rect = suggested;
+  TMessage m{WM_DPICHANGED, density | density << 16, reinterpret_cast<std::intptr_t>(&rect), 0};
+  NativeMessage(m);
+}
+
 void NativeHost::NativeFocusChanged(bool focused) {
   TMessage m{focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0, 0};
   NativeMessage(m);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/DesignScale.h"
 #include "ui/TextWrap.h"
 
 namespace ui {
@@ -185,6 +186,11 @@ void TListBox::Clear() {
 void TListBox::SetItemHeight(int height) {
   itemHeight_ = std::max(height, 0);
   if (Native()) Native()->SetItemHeight(itemHeight_);
+}
+
+void TListBox::ChangeScale(int fromPpi, int toPpi) {
+  TWinControl::ChangeScale(fromPpi, toPpi);
+  if (itemHeight_ > 0) SetItemHeight(RescaleLength(itemHeight_, fromPpi, toPpi));
 }
 
 void TListBox::InitNative() {

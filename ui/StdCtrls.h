@@ -97,6 +97,7 @@ class TListBox : public TWinControl {
 
  protected:
   NativeStyle CreateParams() override { return NativeStyle(NativeKind::ListBox); }
+  void ChangeScale(int fromPpi, int toPpi) override;
   void InitNative() override;
 
  private:

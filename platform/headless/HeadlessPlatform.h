@@ -6,7 +6,8 @@
 // Supports: forms (colour key as a hit-test hole, window state, owner and taskbar button,
 // recorded system drags, a modal loop that drains the queue), panels and the standard
 // controls, the keyboard focus (key messages posted without a window go to it), scripted
-// browsers (5-argument Navigate recorded), a settable work area with its origin, tick count,
+// browsers (5-argument Navigate recorded), a settable work area with its origin, the monitor's
+// pixels per inch and a form moved to a monitor of another density, tick count,
 // key state and ANSI code page, recorded message boxes; tray icons and
 // popup menus that tests click, an in-memory URL cache with injectable faults, a switchable
 // notification area, a settable plug-in folder (removed for real), recorded debugger output.
@@ -71,6 +72,7 @@ class HeadlessPlatform : public Platform {
   void RunMessageLoop(const MessageFilter& filter) override;
   void Quit() override { quit_ = true; }
   void ProcessMessages() override;
+  int PixelsPerInch() override { return pixelsPerInch_; }
   TRect WorkArea() override { return workArea_; }
   TSize ScreenSize() override { return screen_; }
   std::uint32_t TickCount() override { return tick_; }
@@ -110,6 +112,8 @@ class HeadlessPlatform : public Platform {
   bool PressGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey);
   void SetWorkArea(TRect r) { workArea_ = r; }
   void SetScreenSize(TSize s) { screen_ = s; }
+  // The main monitor's pixels per inch: what forms made from now on are laid out at.
+  void SetPixelsPerInch(int ppi) { pixelsPerInch_ = ppi; }
   void SetTickCount(std::uint32_t t) { tick_ = t; }
   void SetKeyDown(int virtualKey, bool down) { keys_[virtualKey] = down; }
   // An iconv name such as "CP936" or "CP1252".
@@ -201,6 +205,7 @@ class HeadlessPlatform : public Platform {
   MessageFilter filter_;
   TRect workArea_{0, 0, 1920, 1040};
   TSize screen_{1920, 1080};
+  int pixelsPerInch_ = 96;
   std::uint32_t tick_ = 100000;
   TPoint cursor_;
   String codePage_ = "CP936";

@@ -17,8 +17,14 @@ HeadlessWindow::HeadlessWindow(HeadlessPlatform& platform, NativeHost& host, Hea
       platform_(platform),
       host_(host),
       parent_(parent),
-      style_(style) {
+      style_(style),
+      pixelsPerInch_(platform.PixelsPerInch()) {
   platform_.Register(this);
+}
+
+void HeadlessWindow::MoveToDensity(int pixelsPerInch, const TRect& suggested) {
+  pixelsPerInch_ = pixelsPerInch;
+  host_.NativeDensityChanged(pixelsPerInch, suggested);
 }
 
 HeadlessWindow::~HeadlessWindow() {

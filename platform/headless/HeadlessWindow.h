@@ -46,6 +46,8 @@ class HeadlessWindow : public NativeForm {
   void RunModal() override;
   void EndModal() override { modal_ = false; }
   void SetCursor(TCursor cursor) override { cursors_.push_back(cursor); }
+  int PixelsPerInch() const override { return pixelsPerInch_; }
+  void SetMinSize(TSize minSize) override { style_.minSize = minSize; }
 
   // ---- for tests ----
   NativeHost& Host() const { return host_; }
@@ -68,6 +70,8 @@ class HeadlessWindow : public NativeForm {
   const std::vector<TCursor>& Cursors() const { return cursors_; }
   TFont FontSet() const { return font_; }
   int Invalidations() const { return invalidations_; }
+  // The user drags the form onto a monitor of another density; the system suggests bounds.
+  void MoveToDensity(int pixelsPerInch, const TRect& suggested);
   // Top-left corner in screen coordinates.
   TPoint ScreenOrigin() const;
   // The user types: sets the text and reports the change as an edit control would.
@@ -92,6 +96,7 @@ class HeadlessWindow : public NativeForm {
   HeadlessWindow* parent_;
   NativeStyle style_;
   TRect bounds_;
+  int pixelsPerInch_;
   bool visible_ = false;
   String text_;
   bool enabled_ = true;

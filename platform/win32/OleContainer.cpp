@@ -187,7 +187,9 @@ STDMETHODIMP OleContainer::ShowContextMenu(DWORD kind, POINT*, IUnknown*, IDispa
 }
 STDMETHODIMP OleContainer::GetHostInfo(DOCHOSTUIINFO* info) {
   if (!info) return E_POINTER;
-  info->dwFlags = 0;
+  // The page lays out in 96-per-inch CSS pixels and is drawn at the process's density (the
+  // client is density aware): sharp text and pictures at any scale.
+  info->dwFlags = DOCHOSTUIFLAG_DPI_AWARE;
   info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
   return S_OK;
 }

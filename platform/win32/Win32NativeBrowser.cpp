@@ -8,6 +8,7 @@
 #include "ui/Exception.h"
 #include "ui/PageObjectSteps.h"
 
+#include "platform/win32/Density.h"
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/OleValues.h"
@@ -85,6 +86,7 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
         "DoVerb");
   window_->OnResized([this](int width, int height) { Place(RECT{0, 0, width, height}); });
   window_->OnSetFocus([this] { Activate(); });
+  window_->OnDensityChanged([this](int ppi) { ZoomForDensity(ppi); });
   window_->ConnectHost();
 }
 
@@ -92,6 +94,7 @@ void Win32NativeBrowser::Teardown() {
   if (window_) {
     window_->OnResized(nullptr);
     window_->OnSetFocus(nullptr);
+    window_->OnDensityChanged(nullptr);
   }
   if (events_) {
     events_->Disconnect();
@@ -116,6 +119,17 @@ RECT Win32NativeBrowser::ClientRect() const {
   RECT rc{};
   GetClientRect(window_->Hwnd(), &rc);
   return rc;
+}
+
+void Win32NativeBrowser::ZoomForDensity(int pixelsPerInch) {
+  // The control scales its page for the system's density, fixed at start; on a monitor of
+  // another density the optical zoom makes up the difference.
+  if (!browser_) return;
+  VARIANT percent;
+  VariantInit(&percent);
+  percent.vt = VT_I4;
+  percent.lVal = MulDiv(100, pixelsPerInch, SystemPixelsPerInch());
+  browser_->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &percent, nullptr);
 }
 
 void Win32NativeBrowser::Place(const RECT& r) {

@@ -43,6 +43,7 @@ class Win32NativeBrowser : public NativeBrowser {
   void Create(BrowserHost& events);
   void Teardown();
   void Place(const RECT& r);
+  void ZoomForDensity(int pixelsPerInch);
   void Activate();
   RECT ClientRect() const;
 

@@ -6,6 +6,7 @@
 
 #include "ui/Exception.h"
 
+#include "platform/win32/Density.h"
 #include "platform/win32/GdiCanvas.h"
 #include "platform/win32/HResultText.h"
 
@@ -181,6 +182,16 @@ LRESULT Win32NativeWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   } else if (msg == WM_MOUSELEAVE) {
     trackingLeave_ = false;
   }
+
+  if (msg == kDpiChangedMessage && style_.kind == NativeKind::Form && lp) {
+    try {
+      DensityChanged(wp, *reinterpret_cast<const RECT*>(lp));
+    } catch (...) {
+      ReportUncaught(std::current_exception());
+    }
+    return 0;
+  }
+  if (msg == kDpiChangedAfterParentMessage && onDensityChanged_) onDensityChanged_(PixelsPerInch());
 
   const bool activation = msg == WM_ACTIVATE && style_.kind == NativeKind::Form;
   if (activation) Activation(wp, true);

@@ -53,6 +53,9 @@ class Win32NativeWindow : public NativeForm {
   void RunModal() override;
   void EndModal() override;
   void SetCursor(TCursor cursor) override;
+  // GetDpiForWindow where Windows has it, otherwise the system's.
+  int PixelsPerInch() const override;
+  void SetMinSize(TSize minSize) override { style_.minSize = minSize; }
 
   HWND Hwnd() const { return hwnd_; }
   void ConnectHost() { ready_ = hwnd_ != nullptr; }
@@ -61,6 +64,11 @@ class Win32NativeWindow : public NativeForm {
   // Replaces SetFocus (the browser activates its control instead); Focused then also counts
   // the focus being in a window inside this one.
   void OnSetFocus(std::function<void()> hook) { onSetFocus_ = std::move(hook); }
+  // Called when the window's form has moved to a monitor of another density, with the new
+  // pixels per inch (the browser zooms its page).
+  void OnDensityChanged(std::function<void(int pixelsPerInch)> hook) {
+    onDensityChanged_ = std::move(hook);
+  }
 
   static void RegisterClasses();
   static LRESULT CALLBACK OwnProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -81,8 +89,12 @@ class Win32NativeWindow : public NativeForm {
   LRESULT Reflect(UINT msg, WPARAM wp, LPARAM lp);
   HBRUSH ControlColors(HDC dc);
   void Paint();
-  // What a form's system frame adds to its client size (nothing when borderless).
+  // What a form's system frame adds to its client size (nothing when borderless), at the
+  // window's density or at another.
   TSize FrameSize() const;
+  TSize FrameSizeFor(int pixelsPerInch) const;
+  // The form's monitor changed density: our bounds from the system's suggested window rectangle.
+  void DensityChanged(WPARAM wp, const RECT& suggested);
   void Detach();
   // A form keeps the focus of its last active moment, as a dialog does, and tells the
   // in-place objects inside it that it was (de)activated.
@@ -109,6 +121,7 @@ class Win32NativeWindow : public NativeForm {
   int itemHeight_ = 0;  // a list box's rows; a new font resets them to its own height
   std::function<void(int, int)> onResized_;
   std::function<void()> onSetFocus_;
+  std::function<void(int)> onDensityChanged_;
   LifeToken life_;
 };
 

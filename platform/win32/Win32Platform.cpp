@@ -16,6 +16,7 @@
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/BrowserEmulation.h"
+#include "platform/win32/Density.h"
 #include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
@@ -85,6 +86,8 @@ class Win32Platform final : public Platform {
   void RunMessageLoop(const MessageFilter& filter) override { pump_.Run(filter); }
   void Quit() override { pump_.Quit(); }
   void ProcessMessages() override { pump_.ProcessMessages(); }
+
+  int PixelsPerInch() override { return SystemPixelsPerInch(); }
 
   TRect WorkArea() override {
     RECT rc{};

@@ -3,17 +3,33 @@
 // system move/size, modal loop).
 #include "platform/win32/Win32NativeWindow.h"
 
+#include "platform/win32/Density.h"
 #include "platform/win32/GdiCanvas.h"
 #include "platform/win32/WideText.h"
 
 namespace ui::win32 {
 
 TSize Win32NativeWindow::FrameSize() const {
+  return FrameSizeFor(PixelsPerInch());
+}
+
+TSize Win32NativeWindow::FrameSizeFor(int pixelsPerInch) const {
   if (style_.kind != NativeKind::Form) return {};
-  RECT frame{0, 0, 0, 0};
-  AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)), FALSE,
-                     DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)));
-  return {frame.right - frame.left, frame.bottom - frame.top};
+  return FrameSizeAt(DWORD(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                     DWORD(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), pixelsPerInch);
+}
+
+int Win32NativeWindow::PixelsPerInch() const {
+  return WindowPixelsPerInch(hwnd_);
+}
+
+void Win32NativeWindow::DensityChanged(WPARAM wp, const RECT& suggested) {
+  // Both words carry the same density; the system suggests the outer rectangle.
+  const int ppi = LOWORD(wp);
+  const TSize frame = FrameSizeFor(ppi);
+  host_.NativeDensityChanged(
+      ppi, Bounds(suggested.left, suggested.top, suggested.right - suggested.left - frame.cx,
+                  suggested.bottom - suggested.top - frame.cy));
 }
 
 // A form's bounds are its outer position with its client size, as on every backend: the

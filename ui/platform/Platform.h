@@ -64,6 +64,9 @@ class NativeHost {
   void NativeResized(TSize size);
   // The user asks the window manager to close the form.
   void NativeCloseRequested();
+  // The form is now on a monitor of another density: it takes that density and the suggested
+  // bounds (screen coordinates, at the new density).
+  void NativeDensityChanged(int pixelsPerInch, const TRect& suggested);
   void NativeFocusChanged(bool focused);
   // The standard controls: a button or check box was clicked, an edit's text changed, a list
   // box's selection changed. control is the control's handle.
@@ -153,6 +156,10 @@ class NativeForm : public NativeWindow {
   // The pointer's shape over the whole form, its child windows included; shown at once, so
   // that work done without returning to the loop still shows it.
   virtual void SetCursor(TCursor cursor) = 0;
+  // The pixels per inch of the monitor the window is on, as the window system has it.
+  virtual int PixelsPerInch() const { return 96; }
+  // The size the user may shrink the window to, after creation (the form was laid out again).
+  virtual void SetMinSize(TSize /*minSize*/) {}
 };
 
 // A navigation as the engine asks about it or as the library asks the engine for it. What
@@ -285,6 +292,9 @@ class Platform {
   virtual void Quit() = 0;
   // Handles what is pending without waiting.
   virtual void ProcessMessages() = 0;
+  // The pixels per inch a new form is laid out at: the main monitor's, as the window system
+  // has it. 96 where the window system scales windows itself.
+  virtual int PixelsPerInch() { return 96; }
   // The desktop work area (screen without taskbars/panels).
   virtual TRect WorkArea() = 0;
   virtual TSize ScreenSize() = 0;
