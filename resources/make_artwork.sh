@@ -33,12 +33,16 @@ TITLE_FONT=$(pick_font "$NOTO/NotoSerifCJK-Bold.ttc" "$NOTO/NotoSansCJK-Bold.ttc
 
 # PNG without date chunks, always 8-bit RGBA so every reader sees one layout.
 save_png() { "$IM" "$1" -strip -define png:exclude-chunks=date,time -depth 8 "PNG32:$2"; }
+# The dense drawings: the same, compressed harder (zlib level 9, adaptive row filters).
+save_dense_png() {
+  "$IM" "$1" -strip -define png:exclude-chunks=date,time -depth 8 -quality 95 "PNG32:$2"
+}
 # Skin bitmaps: 24-bit, uncompressed, no alpha.
 bmp24() { "$IM" "$1" -background black -alpha remove -alpha off -type TrueColor "BMP3:$2"; }
 # Their dense drawings are PNG (a quarter of the size of the bitmap), also without alpha.
 png24() {
   "$IM" "$1" -background black -alpha remove -alpha off -strip \
-    -define png:exclude-chunks=date,time -depth 8 "PNG24:$2"
+    -define png:exclude-chunks=date,time -depth 8 -quality 95 "PNG24:$2"
 }
 # skin BIG W H NAME: the skin NAME from the large drawing BIG, at W x H and at twice that.
 skin() {
@@ -337,7 +341,7 @@ imd "$tmp/body.png" \
 launcher_background 1 "$tmp/launcher_background.png"
 save_png "$tmp/launcher_background.png" "$out/launcher_background.png"
 launcher_background 2 "$tmp/launcher_background_2.png"
-save_png "$tmp/launcher_background_2.png" "$out2/launcher_background@2x.png"
+save_dense_png "$tmp/launcher_background_2.png" "$out2/launcher_background@2x.png"
 
 # ============================================================================
 # Launcher skin buttons (24-bit BMP). Their corners show the near-black well
@@ -548,7 +552,7 @@ game_logo() {
 }
 game_logo 1 "$tmp/title_tile.png" "$tmp/game_logo.png"
 game_logo 2 "$tmp/title_tile_2.png" "$tmp/game_logo_2.png"
-save_png "$tmp/game_logo_2.png" "$out2/game_logo@2x.png"
+save_dense_png "$tmp/game_logo_2.png" "$out2/game_logo@2x.png"
 save_png "$tmp/game_logo.png" "$out/game_logo.png"
 
 # Strip behind the page title: darkens towards the left so the pale title text
@@ -560,7 +564,7 @@ for s in 1 2; do
     -compose Over -composite "$tmp/game_strip_$s.png"
 done
 save_png "$tmp/game_strip_1.png" "$out/game_strip.png"
-save_png "$tmp/game_strip_2.png" "$out2/game_strip@2x.png"
+save_dense_png "$tmp/game_strip_2.png" "$out2/game_strip@2x.png"
 
 # ============================================================================
 # Icons: a gold-rimmed maroon shield bearing a "T". Drawn at 256 and reduced;
