@@ -6,15 +6,28 @@
 
 namespace controls {
 
-Pixels ComposeOverButtonFace(const TBitmap& bitmap, int width, int height) {
+namespace {
+
+Rgb BottomLeft(const Pixels& p) {
+  return p.At(0, p.height - 1) & 0xFFFFFF;
+}
+
+}  // namespace
+
+Pixels ComposeOverButtonFace(const TBitmap& bitmap, int width, int height, int pixelsPerInch) {
   Pixels out;
   out.width = std::max(width, 0);
   out.height = std::max(height, 0);
   const std::uint32_t face = 0xFF000000u | ColorToRgb(clBtnFace);
   out.argb.assign(std::size_t(out.width) * std::size_t(out.height), face);
   if (bitmap.Empty()) return out;
-  const Pixels& src = bitmap.Data();
-  const std::uint32_t transparent = src.At(0, src.height - 1) & 0xFFFFFF;
+  const std::uint32_t transparent = BottomLeft(bitmap.Data());
+  TBitmap keyed;
+  if (pixelsPerInch != 96 && bitmap.KeyColor() != transparent) {
+    keyed.Assign(bitmap);
+    keyed.SetKeyColor(transparent);
+  }
+  const Pixels& src = (keyed.Empty() ? bitmap : keyed).PictureFor(pixelsPerInch);
   for (int y = 0; y < std::min(out.height, src.height); ++y)
     for (int x = 0; x < std::min(out.width, src.width); ++x) {
       const std::uint32_t p = src.At(x, y);
@@ -46,6 +59,7 @@ void XMultiImageBtn::SetSkin(std::unique_ptr<TBitmap>& skin, const TBitmap* bitm
   if (!bitmap) return;
   if (!skin) skin = std::make_unique<TBitmap>();
   skin->Assign(*bitmap);
+  if (!skin->Empty()) skin->SetKeyColor(BottomLeft(skin->Data()));
   Picture().Assign(*skin);
 }
 
@@ -64,10 +78,16 @@ void XMultiImageBtn::GlyphChanged(TObject*) {
 }
 
 void XMultiImageBtn::drawBMP(const TBitmap& bitmap) {
-  // Composed off screen and drawn in one piece; the held picture stays the plain skin.
-  TBitmap composed;
-  composed.SetPixels(ComposeOverButtonFace(bitmap, ClientWidth(), ClientHeight()));
-  DrawNow([&](TCanvas& canvas) { canvas.Draw(0, 0, composed); });
+  // Composed off screen, at the canvas's density, and drawn in one piece; the held picture
+  // stays the plain skin.
+  DrawNow([&](TCanvas& canvas) {
+    const int density = canvas.PictureDensity();
+    canvas.DrawDevicePixels(
+        0, 0,
+        ComposeOverButtonFace(bitmap, ClientWidth() * density, ClientHeight() * density,
+                              canvas.PicturePixelsPerInch()),
+        false);
+  });
 }
 
 void XMultiImageBtn::Paint() {

@@ -9,9 +9,10 @@ namespace controls {
 
 using namespace ui;
 
-// The picture as it is drawn: the client area in the button face, with bitmap on it where its
-// pixels are not the transparent colour (that of its bottom-left pixel); no scaling.
-Pixels ComposeOverButtonFace(const TBitmap& bitmap, int width, int height);
+// The picture as it is drawn: width x height pixels of the button face, with bitmap drawn for
+// pixelsPerInch (TBitmap::PictureFor) on it where its pixels are not the transparent colour
+// (that of its bottom-left pixel, which resampling keeps exact); no other scaling.
+Pixels ComposeOverButtonFace(const TBitmap& bitmap, int width, int height, int pixelsPerInch = 96);
 
 class XMultiImageBtn : public TImage {
  public:

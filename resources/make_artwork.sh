@@ -11,9 +11,11 @@ export MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1
 
 here=$(cd "$(dirname "$0")" && pwd)
 out=$here/art
+# The same pictures drawn twice as dense, for displays at 200 % (and, resampled, between).
+out2=$out/2x
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$out"
+mkdir -p "$out" "$out2"
 
 [[ -x $IM ]] || { echo "make_artwork.sh: $IM missing; install imagemagick" >&2; exit 1; }
 
@@ -31,8 +33,24 @@ TITLE_FONT=$(pick_font "$NOTO/NotoSerifCJK-Bold.ttc" "$NOTO/NotoSansCJK-Bold.ttc
 
 # PNG without date chunks, always 8-bit RGBA so every reader sees one layout.
 save_png() { "$IM" "$1" -strip -define png:exclude-chunks=date,time -depth 8 "PNG32:$2"; }
+# The dense drawings: the same, compressed harder (zlib level 9, adaptive row filters).
+save_dense_png() {
+  "$IM" "$1" -strip -define png:exclude-chunks=date,time -depth 8 -quality 95 "PNG32:$2"
+}
 # Skin bitmaps: 24-bit, uncompressed, no alpha.
 bmp24() { "$IM" "$1" -background black -alpha remove -alpha off -type TrueColor "BMP3:$2"; }
+# Their dense drawings are PNG (a quarter of the size of the bitmap), also without alpha.
+png24() {
+  "$IM" "$1" -background black -alpha remove -alpha off -strip \
+    -define png:exclude-chunks=date,time -depth 8 -quality 95 "PNG24:$2"
+}
+# skin BIG W H NAME: the skin NAME from the large drawing BIG, at W x H and at twice that.
+skin() {
+  "$IM" "$1" -filter Lanczos -resize "$2x$3!" "$tmp/$4.png"
+  bmp24 "$tmp/$4.png" "$out/$4.bmp"
+  "$IM" "$1" -filter Lanczos -resize "$(($2 * 2))x$(($3 * 2))!" "$tmp/$4@2x.png"
+  png24 "$tmp/$4@2x.png" "$out2/$4@2x.png"
+}
 
 # Palette ---------------------------------------------------------------------
 GOLD_HI='#fff4c4'
@@ -46,11 +64,11 @@ GOLD_LO='#5c3a0c'
   -size 1x64 gradient:"$GOLD_MID"-"$GOLD" -size 1x64 gradient:"$GOLD"-"$GOLD_HI" \
   -append "$tmp/gold_clut.png"
 
-# gold_relief MASK OUT [BLUR]: white areas of MASK become bevelled gold, the
+# gold_relief MASK OUT [BLUR [RIM]]: white areas of MASK become bevelled gold, the
 # rest transparent.
 gold_relief() {
-  local blur=${3:-2.5}
-  "$IM" \( "$1" -alpha off -colorspace gray -morphology Dilate Disk:1 \
+  local blur=${3:-2.5} rim=${4:-1}
+  "$IM" \( "$1" -alpha off -colorspace gray -morphology Dilate Disk:$rim \
            -background '#0a0604' -alpha shape \) \
     \( "$1" -alpha off -colorspace gray -blur 0x"$blur" -shade 135x30 -auto-level \
        "$tmp/gold_clut.png" -clut \
@@ -61,20 +79,47 @@ gold_relief() {
 # ============================================================================
 # Launcher background, 1115 x 691 in picture coordinates; the program
 # stretches it to 1134 wide, so x positions below are window x * 1115 / 1134.
+# launcher_background S OUT draws it S times as dense: every coordinate drawn
+# goes through an affine transform (imd), sizes and blurs are multiplied by S. At
+# S=2 the outline is the one at S=1 enlarged, so its holes are those of the
+# plain picture, pixel for pixel.
 # ============================================================================
 W=1115 H=691
+
+# x N: the number (or decimal) times the density S.
+x() { awk -v v="$1" -v s="$S" 'BEGIN { print v * s }'; }
+# imd ARGS...: ImageMagick with every -draw scaled by S. (The -affine setting would not reach
+# into parentheses.)
+imd() {
+  local args=() prev=
+  for a in "$@"; do
+    [[ $prev == -draw ]] && ((S != 1)) && a="affine $S,0,0,$S,0,0 $a"
+    args+=("$a") prev=$a
+  done
+  "$IM" "${args[@]}"
+}
+
+launcher_background() {
+local S=$1 result=$2
+local SW=$((W * S)) SH=$((H * S))
 
 # Opaque shape: a chamfered body plus the crest rising above its top edge.
 BODY='30,36 1085,36 1103,54 1103,658 1085,676 30,676 12,658 12,54'
 CREST='44,40 56,22 118,13 176,4 204,4 262,13 324,22 336,40'
-"$IM" -size ${W}x$H xc:black +antialias -fill white \
-  -draw "polygon $BODY" -draw "polygon $CREST" "$tmp/shape.png"
+if ((S == 1)); then
+  imd -size ${SW}x$SH xc:black +antialias -fill white \
+    -draw "polygon $BODY" -draw "polygon $CREST" "$tmp/shape.png"
+else
+  imd "$tmp/shape.png" -sample "$((100 * S))%" "$tmp/shape_$S.png"
+fi
+local shape=$tmp/shape.png
+((S == 1)) || shape=$tmp/shape_$S.png
 
 # Body: a dark violet-black gradient with a faint leather grain.
-"$IM" -size ${W}x$H gradient:'#221b29'-'#0c0a10' \
-  \( -size ${W}x$H xc:gray50 -seed 11 +noise Gaussian -colorspace gray -blur 0x1.2 \
+imd -size ${SW}x$SH gradient:'#221b29'-'#0c0a10' \
+  \( -size ${SW}x$SH xc:gray50 -seed 11 +noise Gaussian -colorspace gray -blur 0x"$(x 1.2)" \
      -auto-level +level 44%,56% \) -compose SoftLight -composite \
-  \( -size ${W}x$H radial-gradient:'#00000000'-'#000000b0' \) -compose Over -composite \
+  \( -size ${SW}x$SH radial-gradient:'#00000000'-'#000000b0' \) -compose Over -composite \
   "$tmp/body.png"
 
 # --- Left painting: night sky over mountains and a lit castle -----------------
@@ -104,10 +149,11 @@ ridge() {
     }' rnd_awk "$1" -v base="$2" -v amp="$3" -v w="$PW" -v h="$PH"
 }
 
-"$IM" -size ${PW}x170 gradient:'#05071a'-'#17173d' \
-  -size ${PW}x130 gradient:'#17173d'-'#4a2350' \
-  -size ${PW}x110 gradient:'#4a2350'-'#b24a2c' \
-  -size ${PW}x105 gradient:'#b24a2c'-'#3a120e' -append "$tmp/sky.png"
+local PSW=$((PW * S)) PSH=$((PH * S))
+imd -size ${PSW}x$((170 * S)) gradient:'#05071a'-'#17173d' \
+  -size ${PSW}x$((130 * S)) gradient:'#17173d'-'#4a2350' \
+  -size ${PSW}x$((110 * S)) gradient:'#4a2350'-'#b24a2c' \
+  -size ${PSW}x$((105 * S)) gradient:'#b24a2c'-'#3a120e' -append "$tmp/sky.png"
 
 # Stars: a seeded scatter, brighter and denser towards the zenith.
 AWK_BODY='BEGIN {
@@ -118,12 +164,12 @@ AWK_BODY='BEGIN {
     }
   }'
 mapfile -t STARS < <(rnd_awk 4242 -v w="$PW")
-"$IM" -size ${PW}x$PH xc:black "${STARS[@]}" \( +clone -blur 0x1.5 \) -compose Screen -composite \
+imd -size ${PSW}x$PSH xc:black "${STARS[@]}" \( +clone -blur 0x"$(x 1.5)" \) -compose Screen -composite \
   "$tmp/stars.png"
 
 # Moon with a halo.
-"$IM" -size ${PW}x$PH xc:none \
-  \( -size ${PW}x$PH xc:none -fill '#ffe2a060' -draw 'circle 214,112 214,190' -blur 0x26 \) \
+imd -size ${PSW}x$PSH xc:none \
+  \( -size ${PSW}x$PSH xc:none -fill '#ffe2a060' -draw 'circle 214,112 214,190' -blur 0x"$(x 26)" \) \
   -compose Over -composite \
   -fill '#fff1d2' -draw 'circle 214,112 214,140' \
   -fill '#e6d2a6' -draw 'circle 204,104 204,110' -draw 'circle 224,122 224,126' \
@@ -145,11 +191,11 @@ CASTLE=(
 )
 castle=()
 for c in "${CASTLE[@]}"; do castle+=(-draw "$c"); done
-"$IM" -size ${PW}x$PH xc:none \
+imd -size ${PSW}x$PSH xc:none \
   -fill '#3a2850' -draw "polygon $FAR" \
-  \( -size ${PW}x$PH xc:none -fill '#ff9a6a38' -draw 'rectangle 0,300 296,360' -blur 0x16 \) \
+  \( -size ${PSW}x$PSH xc:none -fill '#ff9a6a38' -draw 'rectangle 0,300 296,360' -blur 0x"$(x 16)" \) \
   -compose Over -composite \
-  \( -size ${PW}x$PH xc:none -fill '#ffc07a38' -draw 'circle 132,250 132,300' -blur 0x22 \) \
+  \( -size ${PSW}x$PSH xc:none -fill '#ffc07a38' -draw 'circle 132,250 132,300' -blur 0x"$(x 22)" \) \
   -composite \
   -fill '#1e1529' -draw "polygon $MID" -draw "polygon $CRAG" \
   -fill '#120c1a' "${castle[@]}" \
@@ -161,15 +207,15 @@ WINDOWS=(114,240,117,246 142,220,146,227 142,236,146,243 156,258,159,263 98,264,
   128,258,131,263 113,262,116,267)
 lights=()
 for r in "${WINDOWS[@]}"; do lights+=(-draw "rectangle $r"); done
-"$IM" -size ${PW}x$PH xc:none -fill '#ffb347' "${lights[@]}" \
-  \( +clone -blur 0x5 \) -compose Screen -composite \
+imd -size ${PSW}x$PSH xc:none -fill '#ffb347' "${lights[@]}" \
+  \( +clone -blur 0x"$(x 5)" \) -compose Screen -composite \
   -fill '#ffe7a0' "${lights[@]}" "$tmp/windows.png"
 
 # Mist between the ranges, the near ridge, and embers rising from the valley.
-"$IM" -size ${PW}x$PH xc:none \
+imd -size ${PSW}x$PSH xc:none \
   -fill '#c8a0d038' -draw 'ellipse 60,392 130,14 0,360' -draw 'ellipse 240,404 110,12 0,360' \
-  -fill '#ff8a4a30' -draw 'ellipse 148,478 190,44 0,360' -blur 0x12 "$tmp/mist.png"
-"$IM" -size ${PW}x$PH xc:none -fill '#08060c' -draw "polygon $NEAR" "$tmp/near.png"
+  -fill '#ff8a4a30' -draw 'ellipse 148,478 190,44 0,360' -blur 0x"$(x 12)" "$tmp/mist.png"
+imd -size ${PSW}x$PSH xc:none -fill '#08060c' -draw "polygon $NEAR" "$tmp/near.png"
 AWK_BODY='BEGIN {
     for (i = 0; i < 26; i++) {
       x = int(rnd() * w); y = h - 10 - int(rnd() * rnd() * 220); r = .6 + rnd() * 1.2
@@ -177,16 +223,16 @@ AWK_BODY='BEGIN {
     }
   }'
 mapfile -t EMBERS < <(rnd_awk 777 -v w="$PW" -v h="$PH")
-"$IM" -size ${PW}x$PH xc:black -fill '#ffb060' "${EMBERS[@]}" \
-  \( +clone -blur 0x3 \) -compose Screen -composite "$tmp/embers.png"
+imd -size ${PSW}x$PSH xc:black -fill '#ffb060' "${EMBERS[@]}" \
+  \( +clone -blur 0x"$(x 3)" \) -compose Screen -composite "$tmp/embers.png"
 
-"$IM" "$tmp/sky.png" \
+imd "$tmp/sky.png" \
   "$tmp/stars.png" -compose Screen -composite \
   "$tmp/moon.png" -compose Over -composite \
   "$tmp/ranges.png" -composite "$tmp/windows.png" -composite \
   "$tmp/mist.png" -composite "$tmp/near.png" -composite \
   "$tmp/embers.png" -compose Screen -composite \
-  \( -size ${PW}x$PH radial-gradient:'#00000000'-'#000000b0' \) -compose Over -composite \
+  \( -size ${PSW}x$PSH radial-gradient:'#00000000'-'#000000b0' \) -compose Over -composite \
   "$tmp/painting.png"
 
 # --- Frames and plates (all gold relief) -----------------------------------------
@@ -203,7 +249,7 @@ PLATE_B_IN='769,102 1030,166'
 # button brings its own ring; its well must cover the bitmap's corners.
 CLOSE_C='1050,78'
 
-"$IM" -size ${W}x$H xc:black +antialias -fill white \
+imd -size ${SW}x$SH xc:black +antialias -fill white \
   -draw "polygon $BODY" -fill black \
   -draw 'polygon 36,44 1079,44 1095,60 1095,652 1079,668 36,668 20,652 20,60' \
   -fill white \
@@ -217,24 +263,24 @@ CLOSE_C='1050,78'
   -fill black -draw "rectangle $PX,$PY $((PX + PW - 1)),$((PY + PH - 1))" \
   -fill white -draw 'rectangle 40,574 1075,575' \
   "$tmp/frames_mask.png"
-gold_relief "$tmp/frames_mask.png" "$tmp/frames.png" 1.5
+gold_relief "$tmp/frames_mask.png" "$tmp/frames.png" "$(x 1.5)" "$S"
 
 # Centre ornament between the plates: a gem on a bar.
-"$IM" -size ${W}x$H xc:black +antialias -fill white \
+imd -size ${SW}x$SH xc:black +antialias -fill white \
   -draw 'rectangle 631,131 760,137' \
   -draw 'polygon 695,108 718,134 695,160 672,134' \
   -draw 'polygon 652,134 664,124 676,134 664,144' -draw 'polygon 714,134 726,124 738,134 726,144' \
   "$tmp/orn_mask.png"
-gold_relief "$tmp/orn_mask.png" "$tmp/ornament.png" 1.5
-"$IM" -size ${W}x$H xc:none -fill '#8e1420' -draw 'polygon 695,116 710,134 695,152 680,134' \
+gold_relief "$tmp/orn_mask.png" "$tmp/ornament.png" "$(x 1.5)" "$S"
+imd -size ${SW}x$SH xc:none -fill '#8e1420' -draw 'polygon 695,116 710,134 695,152 680,134' \
   -fill '#e0404c' -draw 'polygon 695,119 703,128 695,134 687,128' \
   "$tmp/gem.png"
 
 # A warm glow seeping out around the recess and the plates.
-"$IM" -size ${W}x$H xc:black -fill white \
+imd -size ${SW}x$SH xc:black -fill white \
   -draw "roundrectangle $REC_OUT 6,6" -draw "roundrectangle $PLATE_A 8,8" \
   -draw "roundrectangle $PLATE_B 8,8" -draw "circle $CLOSE_C 1050,106" \
-  -blur 0x14 -background '#ff7a2a' -alpha shape -channel A -evaluate multiply 0.35 +channel \
+  -blur 0x"$(x 14)" -background '#ff7a2a' -alpha shape -channel A -evaluate multiply 0.35 +channel \
   "$tmp/glow.png"
 
 # Rivets on the chamfers of the outer rim and at the painting's corners.
@@ -245,11 +291,11 @@ for r in "${RIVETS[@]}"; do
   x=${r%,*} y=${r#*,}
   rivets+=(-draw "polygon $x,$((y - 6)) $((x + 6)),$y $x,$((y + 6)) $((x - 6)),$y")
 done
-"$IM" -size ${W}x$H xc:black +antialias -fill white "${rivets[@]}" "$tmp/rivet_mask.png"
-gold_relief "$tmp/rivet_mask.png" "$tmp/rivets.png" 1.5
+imd -size ${SW}x$SH xc:black +antialias -fill white "${rivets[@]}" "$tmp/rivet_mask.png"
+gold_relief "$tmp/rivet_mask.png" "$tmp/rivets.png" "$(x 1.5)" "$S"
 
 # Recess interiors: near-black wells under the browser, buttons and close button.
-"$IM" -size ${W}x$H xc:none -fill '#07060a' \
+imd -size ${SW}x$SH xc:none -fill '#07060a' \
   -draw "rectangle $REC_IN" \
   -draw "roundrectangle $PLATE_A_IN 4,4" -draw "roundrectangle $PLATE_B_IN 4,4" \
   -draw "circle $CLOSE_C 1050,104" "$tmp/wells.png"
@@ -257,41 +303,45 @@ gold_relief "$tmp/rivet_mask.png" "$tmp/rivets.png" 1.5
 # --- Crest with the title ----------------------------------------------------------
 CREST_BODY='44,40 56,22 118,13 176,4 204,4 262,13 324,22 336,40 336,78 300,84 214,88 190,100 166,88 80,84 44,78'
 CREST_IN='52,42 62,28 120,20 178,11 202,11 260,20 318,28 328,42 328,72 298,78 212,82 190,92 168,82 82,78 52,72'
-"$IM" -size ${W}x$H xc:black +antialias -fill white -draw "polygon $CREST_BODY" \
+imd -size ${SW}x$SH xc:black +antialias -fill white -draw "polygon $CREST_BODY" \
   -fill black -draw "polygon $CREST_IN" "$tmp/crest_rim_mask.png"
-gold_relief "$tmp/crest_rim_mask.png" "$tmp/crest_rim.png" 1.5
-"$IM" -size ${W}x$H xc:none \
-  \( -size ${W}x$H xc:none -fill '#ff8a3060' -draw "polygon $CREST_BODY" -blur 0x10 \) \
+gold_relief "$tmp/crest_rim_mask.png" "$tmp/crest_rim.png" "$(x 1.5)" "$S"
+imd -size ${SW}x$SH xc:none \
+  \( -size ${SW}x$SH xc:none -fill '#ff8a3060' -draw "polygon $CREST_BODY" -blur 0x"$(x 10)" \) \
   -compose Over -composite \
-  \( -size ${W}x$H gradient:'#5a1016'-'#1a0608' \
-     \( -size ${W}x$H xc:black -fill white -draw "polygon $CREST_IN" \) \
+  \( -size ${SW}x$SH gradient:'#5a1016'-'#1a0608' \
+     \( -size ${SW}x$SH xc:black -fill white -draw "polygon $CREST_IN" \) \
      -alpha off -compose CopyOpacity -composite \) -compose Over -composite \
   "$tmp/crest_fill.png"
 
 # Title: gold relief letters with a dark outline and a warm glow.
-"$IM" -background black -fill white -font "$TITLE_FONT" -pointsize 50 label:Talvor \
-  -trim +repage -bordercolor black -border 6 "$tmp/title_mask.png"
-gold_relief "$tmp/title_mask.png" "$tmp/title_gold.png" 1.2
-"$IM" "$tmp/title_mask.png" -morphology Dilate Disk:2 -background '#1a0a02' -alpha shape \
+imd -background black -fill white -font "$TITLE_FONT" -pointsize $((50 * S)) label:Talvor \
+  -trim +repage -bordercolor black -border $((6 * S)) "$tmp/title_mask.png"
+gold_relief "$tmp/title_mask.png" "$tmp/title_gold.png" "$(x 1.2)" "$S"
+imd "$tmp/title_mask.png" -morphology Dilate Disk:$((2 * S)) -background '#1a0a02' -alpha shape \
   "$tmp/title_outline.png"
-"$IM" "$tmp/title_mask.png" -morphology Dilate Disk:3 -blur 0x6 -background '#ffb050' \
+imd "$tmp/title_mask.png" -morphology Dilate Disk:$((3 * S)) -blur 0x"$(x 6)" -background '#ffb050' \
   -alpha shape -channel A -evaluate multiply 0.7 +channel "$tmp/title_glow.png"
-"$IM" "$tmp/title_glow.png" "$tmp/title_outline.png" -compose Over -composite \
+imd "$tmp/title_glow.png" "$tmp/title_outline.png" -compose Over -composite \
   "$tmp/title_gold.png" -composite "$tmp/title.png"
 
 # --- Assemble ---------------------------------------------------------------------
-"$IM" "$tmp/body.png" \
-  "$tmp/painting.png" -geometry +$PX+$PY -compose Over -composite \
+imd "$tmp/body.png" \
+  "$tmp/painting.png" -geometry +$((PX * S))+$((PY * S)) -compose Over -composite \
   "$tmp/glow.png" -geometry +0+0 -composite \
   "$tmp/wells.png" -composite \
   "$tmp/frames.png" -composite "$tmp/rivets.png" -composite \
   "$tmp/ornament.png" -composite "$tmp/gem.png" -composite \
   "$tmp/crest_fill.png" -composite "$tmp/crest_rim.png" -composite \
-  "$tmp/title.png" -gravity NorthWest -geometry +$((190 - $("$IM" "$tmp/title.png" -format '%w' info:) / 2))+16 -composite \
-  "$tmp/shape.png" -alpha off -compose CopyOpacity -composite \
+  "$tmp/title.png" -gravity NorthWest -geometry +$((190 * S - $(imd "$tmp/title.png" -format '%w' info:) / 2))+$((16 * S)) -composite \
+  "$shape" -alpha off -compose CopyOpacity -composite \
   -channel A -threshold 50% +channel -background black -alpha background \
-  "$tmp/launcher_background.png"
+  "$result"
+}
+launcher_background 1 "$tmp/launcher_background.png"
 save_png "$tmp/launcher_background.png" "$out/launcher_background.png"
+launcher_background 2 "$tmp/launcher_background_2.png"
+save_dense_png "$tmp/launcher_background_2.png" "$out2/launcher_background@2x.png"
 
 # ============================================================================
 # Launcher skin buttons (24-bit BMP). Their corners show the near-black well
@@ -344,8 +394,8 @@ portal_button() {
       "${halo[@]}" -gravity center -geometry +0+0 -compose Over -composite \
       "$tmp/pb_text_shadow.png" -geometry +0+6 -composite \
       "$text" -geometry +0+0 -composite \
-      -filter Lanczos -resize 130x60! "$tmp/${name}_$state.png"
-    bmp24 "$tmp/${name}_$state.png" "$out/${name}_$state.bmp"
+      "$tmp/pb_big.miff"
+    skin "$tmp/pb_big.miff" 130 60 "${name}_$state"
   done
 }
 
@@ -378,8 +428,8 @@ close_button() {
       \( "$tmp/cb_x_mask.png" -morphology Dilate Disk:4 -blur 0x3 -background black -alpha shape \) \
       -geometry +0+4 -composite \
       \( "$tmp/cb_x_mask.png" -background "$glyph" -alpha shape \) -geometry +0+0 -composite \
-      -filter Lanczos -resize 36x36! "$tmp/close_$state.png"
-    bmp24 "$tmp/close_$state.png" "$out/close_$state.bmp"
+      "$tmp/cb_big.miff"
+    skin "$tmp/cb_big.miff" 36 36 "close_$state"
   done
 }
 close_button
@@ -426,8 +476,8 @@ game_button() {
       \( "$tmp/gb_glyph.png" -morphology Dilate Disk:3 -blur 0x3 -background '#2a0000' \
          -alpha shape \) -geometry +0+3 -composite \
       \( "$tmp/gb_glyph.png" -background "$glyph" -alpha shape \) -geometry "$shift" -composite \
-      -filter Lanczos -resize 30x30! "$tmp/${name}_$state.png"
-    bmp24 "$tmp/${name}_$state.png" "$out/${name}_$state.bmp"
+      "$tmp/gb_big.miff"
+    skin "$tmp/gb_big.miff" 30 30 "${name}_$state"
   done
 }
 game_button game_close -draw 'line 40,40 80,80' -draw 'line 80,40 40,80'
@@ -445,52 +495,76 @@ game_button game_restore -draw 'rectangle 48,36 86,70' -fill black \
 "$IM" -size 70x30 xc:black -fill none -stroke white -strokewidth 1 \
   -draw 'polyline 0,15 17,4 35,15 52,4 70,15' -draw 'polyline 0,15 17,26 35,15 52,26 70,15' \
   -virtual-pixel tile -blur 0x0.6 -shade 135x45 -auto-level +level 42%,58% "$tmp/tile_lattice.png"
-# bar_profile WIDTH OUT: the bar's vertical shading without texture.
+# bar_profile WIDTH OUT [S]: the bar's vertical shading without texture, S times as dense
+# (WIDTH is the dense width).
 bar_profile() {
-  "$IM" -size "$1"x12 gradient:'#98170f'-"$MAROON" -size "$1"x18 gradient:"$MAROON"-'#560404' \
-    -append "$2"
+  local s=${3:-1}
+  "$IM" -size "$1"x$((12 * s)) gradient:'#98170f'-"$MAROON" \
+    -size "$1"x$((18 * s)) gradient:"$MAROON"-'#560404' -append "$2"
 }
 bar_profile 70 "$tmp/tile_base.png"
 "$IM" "$tmp/tile_base.png" "$tmp/tile_grain.png" -compose SoftLight -composite \
   "$tmp/tile_lattice.png" -compose Overlay -composite \
   "$tmp/title_tile.png"
 bmp24 "$tmp/title_tile.png" "$out/title_tile.bmp"
+# Twice as dense: the same lattice and grain at 140 x 60, still seamless.
+"$IM" -size 140x60 xc:gray50 -seed 23 +noise Gaussian -colorspace gray \
+  -virtual-pixel tile -blur 0x2 -auto-level +level 40%,60% "$tmp/tile_grain_2.png"
+"$IM" -size 140x60 xc:black -fill none -stroke white -strokewidth 2 \
+  -draw 'polyline 0,30 34,8 70,30 104,8 140,30' -draw 'polyline 0,30 34,52 70,30 104,52 140,30' \
+  -virtual-pixel tile -blur 0x1.2 -shade 135x45 -auto-level +level 42%,58% "$tmp/tile_lattice_2.png"
+bar_profile 140 "$tmp/tile_base_2.png" 2
+"$IM" "$tmp/tile_base_2.png" "$tmp/tile_grain_2.png" -compose SoftLight -composite \
+  "$tmp/tile_lattice_2.png" -compose Overlay -composite \
+  "$tmp/title_tile_2.png"
+png24 "$tmp/title_tile_2.png" "$out2/title_tile@2x.png"
 
 # Logo: a small gem and the name in gold on the tile texture.
 # The logo's texture gives way to the plain, shaded bar of the strip at its
 # right end, where the strip continues.
-bar_profile 148 "$tmp/bar148.png"
-"$IM" "$tmp/title_tile.png" "$tmp/title_tile.png" "$tmp/title_tile.png" +append \
-  -crop 148x30+0+0 +repage \
-  \( "$tmp/bar148.png" -fill black -colorize 28% \) \
-  \( -size 30x104 xc:black -size 30x44 gradient:black-white -append -rotate -90 \) \
-  -compose Over -composite "$tmp/logo_bg.png"
-"$IM" -background black -fill white -font "$TITLE_FONT" -pointsize 84 label:Talvor \
-  -trim +repage -bordercolor black -border 10 "$tmp/logo_text_mask.png"
-gold_relief "$tmp/logo_text_mask.png" "$tmp/logo_text.png" 2.5
-"$IM" "$tmp/logo_text_mask.png" -morphology Dilate Disk:5 -blur 0x4 -background '#1a0200' \
-  -alpha shape "$tmp/logo_text_shadow.png"
-"$IM" "$tmp/logo_text_shadow.png" "$tmp/logo_text.png" -compose Over -composite \
-  -filter Lanczos -resize x26 "$tmp/logo_word.png"
-"$IM" -size 96x96 xc:black +antialias -fill white -draw 'polygon 48,4 88,48 48,92 8,48' \
-  "$tmp/logo_gem_mask.png"
-gold_relief "$tmp/logo_gem_mask.png" "$tmp/logo_gem_rim.png" 3
-"$IM" "$tmp/logo_gem_rim.png" \
-  -fill '#8e1420' -draw 'polygon 48,20 74,48 48,76 22,48' \
-  -fill '#e85058' -draw 'polygon 48,24 62,40 48,48 34,40' \
-  -filter Lanczos -resize 20x20 "$tmp/logo_gem.png"
-"$IM" "$tmp/logo_bg.png" \
-  "$tmp/logo_gem.png" -geometry +8+5 -compose Over -composite \
-  "$tmp/logo_word.png" -geometry +32+2 -composite "$tmp/game_logo.png"
+# game_logo S TILE OUT: the logo S times as dense on the tile TILE of that density.
+game_logo() {
+  local s=$1 tile=$2
+  bar_profile $((148 * s)) "$tmp/bar148.png" "$s"
+  "$IM" "$tile" "$tile" "$tile" +append \
+    -crop $((148 * s))x$((30 * s))+0+0 +repage \
+    \( "$tmp/bar148.png" -fill black -colorize 28% \) \
+    \( -size $((30 * s))x$((104 * s)) xc:black -size $((30 * s))x$((44 * s)) gradient:black-white \
+       -append -rotate -90 \) \
+    -compose Over -composite "$tmp/logo_bg.png"
+  "$IM" -background black -fill white -font "$TITLE_FONT" -pointsize 84 label:Talvor \
+    -trim +repage -bordercolor black -border 10 "$tmp/logo_text_mask.png"
+  gold_relief "$tmp/logo_text_mask.png" "$tmp/logo_text.png" 2.5
+  "$IM" "$tmp/logo_text_mask.png" -morphology Dilate Disk:5 -blur 0x4 -background '#1a0200' \
+    -alpha shape "$tmp/logo_text_shadow.png"
+  "$IM" "$tmp/logo_text_shadow.png" "$tmp/logo_text.png" -compose Over -composite \
+    -filter Lanczos -resize x$((26 * s)) "$tmp/logo_word.png"
+  "$IM" -size 96x96 xc:black +antialias -fill white -draw 'polygon 48,4 88,48 48,92 8,48' \
+    "$tmp/logo_gem_mask.png"
+  gold_relief "$tmp/logo_gem_mask.png" "$tmp/logo_gem_rim.png" 3
+  "$IM" "$tmp/logo_gem_rim.png" \
+    -fill '#8e1420' -draw 'polygon 48,20 74,48 48,76 22,48' \
+    -fill '#e85058' -draw 'polygon 48,24 62,40 48,48 34,40' \
+    -filter Lanczos -resize $((20 * s))x$((20 * s)) "$tmp/logo_gem.png"
+  "$IM" "$tmp/logo_bg.png" \
+    "$tmp/logo_gem.png" -geometry +$((8 * s))+$((5 * s)) -compose Over -composite \
+    "$tmp/logo_word.png" -geometry +$((32 * s))+$((2 * s)) -composite "$3"
+}
+game_logo 1 "$tmp/title_tile.png" "$tmp/game_logo.png"
+game_logo 2 "$tmp/title_tile_2.png" "$tmp/game_logo_2.png"
+save_dense_png "$tmp/game_logo_2.png" "$out2/game_logo@2x.png"
 save_png "$tmp/game_logo.png" "$out/game_logo.png"
 
 # Strip behind the page title: darkens towards the left so the pale title text
 # reads well, and ends in plain maroon where the bar continues.
-bar_profile 9 "$tmp/strip_base.png"
-"$IM" "$tmp/strip_base.png" \
-  \( -size 30x9 gradient:'#00000048'-'#00000000' -rotate -90 \) -compose Over -composite \
-  "$tmp/game_strip.png"
-save_png "$tmp/game_strip.png" "$out/game_strip.png"
+for s in 1 2; do
+  bar_profile $((9 * s)) "$tmp/strip_base.png" $s
+  "$IM" "$tmp/strip_base.png" \
+    \( -size $((30 * s))x$((9 * s)) gradient:'#00000048'-'#00000000' -rotate -90 \) \
+    -compose Over -composite "$tmp/game_strip_$s.png"
+done
+save_png "$tmp/game_strip_1.png" "$out/game_strip.png"
+save_dense_png "$tmp/game_strip_2.png" "$out2/game_strip@2x.png"
 
 # ============================================================================
 # Icons: a gold-rimmed maroon shield bearing a "T". Drawn at 256 and reduced;

@@ -5,6 +5,7 @@
 #include "ui/Exception.h"
 #include "ui/Resources.h"
 #include "ui/graphics/ImageDecode.h"
+#include "ui/graphics/Resample.h"
 
 namespace ui {
 
@@ -26,15 +27,62 @@ const Pixels& TBitmap::Data() const {
   return pixels_;
 }
 
+String TBitmap::DenseResourceName(const String& name) {
+  const std::size_t dot = name.rfind('.');
+  return (dot == String::npos ? name : name.substr(0, dot)) + "@2x.png";
+}
+
+const Pixels* TBitmap::Dense() const {
+  if (resource_.empty()) return nullptr;
+  if (!dense_) {
+    dense_.emplace();
+    const String name = DenseResourceName(resource_);
+    if (auto data = TryFindResource(name)) {
+      Pixels p = Decoded(*data, name);
+      // A drawing of another size would shift everything laid out from the designed one.
+      if (p.width == 2 * Width() && p.height == 2 * Height()) *dense_ = std::move(p);
+    }
+  }
+  return dense_->Empty() ? nullptr : &*dense_;
+}
+
+const Pixels& TBitmap::PictureFor(int pixelsPerInch) const {
+  if (pixelsPerInch == 96 || pixelsPerInch <= 0) return Data();
+  const Pixels* dense = Dense();
+  if (pixelsPerInch == 192 && dense) return *dense;
+  if (scaledPpi_ == pixelsPerInch) return scaled_;
+  const int width = int(std::int64_t(Width()) * pixelsPerInch / 96);
+  const int height = int(std::int64_t(Height()) * pixelsPerInch / 96);
+  // Shrinking keeps the detail that enlarging would have to invent.
+  const Pixels& from = dense && pixelsPerInch > 96 ? *dense : Data();
+  scaled_ = Resample(from, width, height, key_);
+  scaledPpi_ = pixelsPerInch;
+  return scaled_;
+}
+
+void TBitmap::SetKeyColor(std::optional<Rgb> key) {
+  key_ = key;
+  DropScaled();
+}
+
+void TBitmap::DropScaled() const {
+  scaledPpi_ = 0;
+  scaled_ = Pixels{};
+}
+
 void TBitmap::Purge() {
   if (resource_.empty() || purged_) return;
   std::vector<std::uint32_t>().swap(pixels_.argb);
   purged_ = true;
+  dense_.reset();
+  DropScaled();
 }
 
 void TBitmap::SetPixels(Pixels pixels) {
   resource_.clear();
   purged_ = false;
+  dense_.reset();
+  DropScaled();
   pixels_ = std::move(pixels);
   hasAlpha_ = std::any_of(pixels_.argb.begin(), pixels_.argb.end(),
                           [](std::uint32_t p) { return (p >> 24) != 0xFF; });
@@ -47,6 +95,9 @@ void TBitmap::Assign(const TBitmap& other) {
   resource_ = other.resource_;
   purged_ = false;
   hasAlpha_ = other.hasAlpha_;
+  key_ = other.key_;
+  dense_.reset();
+  DropScaled();
   Changed();
 }
 

@@ -25,9 +25,23 @@ class TCanvas {
   TBrush Brush;
   TFont Font;
 
+  // With a pattern brush, the tile is drawn for the canvas's scale (PictureSize each).
   void FillRect(const TRect& r);
+  // At the picture's size here (PictureSize), drawn for the canvas's scale.
   void Draw(int x, int y, const TBitmap& bitmap);
   void StretchDraw(const TRect& r, const TBitmap& bitmap);
+  // A picture's size in this canvas's coordinates: its designed size * PixelsPerInch() / 96,
+  // truncated.
+  TSize PictureSize(const TBitmap& bitmap) const;
+  // Pixels per coordinate unit that pictures are drawn with here (the surface's device scale,
+  // or 1 where the pixels per inch already scale the coordinates), and the pixels per inch
+  // that makes for (TBitmap::PictureFor).
+  int PictureDensity() const;
+  int PicturePixelsPerInch() const {
+    return PictureDensity() > 1 ? 96 * PictureDensity() : pixelsPerInch_;
+  }
+  // Pixels already drawn for this canvas (PictureDensity() per unit), one to one at x, y.
+  void DrawDevicePixels(int x, int y, const Pixels& pixels, bool blend);
   void TextOut(int x, int y, const String& text);
   TSize TextExtent(const String& text);
   // A canvas for a part of this one (a windowless child control).

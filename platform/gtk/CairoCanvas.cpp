@@ -8,7 +8,11 @@
 // centres and would disagree with the shape on some columns.
 // On a scaled display (GDK_SCALE) a picture is first made at the window's own pixel size and
 // then enlarged whole pixels at a time: the skins are pixel art, and every window pixel must
-// stay one colour for the shape, which GTK scales the same way.
+// stay one colour for the shape, which GTK scales the same way. A picture drawn that much
+// denser (DrawDensePixels) goes one to one onto the device pixels instead; a device pixel
+// takes its colour from the dense pixels of the window pixel it is in, the window pixel being
+// picked as for a plain picture, so the dense drawing's holes (the plain ones enlarged) fall
+// exactly where the shape's window pixels are.
 #include "platform/gtk/CairoCanvas.h"
 
 #include "platform/gtk/WidgetWindow.h"
@@ -146,6 +150,54 @@ int SurfaceDeviceScale(cairo_t* cr) {
   return std::max(1, int(std::lround(sx)));
 }
 
+// The part shown of dst from a picture with d pixels per unit, at d device pixels per unit:
+// the unit of a picture of the plain size under each window pixel (as Sampled picks it), and
+// within it the dense pixel under the device pixel.
+CairoSurfacePtr DenseSampled(const Pixels& src, int d, const TRect& dst, const TRect& shown,
+                             bool blend) {
+  const int w = shown.Width() * d, h = shown.Height() * d;
+  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  const int unitsX = src.width / d, unitsY = src.height / d;
+  auto at = [d](int device, int shownStart, int dstStart, int units, int dstSize) {
+    const long long unit = (long long)(shownStart + device / d - dstStart) * units / dstSize;
+    return int(unit) * d + device % d;
+  };
+  std::vector<int> columns(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x)
+    columns[std::size_t(x)] = at(x, shown.Left, dst.Left, unitsX, dst.Width());
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
+    const int sy = at(y, shown.Top, dst.Top, unitsY, dst.Height());
+    for (int x = 0; x < w; ++x) {
+      const int sx = columns[std::size_t(x)];
+      row[x] = sx < 0 || sy < 0 || sx >= src.width || sy >= src.height
+                   ? 0
+                   : Premultiplied(src.At(sx, sy), blend);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  cairo_surface_set_device_scale(s.get(), d, d);
+  return s;
+}
+
+// Paints surface s (its own device scale applied) over shown, from its top-left, unfiltered.
+void PaintAt(cairo_t* cr, cairo_surface_t* s, const TRect& shown) {
+  CairoPatternPtr pat(cairo_pattern_create_for_surface(s));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -shown.Left, -shown.Top);
+  cairo_pattern_set_matrix(pat.get(), &m);
+  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
+  cairo_save(cr);
+  cairo_set_source(cr, pat.get());
+  cairo_rectangle(cr, shown.Left, shown.Top, shown.Width(), shown.Height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 // A line longer than any screen is wide is cut here: laying out a page title of a megabyte on
 // every paint held the window for seconds. Cut at a character boundary.
 constexpr std::size_t kMaxLaidOutBytes = 16 * 1024;
@@ -224,15 +276,47 @@ void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRec
   }
   CairoSurfacePtr s = smooth ? Filtered(src, srcRect, dst, shown, fx, fy)
                              : Sampled(src, srcRect, dst, shown, blend);
+  if (s) PaintAt(cr_, s.get(), shown);
+}
+
+int CairoCanvas::DeviceScale() const {
+  return SurfaceDeviceScale(cr_);
+}
+
+void CairoCanvas::DrawDensePixels(const Pixels& src, int density, const TRect& dst, bool blend) {
+  if (density != SurfaceDeviceScale(cr_) || src.width % density || src.height % density)
+    return CanvasImpl::DrawDensePixels(src, density, dst, blend);
+  if (src.Empty() || dst.IsEmpty()) return;
+  const TRect shown = dst.Intersect(ClipOf(cr_));
+  if (shown.IsEmpty()) return;
+  const double fx = double(src.width) / density / dst.Width();
+  const double fy = double(src.height) / density / dst.Height();
+  // As DrawPixels: an opaque picture stretched by a fraction is filtered, here on the device
+  // pixels, where the surface's own scale puts the filter.
+  if (!blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1)) {
+    FillFiltered(cr_, src, {0, 0, src.width, src.height}, dst, shown, fx * density, fy * density);
+    return;
+  }
+  if (CairoSurfacePtr s = DenseSampled(src, density, dst, shown, blend))
+    PaintAt(cr_, s.get(), shown);
+}
+
+void CairoCanvas::FillDensePattern(const TRect& r, const Pixels& tile, int density, TPoint origin) {
+  if (density != SurfaceDeviceScale(cr_) || tile.width % density || tile.height % density)
+    return CanvasImpl::FillDensePattern(r, tile, density, origin);
+  if (tile.Empty() || r.IsEmpty() || r.Intersect(ClipOf(cr_)).IsEmpty()) return;
+  CairoSurfacePtr s = SurfaceFrom(tile, {0, 0, tile.width, tile.height}, false);
   if (!s) return;
+  cairo_surface_set_device_scale(s.get(), density, density);
   CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
   cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -shown.Left, -shown.Top);
+  cairo_matrix_init_translate(&m, -origin.X, -origin.Y);
   cairo_pattern_set_matrix(pat.get(), &m);
+  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
   cairo_save(cr_);
   cairo_set_source(cr_, pat.get());
-  cairo_rectangle(cr_, shown.Left, shown.Top, shown.Width(), shown.Height());
+  cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
   cairo_fill(cr_);
   cairo_restore(cr_);
 }

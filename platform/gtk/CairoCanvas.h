@@ -24,6 +24,9 @@ class CairoCanvas : public CanvasImpl {
   void TextOut(int x, int y, const String& text, const TFont& font, Rgb color, bool opaque,
                Rgb bk) override;
   TSize TextExtent(const String& text, const TFont& font) override;
+  int DeviceScale() const override;
+  void DrawDensePixels(const Pixels& src, int density, const TRect& dst, bool blend) override;
+  void FillDensePattern(const TRect& r, const Pixels& tile, int density, TPoint origin) override;
 
  private:
   CairoPtr owned_;

@@ -59,6 +59,7 @@ start_launcher 1 || { tail -n 20 "$out/high-dpi-client-1.log"; exit 1; }
 geometry
 /usr/bin/import -window root "$work/one.png"
 shape_mask "$work/one.png" "$work/mask-one.png"
+convert "$work/one.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$out/high-dpi-launcher-100.png"
 check_close_button "$app"
 pids=("${pids[@]:1}")
 # The size the login page lays out at, in CSS pixels.
@@ -94,6 +95,25 @@ check "its shape is the shape at scale 1 enlarged" test "$(compare -metric AE \
 check "no key-coloured fringe" test "$(convert "$out/high-dpi-launcher.png" \
   -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -alpha off -fill black +opaque '#00FFFF' \
   -fill white -opaque '#00FFFF' -format '%[fx:mean*w*h]' info:)" = 0
+convert "$out/high-dpi-launcher.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage \
+  "$out/high-dpi-launcher-200.png"
+# The skins come from the drawings at 200 %, one to one on the screen's pixels, not from the
+# pictures at 100 % enlarged.
+sharp() {  # sharp what picture x y w h: the skin at launcher pixels x, y, w x h
+  local part=$work/part.png enlarged=$work/enlarged.png n=$(($5 * $6 * 4))
+  convert "$out/high-dpi-launcher-200.png" -crop "$((2 * $5))x$((2 * $6))+$((2 * $3))+$((2 * $4))" \
+    +repage -alpha off "$part"
+  convert "resources/art/$2.bmp" -sample 200% "$enlarged"
+  check "$1 shows its drawing at 200 %, pixel for pixel" \
+    test "$(compare -metric AE "$part" "resources/art/2x/$2@2x.png" null: 2>&1)" = 0
+  local blurred
+  blurred=$(compare -metric AE "$part" "$enlarged" null: 2>&1)
+  check "$1 is not its picture at 100 % enlarged ($blurred of $n pixels differ)" \
+    test "$((blurred * 4))" -gt "$n"
+}
+sharp "the close button" close_normal 1050 60 36 36
+sharp "the official site button" portal_site_normal 370 104 130 60
+sharp "the forum button" portal_forum_normal 915 104 130 60
 # The close button lights up under the pointer where it shows.
 close_shot() {
   /usr/bin/import -window root -crop 72x72+$((X + 2100))+$((Y + 120)) "$1"

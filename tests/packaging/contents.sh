@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Packs channel 15's release clients the way ./package does and inspects the results without
 # installing them: the Debian package's files, menu entry and dependencies; the installer's and
-# the client's version resources.
+# the client's version resources and size.
 #   tests/packaging/contents.sh <Linux release talvor> <Talvor.exe>
 set -uo pipefail
 linux_exe=$(realpath "$1") windows_exe=$(realpath "$2")
@@ -43,4 +43,7 @@ check "the installer's version resource names the channel" \
   grep -qx "Channel 15" <<<"$(strings -el "$out/Talvor-15-setup.exe")"
 check "the client's version resource names its channel in Comments" \
   grep -qx "Comments Channel 15" <<<"$(strings -el "$windows_exe" | grep -A1 -x Comments | paste -sd' ')"
+# The pictures at 100 % and at 200 % are both inside; a download stays small.
+size=$(stat -c %s "$windows_exe")
+check "the client is at most 2 MB ($size bytes)" test "$size" -le $((2 * 1024 * 1024))
 exit $((failures > 0))

@@ -25,6 +25,14 @@ class CanvasImpl {
   // Device pixels per coordinate unit: 2 where the window system doubles everything it shows
   // (a GTK window at scale 2), so that a picture drawn for that many pixels comes out sharp.
   virtual int DeviceScale() const { return 1; }
+  // Like DrawPixels with all of src, for a picture drawn with density pixels per unit of its
+  // size in these coordinates (the size is its pixels / density): on a surface whose
+  // DeviceScale() is density its pixels land one to one on device pixels where dst is that
+  // size, and a device pixel takes its colour from the picture's pixels for the coordinate
+  // unit it is in, picked as DrawPixels picks a unit of a picture of the plain size.
+  virtual void DrawDensePixels(const Pixels& src, int density, const TRect& dst, bool blend);
+  // FillPattern with a tile drawn with density pixels per unit.
+  virtual void FillDensePattern(const TRect& r, const Pixels& tile, int density, TPoint origin);
 };
 
 }  // namespace ui

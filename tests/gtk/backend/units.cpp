@@ -449,6 +449,74 @@ void ScaledPictures() {
   }
 }
 
+// A picture drawn twice as dense goes one to one onto the device pixels of a surface at scale
+// 2. Stretched, each window pixel shows the dense pixels of the plain picture's pixel that the
+// shape's software canvas picks there: the holes (the plain ones enlarged) fall exactly where
+// the shape has them, and no device pixel comes from a plain pixel enlarged.
+void DensePictures() {
+  constexpr int pw = 57, ph = 41;
+  constexpr std::uint32_t bg = 0xFF336699u;
+  auto colour = [](int x, int y) {
+    return 0xFF000000u | ((std::uint32_t(x * 7919 + y * 104729) * 2654435761u) & 0xFFFFFFu);
+  };
+  auto hole = [](int x, int y) { return (x / 3 + y / 2) % 5 == 0; };
+  ui::Pixels plain, dense;
+  plain.width = pw, plain.height = ph, dense.width = 2 * pw, dense.height = 2 * ph;
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x) plain.argb.push_back(hole(x, y) ? 0 : colour(x, y));
+  for (int y = 0; y < 2 * ph; ++y)
+    for (int x = 0; x < 2 * pw; ++x)
+      dense.argb.push_back(hole(x / 2, y / 2) ? 0 : colour(x + 1000, y + 1000));
+  struct Case {
+    const char* name;
+    ui::TRect dst;
+    bool blend;
+  };
+  const Case cases[] = {
+      {"at its size", {3, 2, 3 + pw, 2 + ph}, false},
+      {"at its size, with holes", {3, 2, 3 + pw, 2 + ph}, true},
+      {"stretched a little, with holes", {0, 0, pw + 1, ph + 1}, true},
+      {"stretched twice, with holes", {1, 1, 1 + 2 * pw, 1 + 2 * ph}, true},
+      {"shrunk, with holes", {5, 5, 45, 31}, true},
+  };
+  for (const Case& c : cases) {
+    ui::gtk::CairoSurfacePtr s(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kCanvasWidth, 2 * kCanvasHeight));
+    cairo_surface_set_device_scale(s.get(), 2, 2);
+    {
+      ui::gtk::CairoCanvas canvas(ui::gtk::CairoPtr(cairo_create(s.get())), nullptr);
+      Expect(canvas.DeviceScale() == 2, "the canvas reports the surface's device scale");
+      canvas.FillRect({0, 0, kCanvasWidth, kCanvasHeight}, bg & 0xFFFFFF);
+      canvas.DrawDensePixels(c.blend ? dense : [&] {
+        ui::Pixels opaque = dense;
+        for (auto& p : opaque.argb) p |= 0xFF000000u;
+        return opaque;
+      }(),
+                             2, c.dst, c.blend);
+    }
+    cairo_surface_flush(s.get());
+    const unsigned char* data = cairo_image_surface_get_data(s.get());
+    const int stride = cairo_image_surface_get_stride(s.get());
+    int wrong = 0;
+    for (int y = 0; y < 2 * kCanvasHeight; ++y)
+      for (int x = 0; x < 2 * kCanvasWidth; ++x) {
+        const std::uint32_t got =
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x];
+        const int wx = x / 2, wy = y / 2;
+        std::uint32_t want = bg;
+        if (c.dst.Contains({wx, wy})) {
+          const int ux = (wx - c.dst.Left) * pw / c.dst.Width();
+          const int uy = (wy - c.dst.Top) * ph / c.dst.Height();
+          const std::uint32_t d = dense.At(2 * ux + x % 2, 2 * uy + y % 2);
+          want = c.blend && (d >> 24) == 0 ? bg : d | 0xFF000000u;
+        }
+        wrong += got != want;
+      }
+    Expect(wrong == 0, std::string("dense picture at scale 2, ") + c.name + ": " +
+                           std::to_string(wrong) + " device pixels differ");
+  }
+}
+
 // Deliveries that arrive while the gate waits are queued, and run in order once the loop is
 // free again.
 void GateQueue() {
@@ -485,6 +553,7 @@ int main() {
   Captions();
   ClippedPictures();
   ScaledPictures();
+  DensePictures();
   PostContentType();
   NotifierValues();
   CrashPageText();
