@@ -128,16 +128,24 @@ shot wine-update-progress.png
 old_ended() { ! kill -0 "$app" 2>/dev/null; }
 check "$case: the old client ends" wait_for 600 old_ended
 check "$case: the new client is installed" wait_for 300 test -f "$installed"
+# Prints nothing while the file has no version resource yet.
 version_of() {
   python3 - "$1" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 at = data.find(struct.pack("<I", 0xFEEF04BD))
-ms, ls = struct.unpack_from("<II", data, at + 8)
-print("%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF))
+if at >= 0 and at + 16 <= len(data):
+    ms, ls = struct.unpack_from("<II", data, at + 8)
+    print("%d.%d.%d.%d" % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF))
 PY
 }
-installed_version=$(version_of "$installed")
+# The installer creates the file before it has written it all: read it until it is whole.
+installed_version=
+installed_is_new() {
+  installed_version=$(version_of "$installed")
+  [ "$installed_version" = "$new_version.0" ]
+}
+wait_for 300 installed_is_new
 check "$case: the installed client's version resource is $new_version ($installed_version)" \
   test "$installed_version" = "$new_version.0"
 check "$case: the installer starts the new client" wait_for 600 launcher
