@@ -16,6 +16,8 @@
 
 cmake_policy(VERSION 3.20...3.28)
 
+include("${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake")
+
 function(form_bindings_write form out)
   if(NOT EXISTS "${form}")
     message(FATAL_ERROR "${form}:1: form file not found; create it or remove it from the list in CMakeLists.txt")
@@ -86,13 +88,7 @@ ${fields}${handlers}  }
 
 }  // namespace ui::designed
 ")
-  if(EXISTS "${out}")
-    file(READ "${out}" old)
-    if(old STREQUAL content)
-      return()
-    endif()
-  endif()
-  file(WRITE "${out}" "${content}")
+  write_if_changed("${out}" "${content}")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED FORM AND DEFINED OUT)
@@ -109,6 +105,7 @@ function(form_bindings target)
       OUTPUT "${out}"
       COMMAND "${CMAKE_COMMAND}" "-DFORM=${form}" "-DOUT=${out}" -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
       DEPENDS "${form}" "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
+              "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WriteIfChanged.cmake"
       COMMENT "Binding ${form} to its window"
       VERBATIM)
     target_sources(${target} PRIVATE "${out}")

@@ -37,6 +37,16 @@ wait_until() {
   for i in $(seq "$2"); do eval "$1" && return 0; sleep 0.1; done
   return 1
 }
+# Tenths of a second at most, then a command to repeat until it succeeds. By the clock, not by
+# tries: a try that asks Wine for something takes a while itself.
+wait_for() {
+  local deadline=$(($(date +%s%N) / 100000000 + $1))
+  shift
+  until "$@"; do
+    (($(date +%s%N) / 100000000 < deadline)) || return 1
+    sleep 0.1
+  done
+}
 # A press and release (or $3 of them) at a screen point, then time for the client to act.
 click_at() {
   xdotool mousemove "$1" "$2"

@@ -52,16 +52,6 @@ probe() { wine "$build/GamePlayProbe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 window_row() { windows | awk -F'\t' -v t="$1" '$1 == "TalvorWindow" && $2 == t' | head -1; }
 visible_boxes() { windows | awk -F'\t' '$1 == "#32770" && $3 == 1' | wc -l; }
 game_requests() { grep -c ' /game?sid=1 ' "$site_log"; }
-# Tenths of a second at most, then a command to repeat until it succeeds. By the clock, not by
-# tries: a try that asks Wine for something takes a while itself.
-wait_for() {
-  local deadline=$(($(date +%s%N) / 100000000 + $1))
-  shift
-  until "$@"; do
-    (($(date +%s%N) / 100000000 < deadline)) || return 1
-    sleep 0.1
-  done
-}
 find_game() {
   game=$(xdotool search --onlyvisible --name '^Talvor-V2\.0$' 2>/dev/null | head -1)
   [ -n "$game" ]

@@ -82,14 +82,6 @@ box() { find_sized '^Talvor1\.0$' small && boxwin=$found; }
 no_box() { ! box; }
 progress() { find_sized '^更新客户端$' small && progresswin=$found; }
 no_progress() { ! progress; }
-wait_for() {  # tenths of a second, then a command to repeat until it succeeds
-  local deadline=$(($(date +%s%N) / 100000000 + $1))
-  shift
-  until "$@"; do
-    (($(date +%s%N) / 100000000 < deadline)) || return 1
-    sleep 0.2
-  done
-}
 key_to() { xdotool windowfocus --sync "$1" 2>/dev/null; sleep 0.3; xdotool key --delay 150 "$2"; sleep 1; }
 fetched() { grep -c -- "$1" "$requests" 2>/dev/null || true; }
 feed_fetched() { [ "$(fetched update.txt)" -gt 0 ]; }
