@@ -73,8 +73,7 @@ TEST_F(FormBackendTest, AFormDestroyedByItsOwnModalLoopIsNotTouchedAfterwards) {
     delete dialog;
     dialog = nullptr;
   };
-  Native(*main).SetBounds(Bounds(0, 0, 300, 100));
-  platform().Post({main->Handle(), WM_SIZE, 0, MakeLParam(300, 100)});
+  Native(*main).UserSetBounds(Bounds(0, 0, 300, 100));
   const std::size_t before = platform().Windows().size();
   TForm* const running = dialog;
   running->ShowModal();  // returns without touching the freed form (ASan would say otherwise)
