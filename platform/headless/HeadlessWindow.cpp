@@ -35,7 +35,8 @@ void HeadlessWindow::UserSetBounds(const TRect& r) {
   const TRect before = bounds_;
   bounds_ = r;
   if (r.Left != before.Left || r.Top != before.Top)
-    platform_.Report(Handle(), [at = TPoint{r.Left, r.Top}](NativeHost& host) { host.NativeMoved(at); });
+    platform_.Report(Handle(),
+                     [at = TPoint{r.Left, r.Top}](NativeHost& host) { host.NativeMoved(at); });
   if (r.Width() != before.Width() || r.Height() != before.Height())
     platform_.Report(Handle(), [size = TSize{r.Width(), r.Height()}](NativeHost& host) {
       host.NativeResized(size);
