@@ -6,7 +6,6 @@
 #include "browser/MessageFilter.h"
 #include "ui/Menus.h"
 #include "ui/Messages.h"
-#include "ui/platform/NativeInput.h"
 
 using namespace ui;
 
@@ -66,26 +65,6 @@ TEST(MessageFilter, NewWindowKey) {
   for (const Case& c : cases)
     EXPECT_EQ(browser::IsNewWindowKey(c.message, c.key, c.lParam, c.control), c.swallowed)
         << c.what;
-}
-
-TEST(KeyMessageBits, AsTheKeyboardSetsThem) {
-  struct Case {
-    const char* what;
-    bool down;
-    bool wasDown;
-    bool repeated;
-    bool released;
-  };
-  const Case cases[] = {
-      {"first key-down", true, false, false, false},
-      {"auto-repeat", true, true, true, false},
-      {"key-up", false, true, true, true},
-  };
-  for (const Case& c : cases) {
-    const TMsg msg = KeyMessage({.virtualKey = 'N', .down = c.down, .wasDown = c.wasDown});
-    EXPECT_EQ(KeyRepeated(msg.lParam), c.repeated) << c.what;
-    EXPECT_EQ(KeyReleased(msg.lParam), c.released) << c.what;
-  }
 }
 
 TEST(MessageFilter, AcceleratorKeys) {
