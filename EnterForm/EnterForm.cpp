@@ -1,5 +1,6 @@
 #include "EnterForm/EnterForm.h"
 
+#include "browser/MessageFilter.h"
 #include "browser/PageStyle.h"
 #include "controls/HitTest.h"
 #include "designed/Form1.h"
@@ -92,9 +93,7 @@ void TForm1::WndProc(TMessage& Message) {
 }
 
 void TForm1::AEMessage(TMsg& Msg, bool& Handled) {
-  const bool keyDown = Msg.message == WM_KEYDOWN;
-  if (keyDown && (Msg.lParam & (std::intptr_t(1) << 31)) == 0 && GetKeyState(VK_CONTROL) < 0 &&
-      Msg.wParam == 78)
+  if (browser::IsNewWindowKey(Msg.message, Msg.wParam, Msg.lParam, GetKeyState(VK_CONTROL) < 0))
     Handled = true;
   switch (Msg.message) {
     case WM_CONTEXTMENU:

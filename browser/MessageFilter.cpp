@@ -6,8 +6,8 @@ namespace browser {
 
 bool IsNewWindowKey(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                     bool controlDown) {
-  const bool repeat = (std::uint32_t(lParam) & 0x80000000u) != 0;
-  return message == ui::WM_KEYDOWN && !repeat && controlDown && wParam == 'N';
+  constexpr std::uintptr_t kN = 78;
+  return message == ui::WM_KEYDOWN && !ui::KeyReleased(lParam) && controlDown && wParam == kN;
 }
 
 bool MayTranslateAccelerator(std::uintptr_t key) {

@@ -4,7 +4,10 @@
 
 namespace browser {
 
-// Ctrl+N pressed now (not repeated): a browser would open a new window of its own for it.
+// Ctrl+N, for which a browser would open a new window of its own: a WM_KEYDOWN of the N key
+// whose transition state is clear (not a key-up) while Control is down. An auto-repeat (the
+// previous state set) is Ctrl+N as well, so a held Ctrl+N never gets through. The one rule of
+// the launcher's and the game window's hooks.
 bool IsNewWindowKey(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                     bool controlDown);
 

@@ -131,8 +131,7 @@ bool DialogKey(const TMsg& msg) {
   auto* button = dynamic_cast<TButton*>(target);
   if (!check && !button) return false;
   // A held key repeats its key-down; a click is one press.
-  const bool repeat = (std::uintptr_t(msg.lParam) >> 30) & 1;
-  if (repeat || !CanFocus(*target)) return true;
+  if (KeyRepeated(msg.lParam) || !CanFocus(*target)) return true;
   if (check && key == VK_SPACE) {
     check->SetChecked(!check->Checked());
     NotifyClicked(*check);

@@ -193,12 +193,6 @@ void TForm::WndProc(TMessage& message) {
     case WM_CLOSE:
       Close();
       return;
-    case WM_DPICHANGED:
-      ChangeDensity(int(message.WParam & 0xFFFF),
-                    message.LParam ? std::optional(*reinterpret_cast<const TRect*>(message.LParam))
-                                   : std::nullopt);
-      message.Result = 0;
-      return;
     // A drag of the left or top edge arrives as a move and then a size; the move already
     // brings the new size, so either message may be the one that reports the resize.
     case WM_MOVE:

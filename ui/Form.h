@@ -60,6 +60,10 @@ class TForm : public TWinControl {
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
   bool SetDesignEvent(const String& name, const std::any& handler) override;
   void WndProc(TMessage& message) override;
+  // The window system has the form on a monitor of another density now.
+  void NativeDensityChanged(int pixelsPerInch, const TRect& suggested) override {
+    ChangeDensity(pixelsPerInch, suggested);
+  }
 
  protected:
   NativeStyle CreateParams() override;

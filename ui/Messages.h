@@ -61,10 +61,23 @@ enum : std::uint32_t {
   WM_MBUTTONDOWN = 0x0207,
   WM_MBUTTONUP = 0x0208,
   WM_MOUSELEAVE = 0x02A3,
-  // The form's monitor density changed: wParam the new pixels per inch in both words, lParam
-  // the suggested bounds (a TRect, screen coordinates).
-  WM_DPICHANGED = 0x02E0,
 };
+
+// The state bits of a key message's lParam, above its repeat count (bits 0-15) and scan code
+// (bits 16-23).
+enum : std::uint32_t {
+  kKeyContextAlt = 1u << 29,       // Alt is held
+  kKeyPreviousState = 1u << 30,    // the key was down before: an auto-repeat, or any key-up
+  kKeyTransitionState = 1u << 31,  // the key is being released: set on key-ups only
+};
+// A key-down that repeats because the key is held.
+constexpr bool KeyRepeated(std::intptr_t lParam) {
+  return (std::uint32_t(lParam) & kKeyPreviousState) != 0;
+}
+// A key-up, whatever the message number says.
+constexpr bool KeyReleased(std::intptr_t lParam) {
+  return (std::uint32_t(lParam) & kKeyTransitionState) != 0;
+}
 
 // Notification codes carried in the high word of WM_COMMAND's wParam.
 enum : std::uint32_t { BN_CLICKED = 0, EN_CHANGE = 0x0300, LBN_SELCHANGE = 1 };

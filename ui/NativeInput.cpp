@@ -122,9 +122,9 @@ TMsg KeyMessage(const KeyInput& key) {
   msg.message = key.down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? kSysKeyUp : WM_KEYUP);
   msg.wParam = std::uintptr_t(key.virtualKey);
   std::uint32_t lp = 1 | (std::uint32_t(key.scanCode & 0xFF) << 16);
-  if (key.alt) lp |= 1u << 29;
-  if (!key.down || key.wasDown) lp |= 1u << 30;
-  if (!key.down) lp |= 1u << 31;
+  if (key.alt) lp |= kKeyContextAlt;
+  if (!key.down || key.wasDown) lp |= kKeyPreviousState;
+  if (!key.down) lp |= kKeyTransitionState;
   msg.lParam = std::intptr_t(lp);
   msg.time = key.time;
   msg.ptX = key.cursor.X;
@@ -166,6 +166,12 @@ WindowPart NativeHost::NativeHitTest(TPoint screen) {
   return PartOfCode(m.Result);
 }
 
+void NativeHost::NativeKey(const KeyInput& key) {
+  const TMsg queued = KeyMessage(key);
+  TMessage m{queued.message, queued.wParam, queued.lParam, 0};
+  NativeMessage(m);
+}
+
 void NativeHost::NativeMouseDown(MouseButton button, bool doubleClick, TPoint client,
                                  MouseState state) {
   TMessage m = MouseDownMessage(button, doubleClick, client, state);
@@ -205,14 +211,6 @@ void NativeHost::NativeResized(TSize size) {
 
 void NativeHost::NativeCloseRequested() {
   TMessage m{WM_CLOSE, 0, 0, 0};
-  NativeMessage(m);
-}
-
-void NativeHost::NativeDensityChanged(int pixelsPerInch, const TRect& suggested) {
-  // As the system sends it: both axes' density in wParam, the rectangle behind lParam.
-  const auto density = std::uintptr_t(pixelsPerInch) & 0xFFFF;
-  TRect rect = suggested;
-  TMessage m{WM_DPICHANGED, density | density << 16, reinterpret_cast<std::intptr_t>(&rect), 0};
   NativeMessage(m);
 }
 

@@ -1,8 +1,10 @@
 // Every GDK event passes here before GTK sees it (gdk_event_handler_set), which is the
 // closest GTK has to a Win32 message loop. Key presses and releases and button presses are
 // reported to the application's hook (as the library's messages, ui/NativeInput.h); one the
-// hook handles never reaches GTK. While the cache purge waits inside its dialog (DeliveryGate),
-// input is copied and replayed afterwards, so the dialog's handler never sees input in its middle.
+// hook handles never reaches GTK. A key the hook leaves goes to its window's procedure
+// (NativeHost::NativeKey) and then to GTK, as Win32 dispatches it. While the cache purge waits
+// inside its dialog (DeliveryGate), input is copied and replayed afterwards, so the dialog's
+// handler never sees input in its middle.
 #include "platform/gtk/EventLoop.h"
 
 #include <gdk/gdkx.h>
@@ -44,22 +46,6 @@ bool IsInput(GdkEventType type) {
   }
 }
 
-bool IsKeypad(guint keyval) {
-  return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_9;
-}
-
-// Win32 names a printable key by what it types unshifted in the first layout group.
-int VirtualKeyOf(const GdkEventKey* k) {
-  int vk = VirtualKeyFromKeyval(k->keyval);
-  if (IsKeypad(k->keyval) || (vk != 0 && gdk_keyval_to_unicode(k->keyval) == 0)) return vk;
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(k->window));
-  guint base = 0;
-  if (gdk_keymap_translate_keyboard_state(keymap, k->hardware_keycode, GdkModifierType(0), 0, &base,
-                                          nullptr, nullptr, nullptr))
-    if (const int baseVk = VirtualKeyFromKeyval(base)) return baseVk;
-  return vk;
-}
-
 // Our innermost window around widget, or the widget itself when it is not ours (a page's
 // popup window).
 NativeHandle HandleFor(GtkWidget* widget) {
@@ -74,22 +60,34 @@ TPoint PointerPosition(GdkDisplay* display) {
   return {x, y};
 }
 
-bool KeyMessage(GdkEvent* e, TMsg& msg) {
-  const GdkEventKey* k = &e->key;
+// A key event, aimed at the focus of its window; the key state must not have taken it yet
+// (wasDown is the previous state).
+KeyInput KeyOf(GdkEvent* e) {
   GtkWidget* widget = gtk_get_event_widget(e);
   GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
   GtkWidget* focus = top && GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
-  KeyInput key;
+  KeyInput key = KeyInputOf(e->key);
   key.window = HandleFor(focus ? focus : widget);
-  key.virtualKey = VirtualKeyOf(k);
-  key.down = e->type == GDK_KEY_PRESS;
   key.wasDown = TheRuntime().keys.Down(key.virtualKey);
-  key.alt = k->state & GDK_MOD1_MASK;
-  key.scanCode = k->hardware_keycode >= 8 ? k->hardware_keycode - 8 : 0;
-  key.cursor = PointerPosition(gdk_window_get_display(k->window));
+  key.cursor = PointerPosition(gdk_window_get_display(e->key.window));
   key.time = TickNow();
-  msg = ui::KeyMessage(key);
-  return key.virtualKey != 0;
+  return key;
+}
+
+// The key the hook is looking at, and whose window it is aimed at (found while the window
+// surely lives; the hook may destroy it).
+struct HookedKey {
+  KeyInput key;
+  WidgetCore* core = nullptr;
+  std::weak_ptr<int> life;
+};
+HookedKey* hookedKey = nullptr;
+
+// Our window's procedure has the key first, then GTK, as Win32 dispatches it.
+void DeliverKey(GdkEvent* e, const HookedKey& hooked) {
+  if (hooked.core && !hooked.life.expired())
+    hooked.core->Send([&](NativeHost& host) { host.NativeKey(hooked.key); });
+  gtk_main_do_event(e);
 }
 
 bool ButtonMessage(GdkEvent* e, TMsg& msg) {
@@ -138,7 +136,7 @@ void TrackState(GdkEvent* e) {
     case GDK_KEY_RELEASE: {
       const bool down = e->type == GDK_KEY_PRESS;
       keys.Set(SidedVirtualKeyFromKeyval(e->key.keyval), down);
-      keys.Set(VirtualKeyOf(&e->key), down);
+      keys.Set(VirtualKeyOf(e->key), down);
       break;
     }
     case GDK_BUTTON_PRESS:
@@ -171,13 +169,23 @@ void ActivateOnPress(GdkEvent* e) {
 
 void Dispatch(GdkEvent* e) {
   Runtime& rt = TheRuntime();
+  const bool isKey = e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE;
+  HookedKey key;
+  if (isKey) {
+    key.key = KeyOf(e);  // before TrackState: wasDown is the previous state
+    key.core = WidgetCore::FromHandle(key.key.window);
+    if (key.core) key.life = key.core->Life();
+  }
+  const bool keyKnown = isKey && key.key.virtualKey != 0;
   TMsg msg;
   bool asMessage = false;
   if (rt.filter) {
-    if (e->type == GDK_KEY_PRESS || e->type == GDK_KEY_RELEASE)
-      asMessage = KeyMessage(e, msg);  // before TrackState: bit 30 is the previous state
-    else if (e->type == GDK_BUTTON_PRESS || e->type == GDK_2BUTTON_PRESS)
+    if (keyKnown) {
+      msg = KeyMessage(key.key);
+      asMessage = true;
+    } else if (e->type == GDK_BUTTON_PRESS || e->type == GDK_2BUTTON_PRESS) {
       asMessage = ButtonMessage(e, msg);
+    }
   }
   TrackState(e);
   if (e->type == GDK_BUTTON_PRESS) ActivateOnPress(e);
@@ -186,11 +194,14 @@ void Dispatch(GdkEvent* e) {
     const MessageFilter* filter = rt.filter;
     GdkEvent* outerEvent = std::exchange(rt.hookedEvent, e);
     const bool outerDelivered = std::exchange(rt.hookedEventDelivered, false);
+    HookedKey* outerKey = std::exchange(hookedKey, keyKnown ? &key : nullptr);
     Guarded([&] { handled = (*filter)(msg); });
+    hookedKey = outerKey;
     const bool delivered = std::exchange(rt.hookedEventDelivered, outerDelivered);
     rt.hookedEvent = outerEvent;
     if (handled || delivered) return;
   }
+  if (keyKnown) return DeliverKey(e, key);
   gtk_main_do_event(e);
 }
 
@@ -217,7 +228,10 @@ bool DeliverHookedKey(NativeHandle window, const TMsg& msg) {
   if (!target || !aimed || !GTK_IS_WIDGET(target) || !GTK_IS_WIDGET(aimed)) return false;
   if (aimed != target && !gtk_widget_is_ancestor(aimed, target)) return false;
   rt.hookedEventDelivered = true;
-  gtk_main_do_event(e);
+  if (hookedKey)
+    DeliverKey(e, *hookedKey);
+  else
+    gtk_main_do_event(e);
   return true;
 }
 

@@ -64,6 +64,33 @@ int VirtualKeyFromKeyval(unsigned keyval) {
   return 0;
 }
 
+namespace {
+bool IsKeypad(guint keyval) {
+  return keyval >= GDK_KEY_KP_Space && keyval <= GDK_KEY_KP_9;
+}
+}  // namespace
+
+int VirtualKeyOf(const GdkEventKey& k) {
+  const int vk = VirtualKeyFromKeyval(k.keyval);
+  if (IsKeypad(k.keyval) || (vk != 0 && gdk_keyval_to_unicode(k.keyval) == 0)) return vk;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(k.window));
+  guint base = 0;
+  if (gdk_keymap_translate_keyboard_state(keymap, k.hardware_keycode, GdkModifierType(0), 0, &base,
+                                          nullptr, nullptr, nullptr))
+    if (const int baseVk = VirtualKeyFromKeyval(base)) return baseVk;
+  return vk;
+}
+
+KeyInput KeyInputOf(const GdkEventKey& k) {
+  KeyInput key;
+  key.virtualKey = VirtualKeyOf(k);
+  key.down = k.type == GDK_KEY_PRESS;
+  key.alt = (k.state & GDK_MOD1_MASK) != 0;
+  // X key codes are the keyboard's scan codes plus 8.
+  key.scanCode = k.hardware_keycode >= 8 ? k.hardware_keycode - 8 : 0;
+  return key;
+}
+
 int SidedVirtualKeyFromKeyval(unsigned keyval) {
   switch (keyval) {
     case GDK_KEY_Shift_L:

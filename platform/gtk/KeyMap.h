@@ -1,5 +1,9 @@
 #pragma once
-// GDK key values to the Win32 virtual-key numbers that TMsg carries.
+// GDK key values and key events to the Win32 virtual-key numbers that TMsg carries, and to
+// the library's KeyInput.
+#include <gdk/gdk.h>
+
+#include "ui/platform/NativeInput.h"
 
 namespace ui::gtk {
 
@@ -9,5 +13,14 @@ int VirtualKeyFromKeyval(unsigned keyval);
 
 // The left/right-specific code of a modifier key (VK_LSHIFT...), 0 for other keys.
 int SidedVirtualKeyFromKeyval(unsigned keyval);
+
+// The virtual key of a key event: a printable key by what it types unshifted in the first
+// layout group, as Win32 names it.
+int VirtualKeyOf(const GdkEventKey& key);
+
+// What a key event reports itself: its key, press or release, Alt held (the event's state is
+// the modifiers before it) and the scan code. The window, the previous state, the pointer and
+// the time are the event loop's to fill in.
+KeyInput KeyInputOf(const GdkEventKey& key);
 
 }  // namespace ui::gtk

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cwctype>
+#include <iterator>
+#include <utility>
 
 #include "platform/posix/AnsiCodec.h"
 #include "ui/Exception.h"
@@ -76,32 +78,82 @@ void HeadlessPlatform::Dispatch(TMsg& msg) {
   w->Host().NativeMessage(m);
 }
 
+bool HeadlessPlatform::Hooked(const MessageFilter* filter, TMsg& msg) {
+  return filter && *filter && (*filter)(msg);
+}
+
 void HeadlessPlatform::Drain(const MessageFilter* filter) {
   while (!queue_.empty() && !quit_) {
-    Queued q = queue_.front();
+    Queued q = std::move(queue_.front());
     queue_.pop_front();
-    TMsg& msg = q.msg;
-    if (q.toFocus && !msg.hwnd)
-      if (HeadlessWindow* focus = HeadlessWindow::FocusedWindow()) msg.hwnd = focus->Handle();
-    if (filter && *filter && (*filter)(msg)) continue;
-    HeadlessWindow* w = q.hitTestFirst ? Find(msg.hwnd) : nullptr;
-    if (w && (w->Kind() == NativeKind::Form || w->Kind() == NativeKind::Panel)) {
-      const WindowPart part = w->Host().NativeHitTest({msg.ptX, msg.ptY});
-      if (StartsSystemDrag(part)) {
-        RecordDrag(w, part);
-        continue;
-      }
-    }
-    Dispatch(msg);
+    std::visit([&](auto& input) { Deliver(input, filter); }, q);
   }
 }
 
-void HeadlessPlatform::PressKey(int virtualKey) {
-  KeyInput key;
-  key.virtualKey = virtualKey;
-  queue_.push_back({KeyMessage(key), true});
-  key.down = false;
-  queue_.push_back({KeyMessage(key), true});
+void HeadlessPlatform::Deliver(TMsg& msg, const MessageFilter* filter) {
+  if (!Hooked(filter, msg)) Dispatch(msg);
+}
+
+void HeadlessPlatform::Deliver(KeyInput& key, const MessageFilter* filter) {
+  // Keyboard input goes to the focus as it is when the key is taken, and the key state is the
+  // keyboard's from then on, as GTK keeps it; the event's own modifiers are those held before.
+  if (!key.window)
+    if (HeadlessWindow* focus = HeadlessWindow::FocusedWindow()) key.window = focus->Handle();
+  key.wasDown = KeyState(key.virtualKey) < 0;
+  key.alt = KeyState(VK_MENU) < 0;
+  key.cursor = cursor_;
+  keys_[key.virtualKey] = key.down;
+  TMsg msg = KeyMessage(key);
+  if (Hooked(filter, msg)) return;
+  if (HeadlessWindow* w = Find(key.window)) w->Host().NativeKey(key);
+}
+
+void HeadlessPlatform::Deliver(const PointerInput& input, const MessageFilter* filter) {
+  const bool press = input.action != MouseAction::Up;
+  TMsg msg;
+  if (press) {
+    msg = ButtonMessage({.window = input.window,
+                         .button = input.button,
+                         .doubleClick = input.action == MouseAction::DoubleClick,
+                         .client = input.client,
+                         .screen = input.screen,
+                         .state = {},
+                         .time = input.time});
+  } else {
+    const TMessage up = MouseUpMessage(input.button, input.client, {});
+    msg = {input.window, up.Msg, up.WParam, up.LParam, input.time, input.screen.X, input.screen.Y};
+  }
+  if (Hooked(filter, msg)) return;
+  HeadlessWindow* w = Find(input.window);
+  if (!w) return;
+  NativeHost& host = w->Host();
+  if (!press) return host.NativeMouseUp(input.button, input.client, {});
+  // A left press is first hit-tested by its window (forms and panels), as on a desktop.
+  if (input.button == MouseButton::Left &&
+      (w->Kind() == NativeKind::Form || w->Kind() == NativeKind::Panel)) {
+    const WindowPart part = host.NativeHitTest(input.screen);
+    if (StartsSystemDrag(part)) return RecordDrag(w, part);
+  }
+  host.NativeMouseDown(input.button, input.action == MouseAction::DoubleClick, input.client, {});
+}
+
+void HeadlessPlatform::Deliver(const WindowReport& report, const MessageFilter*) {
+  if (HeadlessWindow* w = Find(report.window)) report.report(w->Host());
+}
+
+void HeadlessPlatform::PostKey(int virtualKey, bool down, NativeHandle to) {
+  queue_.push_back(KeyInput{.window = to, .virtualKey = virtualKey, .down = down, .time = tick_});
+}
+
+void HeadlessPlatform::PressKey(int virtualKey, KeyModifiers held, NativeHandle to) {
+  const std::pair<bool, int> modifiers[] = {
+      {held.control, VK_CONTROL}, {held.shift, VK_SHIFT}, {held.alt, VK_MENU}};
+  for (const auto& [on, key] : modifiers)
+    if (on) KeyDown(key, to);
+  KeyDown(virtualKey, to);
+  KeyUp(virtualKey, to);
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+    if (it->first) KeyUp(it->second, to);
 }
 
 void HeadlessPlatform::RunMessageLoop(const MessageFilter& filter) {
@@ -250,25 +302,8 @@ HeadlessWindow* HeadlessPlatform::MouseAt(TPoint screen, MouseAction action, Mou
   cursor_ = screen;
   if (!w) return nullptr;
   const TPoint o = w->ScreenOrigin();
-  const TPoint client{screen.X - o.X, screen.Y - o.Y};
-  const bool press = action != MouseAction::Up;
-  TMsg msg;
-  if (press) {
-    msg = ButtonMessage({.window = w->Handle(),
-                         .button = button,
-                         .doubleClick = action == MouseAction::DoubleClick,
-                         .client = client,
-                         .screen = screen,
-                         .state = {},
-                         .time = tick_});
-  } else {
-    const TMessage up = MouseUpMessage(button, client, {});
-    msg = {w->Handle(), up.Msg, up.WParam, up.LParam};
-  }
-  msg.time = tick_;
-  msg.ptX = screen.X;
-  msg.ptY = screen.Y;
-  queue_.push_back({msg, false, press && button == MouseButton::Left});
+  queue_.push_back(
+      PointerInput{w->Handle(), action, button, {screen.X - o.X, screen.Y - o.Y}, screen, tick_});
   return w;
 }
 

@@ -1,25 +1,25 @@
 #pragma once
 // An in-memory platform for tests: a fixed screen, windows that remember what they were told,
-// a message queue that tests post into, scripted pages and recorded calls. It is a real backend:
-// the form library runs on it unchanged.
+// a queue of input that tests post into, scripted pages and recorded calls. It is a real
+// backend: the form library runs on it unchanged, and input reaches it through the typed calls
+// the GTK backend makes (a key with the modifiers around it, a press at a screen point, a close
+// asked for), offered to the application's hook as the library's messages first.
 //
 // Supports: forms (colour key as a hit-test hole, window state, owner and taskbar button,
 // recorded system drags, a modal loop that drains the queue), panels and the standard
-// controls, the keyboard focus (key messages posted without a window go to it), scripted
-// browsers (5-argument Navigate recorded), a settable work area with its origin, the monitor's
-// pixels per inch and a form moved to a monitor of another density, tick count,
-// key state and ANSI code page, recorded message boxes; tray icons and
-// popup menus that tests click, an in-memory URL cache with injectable faults, a switchable
+// controls, the keyboard focus (keys posted without a window go to it), scripted browsers
+// (5-argument Navigate recorded), a settable work area with its origin, the monitor's pixels
+// per inch and a form moved to a monitor of another density, tick count, key state (kept from
+// the keys taken from the queue, or set) and ANSI code page, recorded message boxes; tray icons
+// and popup menus that tests click, an in-memory URL cache with injectable faults, a switchable
 // notification area, a settable plug-in folder (removed for real), recorded debugger output.
-// Notification-area icons and popup menus are recorded and clicked by tests; the URL cache is
-// in memory with injectable faults; debugger output is recorded.
-// Lacks: no real input or painting on a screen (tests post keys, mouse actions at screen
-// points or raw messages, and render into memory);
-// the modal loop never waits.
+// Lacks: no real input or painting on a screen (tests post keys and mouse actions at screen
+// points, and render into memory); the modal loop never waits.
 #include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "platform/headless/HeadlessBrowser.h"
@@ -55,6 +55,13 @@ struct DragRecord {
 
 // What the user does with a mouse button at a point.
 enum class MouseAction { Down, DoubleClick, Up };
+
+// The modifier keys held around a key; each is a key of its own on the keyboard.
+struct KeyModifiers {
+  bool control = false;
+  bool shift = false;
+  bool alt = false;
+};
 
 class HeadlessPlatform : public Platform {
  public:
@@ -137,11 +144,16 @@ class HeadlessPlatform : public Platform {
   void ChooseMenuItem(int index);
   void DismissMenu() { openMenu_ = nullptr; }
 
-  // A message as a test writes it, handed to its window's procedure as Win32 would.
-  void Post(const TMsg& msg) { queue_.push_back({msg}); }
-  // The user presses and releases a key: key-down and key-up for the window that has the
-  // focus when they are taken from the queue, as keyboard input does.
-  void PressKey(int virtualKey);
+  // A message as a Win32 queue would hold it (one GTK never reports, such as WM_CHAR): offered
+  // to the hook, then handed to its window's procedure as it stands.
+  void Post(const TMsg& msg) { queue_.push_back(msg); }
+  // The user presses and releases a key with modifiers held: each modifier's key-down, the
+  // key's down and up, the modifiers' key-ups, as a keyboard reports them. to is the window
+  // they are aimed at; null for the one that has the focus when the loop takes them.
+  void PressKey(int virtualKey, KeyModifiers held = {}, NativeHandle to = nullptr);
+  // One half of a key press. A key-down of a key that is already down is an auto-repeat.
+  void KeyDown(int virtualKey, NativeHandle to = nullptr) { PostKey(virtualKey, true, to); }
+  void KeyUp(int virtualKey, NativeHandle to = nullptr) { PostKey(virtualKey, false, to); }
   // Posts a press and release at a screen point to whatever window shows there, as the window
   // system would; returns that window or nullptr when the point is a hole or the desktop.
   HeadlessWindow* ClickAt(TPoint screen, MouseButton button = MouseButton::Left);
@@ -180,14 +192,33 @@ class HeadlessPlatform : public Platform {
   void UnregisterTrayIcon(HeadlessTrayIcon* t) { std::erase(trayIcons_, t); }
   void MenuOpened(HeadlessPopupMenu* menu, MenuRecord record);
   void MenuGone(HeadlessPopupMenu* menu);
+  // What the window system tells window's host from the queue, as GTK reports a window's
+  // signals (a close asked for, a move or resize by the user); nothing when window is gone.
+  void Report(NativeHandle window, std::function<void(NativeHost&)> report) {
+    queue_.push_back(WindowReport{window, std::move(report)});
+  }
 
  private:
-  // A left press is first hit-tested by its window (forms and panels), as on a desktop.
-  struct Queued {
-    TMsg msg;
-    bool toFocus = false;
-    bool hitTestFirst = false;
+  struct PointerInput {
+    NativeHandle window;
+    MouseAction action;
+    MouseButton button;
+    TPoint client;
+    TPoint screen;
+    std::uint32_t time;
   };
+  struct WindowReport {
+    NativeHandle window;
+    std::function<void(NativeHost&)> report;
+  };
+  using Queued = std::variant<TMsg, KeyInput, PointerInput, WindowReport>;
+  void PostKey(int virtualKey, bool down, NativeHandle to);
+  // Whether the application's hook handled msg.
+  bool Hooked(const MessageFilter* filter, TMsg& msg);
+  void Deliver(TMsg& msg, const MessageFilter* filter);
+  void Deliver(KeyInput& key, const MessageFilter* filter);
+  void Deliver(const PointerInput& input, const MessageFilter* filter);
+  void Deliver(const WindowReport& report, const MessageFilter* filter);
   void Dispatch(TMsg& msg);
   std::vector<GlobalKeyRecord> globalKeys_;
   int nextGlobalKey_ = 1;

@@ -27,6 +27,22 @@ void HeadlessWindow::MoveToDensity(int pixelsPerInch, const TRect& suggested) {
   host_.NativeDensityChanged(pixelsPerInch, suggested);
 }
 
+void HeadlessWindow::AskToClose() {
+  platform_.Report(Handle(), [](NativeHost& host) { host.NativeCloseRequested(); });
+}
+
+void HeadlessWindow::UserSetBounds(const TRect& r) {
+  const TRect before = bounds_;
+  bounds_ = r;
+  if (r.Left != before.Left || r.Top != before.Top)
+    platform_.Report(Handle(),
+                     [at = TPoint{r.Left, r.Top}](NativeHost& host) { host.NativeMoved(at); });
+  if (r.Width() != before.Width() || r.Height() != before.Height())
+    platform_.Report(Handle(), [size = TSize{r.Width(), r.Height()}](NativeHost& host) {
+      host.NativeResized(size);
+    });
+}
+
 HeadlessWindow::~HeadlessWindow() {
   if (focused == this) focused = nullptr;
   platform_.Unregister(this);

@@ -72,6 +72,13 @@ class HeadlessWindow : public NativeForm {
   int Invalidations() const { return invalidations_; }
   // The user drags the form onto a monitor of another density; the system suggests bounds.
   void MoveToDensity(int pixelsPerInch, const TRect& suggested);
+  // The user asks the window manager to close the form (Alt+F4, the taskbar): reported from
+  // the queue.
+  void AskToClose();
+  // The user moves or resizes the form with the window manager: it has these bounds now, and
+  // the queue reports a move when the corner moved, then a size change when the size changed,
+  // as a drag of the left or top edge is reported.
+  void UserSetBounds(const TRect& r);
   // Top-left corner in screen coordinates.
   TPoint ScreenOrigin() const;
   // The user types: sets the text and reports the change as an edit control would.

@@ -31,14 +31,10 @@ class DialogKeysTest : public HeadlessTest {
       }
     return "";
   }
-  void Post(Stroke s) {
-    platform().SetKeyDown(VK_SHIFT, s.shift);
-    platform().PressKey(s.key);
-  }
+  void Post(Stroke s) { platform().PressKey(s.key, {.shift = s.shift}); }
   void Press(Stroke s) {
     Post(s);
     app_->Run();
-    platform().SetKeyDown(VK_SHIFT, false);
   }
   void Type(const String& text) { Native(*Form3->Edit1).Type(text); }
   headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
@@ -188,14 +184,17 @@ TEST_F(DialogKeysTest, SpaceAndEnterPressTheFocusedButtonOnce) {
   EXPECT_EQ(platform().Cache.DeleteAttempts.size(), 1u);
   Press({VK_RETURN});
   EXPECT_EQ(Lines().size(), 2u);
-  // A held key repeats its key-down; that is not another press.
-  Deliver({Form3->Button1->Handle(), WM_KEYDOWN, VK_SPACE, 0x40000001});
-  Deliver({Form3->Button1->Handle(), WM_KEYDOWN, VK_RETURN, 0x40000001});
-  EXPECT_EQ(Lines().size(), 2u);
+  // A held key repeats its key-down; the repeats are not more presses.
+  for (int key : {VK_SPACE, VK_RETURN}) {
+    for (int i = 0; i < 3; ++i) platform().KeyDown(key);
+    platform().KeyUp(key);
+  }
+  app_->Run();
+  EXPECT_EQ(Lines().size(), 4u);
   // A disabled button is never pressed, even when a key reaches it.
   Type("no");
-  Deliver({Form3->Button1->Handle(), WM_KEYDOWN, VK_SPACE, 1});
-  EXPECT_EQ(Lines().size(), 2u);
+  Keystroke(VK_SPACE, {}, Form3->Button1->Handle());
+  EXPECT_EQ(Lines().size(), 4u);
 }
 
 TEST_F(DialogKeysTest, KeysAloneThroughTheModalDialogFromTheWindowMenu) {
@@ -207,7 +206,6 @@ TEST_F(DialogKeysTest, KeysAloneThroughTheModalDialogFromTheWindowMenu) {
   ASSERT_TRUE(platform().MenuOpen());
   // Typed ahead: the modal loop takes them once the dialog shows with its first stop focused.
   for (Stroke s : {kTab, Stroke{VK_SPACE}, kTab, kTab, Stroke{VK_SPACE}}) Post(s);
-  platform().SetKeyDown(VK_SHIFT, false);
   platform().ChooseMenuItem(2);
   EXPECT_TRUE(Form3->CheckBox1->Checked());
   EXPECT_EQ(Lines().size(), 2u);
@@ -223,7 +221,7 @@ TEST_F(DialogKeysTest, PagesKeepTheirKeysAndTheGlobalKeysStillWork) {
     for (int key : {VK_TAB, VK_SPACE, VK_RETURN})
       EXPECT_FALSE(DialogKey({page, WM_KEYDOWN, std::uintptr_t(key), 1})) << key;
   platform().DialogMessages.clear();
-  Deliver({Form2->WebBrowser1->Handle(), WM_KEYDOWN, VK_TAB, 1});
+  Keystroke(VK_TAB, {}, Form2->WebBrowser1->Handle());
   EXPECT_EQ(platform().DialogMessages.size(), 1u);  // handed to the page
   EXPECT_TRUE(Form3->CheckBox1->Focused());
   // F5 from the dialog still reloads the game, and nothing of the dialog moves.

@@ -214,23 +214,16 @@ TEST_F(GameWindowTest, AUserResizeRefitsTheBrowserWhateverTheMessageOrder) {
   // The window system reports a left or top edge drag as a move and then a size change
   // (Win32's DefWindowProc and GTK's configure handling both do); a right or bottom edge
   // drag as a size change alone.
-  const struct {
-    TRect bounds;
-    bool moved;
-  } drags[] = {
-      {Bounds(132, 104, 1596, 832), true},
-      {Bounds(132, 104, 1400, 700), false},
-      {Bounds(172, 134, 1360, 670), true},
+  const TRect drags[] = {
+      Bounds(132, 104, 1596, 832),  // moved and resized
+      Bounds(132, 104, 1400, 700),  // resized alone
+      Bounds(172, 134, 1360, 670),  // moved and resized
   };
-  for (const auto& drag : drags) {
-    Native(*Form2).SetBounds(drag.bounds);
-    if (drag.moved)
-      platform().Post({Form2->Handle(), WM_MOVE, 0, MakeLParam(drag.bounds.Left, drag.bounds.Top)});
-    platform().Post(
-        {Form2->Handle(), WM_SIZE, 0, MakeLParam(drag.bounds.Width(), drag.bounds.Height())});
+  for (const TRect& drag : drags) {
+    Native(*Form2).UserSetBounds(drag);
     platform().ProcessMessages();
-    EXPECT_EQ(Form2->Panel2->Width(), drag.bounds.Width() - 4);
-    EXPECT_EQ(BrowserBounds(), FittedBrowser()) << drag.bounds.Width();
+    EXPECT_EQ(Form2->Panel2->Width(), drag.Width() - 4);
+    EXPECT_EQ(BrowserBounds(), FittedBrowser()) << drag.Width();
   }
 }
 

@@ -32,9 +32,9 @@ class PlayingTest : public HeadlessTest {
     return platform().TrayIcons().empty() ? nullptr : platform().TrayIcons().front();
   }
   bool TrayShown() { return Tray() && Tray()->IsVisible(); }
-  // A key-down aimed at the game page: true when the loop dispatched it after the hook.
-  void Key(NativeHandle target, int key, std::uint32_t message = WM_KEYDOWN) {
-    Deliver({target, message, std::uintptr_t(key), 0x00010001});
+  // The user presses a key aimed at target, modifiers held around it; the loop takes it.
+  void Key(NativeHandle target, int key, headless::KeyModifiers held = {}) {
+    Keystroke(key, held, target);
   }
   NativeHandle Page() { return Form2->WebBrowser1->Handle(); }
 };
@@ -316,16 +316,15 @@ TEST_F(PlayingTest, FunctionKeysBeforeAndAfterTheStart) {
   Form2->OpenGameUrl(15, kGame);
   Game().FinishLoad();
   // Modifiers are not looked at.
-  for (int modifier : {VK_CONTROL, VK_SHIFT}) {
-    platform().SetKeyDown(modifier, true);
+  for (headless::KeyModifiers held :
+       {headless::KeyModifiers{.control = true}, headless::KeyModifiers{.shift = true}}) {
     const std::size_t n = Game().Requests().size();
-    Key(Page(), VK_F5);
+    Key(Page(), VK_F5, held);
     EXPECT_EQ(Game().Requests().size(), n + 1);
-    Key(Page(), VK_F9);
+    Key(Page(), VK_F9, held);
     EXPECT_FALSE(Form2->Visible());
-    Key(Page(), VK_F9);
+    Key(Page(), VK_F9, held);
     EXPECT_TRUE(Form2->Visible());
-    platform().SetKeyDown(modifier, false);
   }
 }
 
@@ -340,9 +339,11 @@ TEST_F(PlayingTest, KeysReachThePageAndEveryQualifyingOneIsTranslated) {
   EXPECT_EQ(Game().Accelerators, (std::vector<std::uintptr_t>{'A', 'B', VK_UP, VK_RETURN}));
   // The active object is obtained once and kept.
   EXPECT_EQ(Game().ApplicationReads, 1);
-  // Key-ups, characters and keys aimed elsewhere are not offered.
-  Key(Page(), 'A', WM_KEYUP);
-  Key(Page(), 'a', WM_CHAR);
+  // Key-ups, characters and keys aimed elsewhere are not offered. A character is what a Win32
+  // queue holds after translation; GTK reports none, so it is posted as the message it is.
+  platform().KeyUp('A', Page());
+  app_->Run();
+  Deliver({Page(), WM_CHAR, 'a', 0x001E0001});
   Key(Form3->Edit1->Handle(), 'C');
   EXPECT_EQ(platform().DialogMessages.size(), 7u);
   EXPECT_EQ(Game().Accelerators.size(), 4u);
@@ -370,14 +371,21 @@ TEST_F(PlayingTest, NoTranslationWhileBusyOrWithoutTheActiveObject) {
 
 TEST_F(PlayingTest, CtrlNIsSwallowedInTheGameWindowOnlyAndRightClicksReachThePage) {
   StartGame();
+  // Control goes down on the page; its own key-down is a key like any other there.
+  platform().KeyDown(VK_CONTROL, Page());
+  app_->Run();
   platform().DialogMessages.clear();
-  platform().SetKeyDown(VK_CONTROL, true);
-  Key(Page(), 'N');
+  Game().Accelerators.clear();
+  // Pressed and held until it repeats: no key-down of it reaches the page.
+  for (int i = 0; i < 3; ++i) platform().KeyDown('N', Page());
+  platform().KeyUp('N', Page());
+  app_->Run();
   EXPECT_TRUE(platform().DialogMessages.empty());
   EXPECT_TRUE(Game().Accelerators.empty());
   // Elsewhere it takes its normal course.
   Key(Form3->Edit1->Handle(), 'N');
-  platform().SetKeyDown(VK_CONTROL, false);
+  EXPECT_TRUE(platform().DialogMessages.empty());
+  platform().KeyUp(VK_CONTROL, Page());
   Key(Page(), 'N');
   EXPECT_EQ(platform().DialogMessages.size(), 1u);
   // The hook leaves right buttons and context menus alone.

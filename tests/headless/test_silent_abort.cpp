@@ -46,7 +46,7 @@ TEST_F(SilentAbortTest, MessageHookShowsEveryErrorButAnAbort) {
     Application->OnMessage = [&](TMsg& msg, bool&) {
       if (msg.message == WM_KEYDOWN && msg.wParam == 0xE8) c.raise();
     };
-    Deliver({Form1->Handle(), WM_KEYDOWN, 0xE8, 0});  // a key code no one uses
+    Keystroke(0xE8, {}, Form1->Handle());  // a key code no one uses
     EXPECT_EQ(platform().MessageBoxes().size(), c.boxes);
   }
 }

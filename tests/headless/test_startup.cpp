@@ -30,13 +30,39 @@ TEST_F(StartupTest, GameWindowFilterIsTheOneInForce) {
   game.FinishLoad();
   const std::size_t before = game.Requests().size();
   // Ctrl+N aimed at the launcher would be swallowed by the launcher's own filter.
-  platform().SetKeyDown(VK_CONTROL, true);
-  Deliver({Form1->Handle(), WM_KEYDOWN, 78, 0});
+  Keystroke('N', {.control = true}, Form1->Handle());
   EXPECT_EQ(game.Requests().size(), before);
   // F5 anywhere reloads the game window's page: only the game window's filter does that.
-  Deliver({Form1->Handle(), WM_KEYDOWN, VK_F5, 0});
+  Keystroke(VK_F5, {}, Form1->Handle());
   ASSERT_EQ(game.Requests().size(), before + 1);
   EXPECT_EQ(game.Requests().back().url, "about:blank");
+}
+
+// Not in force, it still keeps the one Ctrl+N rule: every key-down of it, a held one's repeats
+// too, and nothing else.
+TEST_F(StartupTest, TheLaunchersFilterSwallowsCtrlNHeldOrNot) {
+  StartClient(15);
+  struct Case {
+    const char* what;
+    bool down;
+    bool wasDown;
+    bool control;
+    bool swallowed;
+  };
+  const Case cases[] = {
+      {"pressed", true, false, true, true},
+      {"held: a repeat", true, true, true, true},
+      {"released", false, true, true, false},
+      {"without Control", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    platform().SetKeyDown(VK_CONTROL, c.control);
+    TMsg msg = KeyMessage(
+        {.window = Form1->Handle(), .virtualKey = 'N', .down = c.down, .wasDown = c.wasDown});
+    bool handled = false;
+    Form1->AEMessage(msg, handled);
+    EXPECT_EQ(handled, c.swallowed) << c.what;
+  }
 }
 
 TEST_F(StartupTest, ClosingTheLauncherEndsTheLoopAndTheEntryPointReturnsZero) {
@@ -50,7 +76,8 @@ TEST_F(StartupTest, ClosingTheLauncherEndsTheLoopAndTheEntryPointReturnsZero) {
 
 TEST_F(StartupTest, ClosingTheLauncherBySystemIsItsCloseButton) {
   StartClient(15);
-  Deliver({Form1->Handle(), WM_CLOSE, 0, 0});
+  Native(*Form1).AskToClose();
+  app_->Run();
   EXPECT_TRUE(app_->Terminated());
   EXPECT_TRUE(Form1->IsDestroying());
   EXPECT_FALSE(Native(*Form2).IsVisible());
@@ -61,7 +88,7 @@ TEST_F(StartupTest, ClosingTheCacheDialogBySystemOnlyClosesTheDialog) {
   Form1->Hide();
   Form2->Show();
   // Waiting in the queue when the modal loop starts: the loop takes it.
-  platform().Post({Form3->Handle(), WM_CLOSE, 0, 0});
+  Native(*Form3).AskToClose();
   Form2->N3Click(Form2->N3);
   EXPECT_FALSE(Form3->Visible());
   EXPECT_TRUE(Form2->Visible());
@@ -69,7 +96,8 @@ TEST_F(StartupTest, ClosingTheCacheDialogBySystemOnlyClosesTheDialog) {
   EXPECT_FALSE(Form2->IsDestroying());
   // Not shown modally, it only hides as well.
   Form3->Show();
-  Deliver({Form3->Handle(), WM_CLOSE, 0, 0});
+  Native(*Form3).AskToClose();
+  app_->Run();
   EXPECT_FALSE(Form3->Visible());
   EXPECT_FALSE(app_->Terminated());
 }
@@ -119,7 +147,8 @@ TEST_F(StartupTest, EveryGameWindowExitEndsTheProcessWithZero) {
   Form1->Hide();
   EXPECT_EXIT(
       {
-        Deliver({Form2->Handle(), WM_CLOSE, 0, 0});
+        Native(*Form2).AskToClose();
+        app_->Run();
         std::exit(3);
       },
       ::testing::ExitedWithCode(0), "");

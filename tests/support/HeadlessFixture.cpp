@@ -38,6 +38,11 @@ headless::HeadlessBrowser& HeadlessTest::Browser(ui::TWebBrowser& browser) {
   return *platform_->FindBrowser(browser.Handle());
 }
 
+void HeadlessTest::Keystroke(int virtualKey, headless::KeyModifiers held, ui::NativeHandle to) {
+  platform_->PressKey(virtualKey, held, to);
+  app_->Run();
+}
+
 void HeadlessTest::Deliver(const ui::TMsg& msg) {
   platform_->Post(msg);
   app_->Run();

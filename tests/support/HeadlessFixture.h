@@ -26,7 +26,10 @@ class HeadlessTest : public ::testing::Test {
   headless::HeadlessPlatform& platform() { return *platform_; }
   headless::HeadlessWindow& Native(ui::TWinControl& control);
   headless::HeadlessBrowser& Browser(ui::TWebBrowser& browser);
-  // Posts a message and lets the message loop handle it.
+  // The user presses a key (modifiers held around it, aimed at to or else at the focus) and
+  // the message loop handles it.
+  void Keystroke(int virtualKey, headless::KeyModifiers held = {}, ui::NativeHandle to = nullptr);
+  // Posts a message as only a Win32 queue holds it (WM_CHAR) and lets the loop handle it.
   void Deliver(const ui::TMsg& msg);
 
   headless::HeadlessPlatform* platform_;

@@ -38,25 +38,33 @@ TEST(CacheDialog, YesTest) {
 }
 
 TEST(MessageFilter, NewWindowKey) {
+  // The N key's scan code with a repeat count of one, then the state bits as a keyboard sets
+  // them: a first key-down, an auto-repeat, a key-up.
+  constexpr std::intptr_t kPressed = 0x00310001;
+  constexpr std::intptr_t kRepeated = kPressed | kKeyPreviousState;
+  constexpr std::intptr_t kReleased = kPressed | kKeyPreviousState | kKeyTransitionState;
   struct Case {
+    const char* what;
     std::uint32_t message;
     std::uintptr_t key;
     std::intptr_t lParam;
     bool control;
     bool swallowed;
   };
-  const std::intptr_t repeat = std::intptr_t(std::int32_t(0x80000000u));
   const Case cases[] = {
-      {WM_KEYDOWN, 'N', 0x00310001, true, true},
-      {WM_KEYDOWN, 'N', 0x00310001 | repeat, true, false},
-      {WM_KEYDOWN, 'N', 0x00310001, false, false},
-      {WM_KEYDOWN, 'M', 0x00310001, true, false},
-      {WM_KEYUP, 'N', 0x00310001, true, false},
-      {WM_CHAR, 14, 0x00310001, true, false},
+      {"pressed", WM_KEYDOWN, 'N', kPressed, true, true},
+      {"held: every repeat", WM_KEYDOWN, 'N', kRepeated, true, true},
+      {"transition state set", WM_KEYDOWN, 'N', kPressed | kKeyTransitionState, true, false},
+      {"without Control", WM_KEYDOWN, 'N', kPressed, false, false},
+      {"repeated without Control", WM_KEYDOWN, 'N', kRepeated, false, false},
+      {"another key", WM_KEYDOWN, 'M', kPressed, true, false},
+      {"released", WM_KEYUP, 'N', kReleased, true, false},
+      {"with Alt too", WM_SYSKEYDOWN, 'N', kPressed | kKeyContextAlt, true, false},
+      {"its character", WM_CHAR, 14, kPressed, true, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(browser::IsNewWindowKey(c.message, c.key, c.lParam, c.control), c.swallowed)
-        << c.message << " " << c.key;
+        << c.what;
 }
 
 TEST(MessageFilter, AcceleratorKeys) {

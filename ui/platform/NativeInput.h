@@ -49,7 +49,7 @@ struct KeyInput {
   bool wasDown = false;  // the key was already down: an auto-repeat
   bool alt = false;      // Alt held
   int scanCode = 0;
-  TPoint cursor;  // the pointer on the screen
+  TPoint cursor{};  // the pointer on the screen
   std::uint32_t time = 0;
 };
 

@@ -52,6 +52,9 @@ class NativeHost {
   // Which part of the window a screen point is over; asked before acting on a press on the
   // window's own surface.
   WindowPart NativeHitTest(TPoint screen);
+  // A key pressed or released in the window (key.window), after the application's hook had it
+  // (KeyMessage) and did not handle it.
+  void NativeKey(const KeyInput& key);
   // Mouse input over the client area, at client points.
   void NativeMouseDown(MouseButton button, bool doubleClick, TPoint client, MouseState state);
   void NativeMouseUp(MouseButton button, TPoint client, MouseState state);
@@ -65,8 +68,9 @@ class NativeHost {
   // The user asks the window manager to close the form.
   void NativeCloseRequested();
   // The form is now on a monitor of another density: it takes that density and the suggested
-  // bounds (screen coordinates, at the new density).
-  void NativeDensityChanged(int pixelsPerInch, const TRect& suggested);
+  // bounds (screen coordinates, at the new density). Not a message: forms alone act on it, and
+  // the Win32 backend reads the system's WM_DPICHANGED itself. Other windows ignore it.
+  virtual void NativeDensityChanged(int /*pixelsPerInch*/, const TRect& /*suggested*/) {}
   void NativeFocusChanged(bool focused);
   // The standard controls: a button or check box was clicked, an edit's text changed, a list
   // box's selection changed. control is the control's handle.
