@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
@@ -78,18 +78,8 @@ class OtherClient {
   Display* x_;
 };
 
-// Runs the loop until done() or about three seconds have passed.
-bool RunUntil(Platform& p, const std::function<bool()>& done) {
-  for (int i = 0; i < 300; ++i) {
-    if (done()) return true;
-    p.ProcessMessages();
-    g_usleep(10000);
-  }
-  return done();
-}
-
 void Settle(Platform& p) {
-  RunUntil(p, [] { return false; });
+  RunFor(p, 30);
 }
 
 }  // namespace
@@ -131,7 +121,8 @@ int main() {
     for (KeySym lock : s.keys) other.Tap(lock);
     const int before = fired;
     press({XK_Control_L, XK_Alt_L}, 1);
-    Check(RunUntil(p, [&] { return fired > before; }),
+    Check(RunUntil(
+              p, [&] { return fired > before; }, 30),
           std::string("Ctrl+Alt+Q with ") + s.name + " fires the handler");
     Settle(p);
     Check(fired == before + 1, std::string("once (") + std::to_string(fired - before) + ")");
