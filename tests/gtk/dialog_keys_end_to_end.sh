@@ -9,14 +9,8 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-log=$(mktemp)
-trap 'e2e_cleanup; rm -rf "$profile" "$log"' EXIT
+e2e_begin "$1"
 site=http://127.0.0.1:8615
 
 seen() { grep -c -- "$1" "$log"; }
@@ -36,9 +30,8 @@ game_cached() { (($(cached "$site/game?ch=15&sid=1001") > 0)); }
 not_cached() { ! game_cached; }
 keys() { xdotool key --delay 250 "$@"; sleep 0.5; }
 
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
-e2e_start_site "$log" || exit 1
+start_display || exit 1
+start_site "$log" || exit 1
 
 e2e_start_client "$out/keys-client.log" || exit 1
 wait_log "GET /ch/15/probe?overflow" 1 300

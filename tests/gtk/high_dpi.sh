@@ -7,21 +7,14 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$profile" "$work"' EXIT
+e2e_begin "$1"
+temp work -d
 
 log=$out/high-dpi-site.log
 : >"$log"
-talvor_start_demo "$log" || exit 1
-pids+=("$DEMO_PID")
-talvor_start_xvfb 3840x2160x24 || exit 1
-pids=("$XVFB_PID" "${pids[@]}")
+start_site "$log" || exit 1
+start_display 3840x2160x24 || exit 1
 # A background colour no skin uses, so that the screen shows where the windows' shapes are.
 bg='#FF00FE'
 xsetroot -solid "$bg"
@@ -47,7 +40,7 @@ start_launcher() {
   probes=$(grep -c "GET /ch/15/probe" "$log")
   GDK_SCALE=$1 "$client" >"$out/high-dpi-client-$1.log" 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   find_launcher 300 || return 1
   wait_until '(($(grep -c "GET /ch/15/probe" "$log") > probes))' 300
   sleep 0.5
@@ -61,7 +54,6 @@ geometry
 shape_mask "$work/one.png" "$work/mask-one.png"
 convert "$work/one.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$out/high-dpi-launcher-100.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 # The size the login page lays out at, in CSS pixels.
 page_size() { sed -n 's/.*GET \/ch\/15\/probe?overflow=[a-z]*&size=\([0-9x]*\).*/\1/p' "$log" | tail -1; }
 size_one=$(page_size)
@@ -76,7 +68,6 @@ check "the launcher keeps its size" test "${WIDTH}x$HEIGHT" = 1134x691
 check "the login page lays out at its size at 100 % ($size_one)" test "$(page_size)" = "$size_one"
 /usr/bin/import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$out/high-dpi-text-150.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 
 echo "-- the launcher at scale 2"
 e2e_scale=2
@@ -132,7 +123,6 @@ check "the close button lights up under the pointer" test "$(compare -metric AE 
 check_shape_and_drag
 /usr/bin/import -window root "$out/high-dpi-launcher-moved.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 
 echo "-- the game window at scale 2"
 start_launcher 2 || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
@@ -202,11 +192,7 @@ if [ -n "$menu" ]; then
 fi
 
 # Minimising is the window manager's job: one runs for this step only.
-openbox --sm-disable >"$out/high-dpi-wm.log" 2>&1 &
-wm=$!
-pids=("$wm" "${pids[@]}")
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
-sleep 0.5
+e2e_start_wm "$out/high-dpi-wm.log"
 viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
 geometry
 click_at $(button 1)
@@ -216,19 +202,11 @@ xdotool windowactivate "$win"
 wait_until viewable 300
 geometry
 at "activating it brings it back as it was" "$CX,$CY ${W}x$H"
-kill "$wm"
-wait "$wm"
-pids=("${pids[@]/$wm/}")
-sleep 0.5
+e2e_stop_wm
 
 geometry
-code=""
 click_at $(button 3)
-for _ in $(seq 100); do
-  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-  sleep 0.1
-done
+wait_exit 100
 check "the close button ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]/$app/}")
 if ((failures)); then tail -n 20 "$out/high-dpi-client-2.log"; fi
 exit $((failures > 0))
