@@ -109,6 +109,49 @@ check_close_button() {
   check "the close button ends the client with exit code 0" test "$code" = 0
 }
 
+# The site's requests in $log: how many hold $1; waits up to $3 tenths of a second for $2 of them.
+seen() { grep -c -- "$1" "$log"; }
+wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Our windows that are mapped and override-redirect: an open menu.
+menu_window() {
+  local id
+  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && viewable "$id" &&
+      echo "$id" && return
+  done
+}
+
+# --- the game window (win) -----------------------------------------------------------------------
+# Waits for it to come to be where given, "x,y wxh" on the screen; the check is named by $1.
+at() {
+  local want=$2
+  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
+  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
+  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
+}
+# The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
+button() {
+  local k=${e2e_scale:-1}
+  echo $((X + k * (2 + WIDTH / k - 4 - 5 - 124 + $1 * 31 + 15))) $((Y + k * 17))
+}
+# From its first place, centred at CX,CY with the size W x H: its title bar moves it, its
+# bottom-right edge resizes it down to 800 x 600 and no further, its left edge widens it.
+check_game_drags() {
+  local k=${e2e_scale:-1}
+  drag $((X + 700 * k)) $((Y + 17 * k)) $((100 * k)) $((60 * k))
+  geometry
+  at "dragging the title bar moves the window" "$((CX + 100 * k)),$((CY + 60 * k)) ${W}x$H"
+  drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) $((-1000 * k)) $((-600 * k))
+  geometry
+  at "dragging the bottom-right edge resizes it, not below 800 x 600" \
+    "$((CX + 100 * k)),$((CY + 60 * k)) $((800 * k))x$((600 * k))"
+  drag $((X + 1)) $((Y + 300 * k)) $((-200 * k)) 0
+  geometry
+  at "dragging the left edge out widens it to the left" \
+    "$((CX - 100 * k)),$((CY + 60 * k)) $((1000 * k))x$((600 * k))"
+}
+
 # Starts trayer, an XEmbed notification area, logging to $1; sets panel to its window.
 e2e_start_trayer() {
   trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel \

@@ -14,9 +14,6 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 started=$SECONDS
 section() { echo "-- $1 (at $((SECONDS - started)) s)"; }
 
-seen() { grep -c -- "$1" "$log"; }
-wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 hidden() { ! viewable "$1"; }
 # The page's reports after log line $1 as "ticks at-ms visibility frames", one a line.
 reports_after() {

@@ -18,7 +18,6 @@ TALVOR_TRACE_STARTUP=1 "$client" >"$out/crash-client.log" 2>&1 &
 app=$!
 end_at_exit
 
-seen() { grep -c -- "$1" "$log"; }
 traced() { grep -c "talvor-trace [0-9]* $1" "$out/crash-client.log"; }
 ours() { xdotool search --onlyvisible --class talvor 2>/dev/null | sort; }
 web_processes() { ps --ppid "$app" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }

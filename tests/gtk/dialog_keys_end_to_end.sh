@@ -13,16 +13,6 @@ source tests/e2e_steps.sh
 e2e_begin "$1"
 site=http://127.0.0.1:8615
 
-seen() { grep -c -- "$1" "$log"; }
-wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-menu_window() {
-  local id
-  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && viewable "$id" &&
-      echo "$id" && return
-  done
-}
 shot() { /usr/bin/import -window root ${2:+-crop "$2"} "$out/keys-$1.png"; }
 records() { find "$XDG_CACHE_HOME/talvor" -path '*/Records/*/Resource/*' ! -name '*-blob' 2>/dev/null; }
 cached() { records | xargs -r -d '\n' grep -laF "$1" | wc -l; }

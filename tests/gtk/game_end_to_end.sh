@@ -15,14 +15,6 @@ start_display || exit 1
 W=1536 H=864 CX=192 CY=108
 
 launcher_visible() { test -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)"; }
-# The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
-button() { echo $((X + 2 + WIDTH - 4 - 5 - 124 + $1 * 31 + 15)) $((Y + 17)); }
-at() {  # what, then where the window should come to be: "x,y wxh"
-  local want=$2  # wait_until's own $2 is its bound
-  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
-  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
-  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
-}
 
 # Starts the site (extra arguments for it) and the client, and presses the login button.
 start_and_enter() {
@@ -66,16 +58,7 @@ check "the launcher and the game share one web process" \
 /usr/bin/import -window root "$out/game.png"
 /usr/bin/import -window "$win" -crop 400x34+0+0 "$out/game-title.png"
 
-drag $((X + 700)) $((Y + 17)) 100 60
-geometry
-at "dragging the title bar moves the window" "$((CX + 100)),$((CY + 60)) ${W}x$H"
-drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) -1000 -600
-geometry
-at "dragging the bottom-right edge resizes it, not below 800 x 600" \
-  "$((CX + 100)),$((CY + 60)) 800x600"
-drag $((X + 1)) $((Y + 300)) -200 0
-geometry
-at "dragging the left edge out widens it to the left" "$((CX - 100)),$((CY + 60)) 1000x600"
+check_game_drags
 drag $((X + 1)) $((Y + 300)) 400 0
 geometry
 check "dragging the left edge in stops at 800 wide" test "${WIDTH}x$HEIGHT" = 800x600
@@ -100,7 +83,6 @@ e2e_start_wm "$out/game-wm.log"
 check "a window manager runs" kill -0 "$wm"
 geometry
 at "the window manager takes the window over where it was" "$CX,$CY ${W}x$H"
-viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
 # The title-bar buttons as shown, the pointer off them.
 buttons_shot() {
   xdotool mousemove $((X + 700)) $((Y + 17))
@@ -109,13 +91,13 @@ buttons_shot() {
 }
 buttons_shot "$out/game-buttons.png"
 click_at $(button 1)
-wait_until '! viewable' 300
+wait_until '! viewable "$win"' 300
 check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
 check "a minimised window is not shown" bash -c "! xwininfo -id $win | grep -q IsViewable"
 xdotool windowactivate "$win"
-wait_until viewable 300
+wait_until 'viewable "$win"' 300
 check "activating it brings it back" grep -q Normal <<<"$(xprop -id "$win" WM_STATE)"
-check "it is shown again" viewable
+check "it is shown again" viewable "$win"
 geometry
 at "minimise leaves size and place alone" "$CX,$CY ${W}x$H"
 buttons_shot "$out/game-buttons-back.png"

@@ -22,12 +22,6 @@ xsetroot -solid "$bg"
 SW=3840 SH=2160
 
 # Checks that the window comes to $2 ("x,y wxh") within 5 s: a scaled window repaints slowly.
-at() {
-  local want=$2  # wait_until's own $2 is its bound
-  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
-  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
-  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
-}
 # The window's part of the screen as black where the background shows, white elsewhere.
 shape_mask() {  # shape_mask screenshot output
   convert "$1" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -alpha off \
@@ -147,19 +141,7 @@ sleep 5
 /usr/bin/import -window root "$out/high-dpi-game.png"
 /usr/bin/import -window root -crop 800x68+$((X + W - 800))+$Y "$out/high-dpi-game-title.png"
 
-# The title bar's buttons in launcher pixels from the window's right edge (0 menu, 1 minimise,
-# 2 maximise/restore, 3 close).
-button() { echo $((X + 2 * (2 + WIDTH / 2 - 4 - 5 - 124 + $1 * 31 + 15))) $((Y + 2 * 17)); }
-drag $((X + 1400)) $((Y + 34)) 200 120
-geometry
-at "dragging the title bar moves the window" "$((CX + 200)),$((CY + 120)) ${W}x$H"
-drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) -2000 -1200
-geometry
-at "dragging the bottom-right edge resizes it, not below 800 x 600" \
-  "$((CX + 200)),$((CY + 120)) 1600x1200"
-drag $((X + 1)) $((Y + 600)) -400 0
-geometry
-at "dragging the left edge out widens it to the left" "$((CX - 200)),$((CY + 120)) 2000x1200"
+check_game_drags
 click_at $(button 2)
 geometry
 at "the maximise button fills the work area" "0,0 ${SW}x$SH"
@@ -167,14 +149,6 @@ click_at $(button 2)
 geometry
 at "the restore button brings back 80 %, centred" "$CX,$CY ${W}x$H"
 
-# Our windows that are mapped and override-redirect: an open menu.
-menu_window() {
-  local id
-  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-      xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id" && return
-  done
-}
 click_at $(button 0)
 wait_until 'test -n "$(menu_window)"' 300
 menu=$(menu_window)
@@ -193,13 +167,12 @@ fi
 
 # Minimising is the window manager's job: one runs for this step only.
 e2e_start_wm "$out/high-dpi-wm.log"
-viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
 geometry
 click_at $(button 1)
-wait_until '! viewable' 300
+wait_until '! viewable "$win"' 300
 check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
 xdotool windowactivate "$win"
-wait_until viewable 300
+wait_until 'viewable "$win"' 300
 geometry
 at "activating it brings it back as it was" "$CX,$CY ${W}x$H"
 e2e_stop_wm

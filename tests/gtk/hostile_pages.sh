@@ -126,7 +126,6 @@ load_ended() {
     grep -oE ' load-(started|redirected|committed|finished) ' | tr -d ' ' | tr '\n' ' ' |
     grep -qE 'load-started (.* )?load-finished $'
 }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # A press and release at a screen point, as a person's click; X delivers the motion first.
 press_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 

@@ -29,19 +29,7 @@ site=http://127.0.0.1:8615
 # Xvfb 1920 x 1080 without panels: the work area is the screen.
 W=1536 H=864 CX=192 CY=108
 
-seen() { grep -c -- "$1" "$log"; }
-# Waits up to $3 tenths of a second for the site to have logged $1 at least $2 times.
-wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
 geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-# Our windows that are mapped and override-redirect: an open menu.
-menu_window() {
-  local id
-  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && viewable "$id" &&
-      echo "$id" && return
-  done
-}
 stacked_above() {  # window $1 is stacked above window $2 (xwininfo lists the top first)
   local order a b
   order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')

@@ -78,6 +78,18 @@ struct BrowserForm {
   std::unique_ptr<ui::NativeBrowser> browser;
 };
 
+// A test program's main: its output by lines (the script reads it as it comes), the platform
+// the client would run on, then body's checks; "DONE failures=N" and the exit code they make.
+inline int RunChecks(const std::function<void(ui::Platform&)>& body) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  {
+    std::unique_ptr<ui::Platform> platform = ui::CreateDefaultPlatform();
+    body(*platform);
+  }
+  std::printf("DONE failures=%d\n", failures);
+  return failures ? 1 : 0;
+}
+
 // Runs the main loop until done() or tenths of a second have passed; whether done() came.
 inline bool RunUntil(ui::Platform& p, const std::function<bool()>& done, int tenths) {
   const gint64 end = g_get_monotonic_time() + gint64(tenths) * G_USEC_PER_SEC / 10;

@@ -54,39 +54,36 @@ std::string Describe(const std::vector<bool>& states) {
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  CompletedPages pages;
-  BrowserForm page(p, pages, "Audio form", Bounds(100, 100, 600, 400), 0xC0C0C0);
-  NativeBrowser* browser = page.browser.get();
-  browser->Navigate(kPage);
-  Check(RunUntil(
-            p, [&] { return pages.completed > 0; }, 100),
-        "the page loads");
+  return RunChecks([](Platform& p) {
+    CompletedPages pages;
+    BrowserForm page(p, pages, "Audio form", Bounds(100, 100, 600, 400), 0xC0C0C0);
+    NativeBrowser* browser = page.browser.get();
+    browser->Navigate(kPage);
+    Check(RunUntil(
+              p, [&] { return pages.completed > 0; }, 100),
+          "the page loads");
 
-  Check(!p.AudioMuted(), "the client is not muted at first");
-  Check(All(ViewsMuted(), false), "no view is muted at first (" + Describe(ViewsMuted()) + ")");
-  p.SetAudioMuted(true);
-  Check(p.AudioMuted(), "muted, the client reads as muted");
-  Check(All(ViewsMuted(), true), "muting mutes the view (" + Describe(ViewsMuted()) + ")");
+    Check(!p.AudioMuted(), "the client is not muted at first");
+    Check(All(ViewsMuted(), false), "no view is muted at first (" + Describe(ViewsMuted()) + ")");
+    p.SetAudioMuted(true);
+    Check(p.AudioMuted(), "muted, the client reads as muted");
+    Check(All(ViewsMuted(), true), "muting mutes the view (" + Describe(ViewsMuted()) + ")");
 
-  const std::size_t before = ViewsMuted().size();
-  browser->RunScript("window.open('', 'opened', 'width=220,height=120')", [](const PageAnswer&) {});
-  Check(RunUntil(
-            p, [&] { return ViewsMuted().size() > before; }, 100),
-        "the page opens a window");
-  Check(All(ViewsMuted(), true),
-        "a window opened while muted starts muted (" + Describe(ViewsMuted()) + ")");
+    const std::size_t before = ViewsMuted().size();
+    browser->RunScript("window.open('', 'opened', 'width=220,height=120')",
+                       [](const PageAnswer&) {});
+    Check(RunUntil(
+              p, [&] { return ViewsMuted().size() > before; }, 100),
+          "the page opens a window");
+    Check(All(ViewsMuted(), true),
+          "a window opened while muted starts muted (" + Describe(ViewsMuted()) + ")");
 
-  p.SetAudioMuted(false);
-  Check(!p.AudioMuted(), "unmuted, the client reads as not muted");
-  Check(All(ViewsMuted(), false),
-        "unmuting reaches the view and the opened window (" + Describe(ViewsMuted()) + ")");
-  p.SetAudioMuted(true);
-  Check(All(ViewsMuted(), true), "muting again reaches both (" + Describe(ViewsMuted()) + ")");
-  p.SetAudioMuted(false);
-
-  std::printf("DONE failures=%d\n", failures);
-  return failures ? 1 : 0;
+    p.SetAudioMuted(false);
+    Check(!p.AudioMuted(), "unmuted, the client reads as not muted");
+    Check(All(ViewsMuted(), false),
+          "unmuting reaches the view and the opened window (" + Describe(ViewsMuted()) + ")");
+    p.SetAudioMuted(true);
+    Check(All(ViewsMuted(), true), "muting again reaches both (" + Describe(ViewsMuted()) + ")");
+    p.SetAudioMuted(false);
+  });
 }

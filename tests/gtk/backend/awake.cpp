@@ -58,65 +58,62 @@ GtkWindow* Opened(const std::string& a, const std::string& b) {
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  TitledPage pages[2];
-  const char* names[] = {"Launcher form", "Game form"};
-  const std::string page = std::string("data:text/html,") + kTicker;
-  BrowserForm forms[] = {{p, pages[0], names[0], Bounds(100, 100, 300, 200), 0xC0C0C0},
-                         {p, pages[1], names[1], Bounds(420, 100, 300, 200), 0xC0C0C0}};
-  NativeBrowser& launcher = *forms[0].browser;
-  NativeBrowser& game = *forms[1].browser;
-  game.SetRunsWhileHidden(true);
-  launcher.Navigate(page);
-  game.Navigate(page);
-  Check(RunUntil(
-            p, [&] { return pages[0].completed > 0 && pages[1].completed > 0; }, 100),
-        "both pages load");
-  game.RunScript(std::string("window.open('', 'opened', 'width=220,height=120').document.write(") +
-                     "'" + kTicker + "')",
-                 [](const PageAnswer&) {});
-  GtkWindow* opened = nullptr;
-  Check(RunUntil(
-            p, [&] { return (opened = Opened(names[0], names[1])) != nullptr; }, 100),
-        "the game page opens a window that ticks");
-  RunFor(p, 10);
+  return RunChecks([](Platform& p) {
+    TitledPage pages[2];
+    const char* names[] = {"Launcher form", "Game form"};
+    const std::string page = std::string("data:text/html,") + kTicker;
+    BrowserForm forms[] = {{p, pages[0], names[0], Bounds(100, 100, 300, 200), 0xC0C0C0},
+                           {p, pages[1], names[1], Bounds(420, 100, 300, 200), 0xC0C0C0}};
+    NativeBrowser& launcher = *forms[0].browser;
+    NativeBrowser& game = *forms[1].browser;
+    game.SetRunsWhileHidden(true);
+    launcher.Navigate(page);
+    game.Navigate(page);
+    Check(RunUntil(
+              p, [&] { return pages[0].completed > 0 && pages[1].completed > 0; }, 100),
+          "both pages load");
+    game.RunScript(
+        std::string("window.open('', 'opened', 'width=220,height=120').document.write(") + "'" +
+            kTicker + "')",
+        [](const PageAnswer&) {});
+    GtkWindow* opened = nullptr;
+    Check(RunUntil(
+              p, [&] { return (opened = Opened(names[0], names[1])) != nullptr; }, 100),
+          "the game page opens a window that ticks");
+    RunFor(p, 10);
 
-  Sample before[3], after[3];
-  auto sample = [&](Sample* s) {
-    s[0] = Read(pages[0].title);
-    s[1] = Read(pages[1].title);
-    s[2] = Read(opened ? gtk_window_get_title(opened) : "");
-  };
-  sample(before);
-  RunFor(p, 30);
-  sample(after);
-  Check(Rate(before[0], after[0]) >= 8 && Rate(before[1], after[1]) >= 8 &&
-            Rate(before[2], after[2]) >= 8,
-        "shown, every page ticks about ten times a second (" +
-            std::to_string(Rate(before[0], after[0])) + ", " +
-            std::to_string(Rate(before[1], after[1])) + ", " +
-            std::to_string(Rate(before[2], after[2])) + ")");
+    Sample before[3], after[3];
+    auto sample = [&](Sample* s) {
+      s[0] = Read(pages[0].title);
+      s[1] = Read(pages[1].title);
+      s[2] = Read(opened ? gtk_window_get_title(opened) : "");
+    };
+    sample(before);
+    RunFor(p, 30);
+    sample(after);
+    Check(Rate(before[0], after[0]) >= 8 && Rate(before[1], after[1]) >= 8 &&
+              Rate(before[2], after[2]) >= 8,
+          "shown, every page ticks about ten times a second (" +
+              std::to_string(Rate(before[0], after[0])) + ", " +
+              std::to_string(Rate(before[1], after[1])) + ", " +
+              std::to_string(Rate(before[2], after[2])) + ")");
 
-  forms[0].form->SetVisible(false);
-  forms[1].form->SetVisible(false);
-  if (opened) gtk_widget_hide(GTK_WIDGET(opened));
-  RunFor(p, 20);
-  sample(before);
-  RunFor(p, 60);
-  sample(after);
-  const double launcherRate = Rate(before[0], after[0]), gameRate = Rate(before[1], after[1]),
-               openedRate = Rate(before[2], after[2]);
-  std::printf("hidden: launcher %.1f, game %.1f, opened window %.1f ticks a second\n", launcherRate,
-              gameRate, openedRate);
-  Check(gameRate >= 8,
-        "hidden, the page asked to run on still ticks (" + std::to_string(gameRate) + " a second)");
-  Check(launcherRate > 0 && launcherRate < 5,
-        "the other browser's hidden page is slowed (" + std::to_string(launcherRate) + ")");
-  Check(openedRate > 0 && openedRate < 5,
-        "the window the game page opened is slowed (" + std::to_string(openedRate) + ")");
-
-  std::printf("DONE failures=%d\n", failures);
-  return failures ? 1 : 0;
+    forms[0].form->SetVisible(false);
+    forms[1].form->SetVisible(false);
+    if (opened) gtk_widget_hide(GTK_WIDGET(opened));
+    RunFor(p, 20);
+    sample(before);
+    RunFor(p, 60);
+    sample(after);
+    const double launcherRate = Rate(before[0], after[0]), gameRate = Rate(before[1], after[1]),
+                 openedRate = Rate(before[2], after[2]);
+    std::printf("hidden: launcher %.1f, game %.1f, opened window %.1f ticks a second\n",
+                launcherRate, gameRate, openedRate);
+    Check(gameRate >= 8, "hidden, the page asked to run on still ticks (" +
+                             std::to_string(gameRate) + " a second)");
+    Check(launcherRate > 0 && launcherRate < 5,
+          "the other browser's hidden page is slowed (" + std::to_string(launcherRate) + ")");
+    Check(openedRate > 0 && openedRate < 5,
+          "the window the game page opened is slowed (" + std::to_string(openedRate) + ")");
+  });
 }

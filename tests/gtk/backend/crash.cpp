@@ -208,25 +208,22 @@ struct Run : BrowserHost {
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  Run run;
-  BrowserForm page(p, run, "Crash form", Bounds(100, 100, 500, 300), 0x808080);
-  run.platform = &p;
-  run.browser = page.browser.get();
-  run.browser->Navigate(kPage);
-  g_timeout_add(100, CloseMessageBoxes, nullptr);
-  g_timeout_add_seconds(
-      60,
-      [](gpointer q) {
-        Check(false, "finished within 60 s");
-        static_cast<Platform*>(q)->Quit();
-        return G_SOURCE_REMOVE;
-      },
-      &p);
-  p.RunMessageLoop([](TMsg&) { return false; });
-  Check(run.step == Run::Step::Done, "every step ran");
-  std::printf("DONE failures=%d\n", failures);
-  return failures == 0 ? 0 : 1;
+  return RunChecks([](Platform& p) {
+    Run run;
+    BrowserForm page(p, run, "Crash form", Bounds(100, 100, 500, 300), 0x808080);
+    run.platform = &p;
+    run.browser = page.browser.get();
+    run.browser->Navigate(kPage);
+    g_timeout_add(100, CloseMessageBoxes, nullptr);
+    g_timeout_add_seconds(
+        60,
+        [](gpointer q) {
+          Check(false, "finished within 60 s");
+          static_cast<Platform*>(q)->Quit();
+          return G_SOURCE_REMOVE;
+        },
+        &p);
+    p.RunMessageLoop([](TMsg&) { return false; });
+    Check(run.step == Run::Step::Done, "every step ran");
+  });
 }
