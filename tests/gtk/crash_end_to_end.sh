@@ -103,7 +103,6 @@ kill_web 1
 click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
 wait_exit 100
 check "the close button ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]/$app/}")
 check "no sanitizer report" \
   bash -c "! grep -q 'ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer' '$out/crash-client.log'"
 if ((failures)); then tail -n 30 "$out/crash-client.log"; fi

@@ -36,7 +36,6 @@ start_client() {
 # Presses the close button of start $1 and expects exit code 0.
 close_client() {
   check_close_button "$app"
-  pids=("${pids[@]:1}")
   if ((failures)); then tail -n 20 "$out/client-$1.log"; fi
 }
 
