@@ -10,7 +10,7 @@ failures=0
 # $profile (home and cache), removed at exit.
 e2e_client_env() {
   export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
-  temp profile -d
+  new_temp profile -d
   export HOME=$profile XDG_CACHE_HOME=$profile/cache XDG_DATA_HOME=$profile/data
 }
 # How a GTK scenario begins: the client $1 in client, screenshots and logs in out (build/e2e),
@@ -20,7 +20,7 @@ e2e_begin() {
   out=build/e2e
   mkdir -p "$out"
   e2e_client_env
-  temp log
+  new_temp log
 }
 # packaging/check-*.sh end what they started through this name.
 e2e_cleanup() { scaffold_cleanup; }

@@ -9,7 +9,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 source tests/e2e_steps.sh
 e2e_begin "$1"
-temp work -d
+new_temp work -d
 
 log=$out/high-dpi-site.log
 : >"$log"

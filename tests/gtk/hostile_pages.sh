@@ -25,7 +25,7 @@ rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site "$out"/table.txt
 # No session bus: the tray icon takes the XEmbed path, into trayer.
 unset DBUS_SESSION_BUS_ADDRESS
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
-temp work -d
+new_temp work -d
 start_display || exit 1
 started=$SECONDS
 

@@ -61,7 +61,7 @@ wait_exit() {
 }
 # A new temporary file (mktemp's options after the name: -d, a folder) in the variable named $1,
 # removed at exit.
-temp() {
+new_temp() {
   local -n temp_name=$1
   temp_name=$(mktemp "${@:2}") || return 1
   scratch+=("$temp_name")

@@ -38,7 +38,7 @@ root_colour=ff00ff
 measure() { /usr/bin/python3 tests/wine/measure_shot.py "$@"; }
 displayprobe() { wine "$build/DisplayProbe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 scaled() { echo $(($1 * dpi / 96)); }  # a designed length at this scale, truncated
-temp prefixes -d
+new_temp prefixes -d
 mask=$prefixes/holes-at-96
 
 wine_game_display "${sw}x${sh}x24" || exit 1

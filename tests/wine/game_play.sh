@@ -103,7 +103,7 @@ check "it holds the ordinary entries, the long one among them" \
 check "and two cookies" test "$(count -P '^cookie\t' <<<"$before")" -ge 2
 
 # Another Wine program with a window, logging every key it gets.
-temp other_log
+new_temp other_log
 scratch+=("$other_log.out")
 other_start() {  # [hold]
   wine "$build/OtherProgram.exe" "$other_log" "$@" >"$other_log.out" 2>/dev/null &

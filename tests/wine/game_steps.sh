@@ -19,7 +19,7 @@ wine_game_programs() {
 
 # --- display, game site, prefix ----------------------------------------------------------------
 wine_test_env
-temp site_log
+new_temp site_log
 
 # The display ($1: its screen, as talvor_start_xvfb) and the game site; sets port. The site
 # picks a free port: other tests may hold the demo site's fixed one.

@@ -34,7 +34,7 @@ wine_test_env() {
     export WINEPREFIX=$1
     scratch+=("$WINEPREFIX")
   else
-    temp WINEPREFIX -d
+    new_temp WINEPREFIX -d
     export WINEPREFIX
   fi
   at_exit+=('wineserver -k 2>/dev/null; wineserver -w 2>/dev/null')

@@ -19,7 +19,7 @@ mkdir -p "$out"
 start_display || exit 1
 wine_test_env
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
-temp work -d
+new_temp work -d
 site=$work/site/updates
 requests=$work/requests.log
 mkdir -p "$site"
