@@ -22,8 +22,8 @@ wait_for() {
 wait_until() { wait_for "$2" eval "$1"; }
 
 # --- what the script leaves behind -------------------------------------------------------------
-# At exit: the command lines in at_exit run, the processes in pids end (the latest first, the
-# display last), the files and folders in scratch go.
+# At exit: the command lines in at_exit run, the processes in pids end (the latest first: the
+# client before its display), the files and folders in scratch go.
 pids=()
 at_exit=()
 scratch=()
