@@ -56,35 +56,5 @@ talvor_install() {
   fi
 }
 
-# Starts Xvfb on a free display; sets DISPLAY and XVFB_PID. $1: the screen, 1920x1080x24 unless
-# given.
-talvor_start_xvfb() {
-  local fifo screen=${1:-1920x1080x24}
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$fifo" 2>/dev/null &
-  XVFB_PID=$!
-  local n
-  read -r -t 20 n <"$fifo"
-  rm -f "$fifo"
-  [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$n"
-}
-
-# Starts the demo operator site on its fixed port; sets DEMO_PID. $1: request log file; any
-# further arguments go to the server (--post-login).
-talvor_start_demo() {
-  local ready log=$1
-  shift
-  ready=$(mktemp -u)
-  /usr/bin/python3 demo/server.py --port 8615 --log "$log" --ready-file "$ready" "$@" &
-  DEMO_PID=$!
-  local i
-  for i in $(seq 100); do
-    [ -s "$ready" ] && return 0
-    kill -0 "$DEMO_PID" 2>/dev/null || { echo "The demo site did not start (port 8615 busy?)" >&2; return 1; }
-    sleep 0.1
-  done
-  echo "The demo site did not answer in time" >&2
-  return 1
-}
+# The display and the demo site ./run starts the client with, as the tests do.
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/scaffold.sh"

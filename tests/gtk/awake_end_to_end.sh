@@ -6,23 +6,14 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
+e2e_begin "$1"
 unset DBUS_SESSION_BUS_ADDRESS  # the XEmbed tray icon, into trayer
 export XDG_RUNTIME_DIR=$profile/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-log=$(mktemp)
-trap 'e2e_cleanup; rm -rf "$profile" "$log"' EXIT
 started=$SECONDS
 section() { echo "-- $1 (at $((SECONDS - started)) s)"; }
 
-seen() { grep -c -- "$1" "$log"; }
-wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 hidden() { ! viewable "$1"; }
 # The page's reports after log line $1 as "ticks at-ms visibility frames", one a line.
 reports_after() {
@@ -81,9 +72,8 @@ put_away() {
   check "shown again, it draws frames ($how: $(frames_back "$mark"))" test "$(frames_back "$mark")" -gt 0
 }
 
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
-e2e_start_site "$log" || exit 1
+start_display || exit 1
+start_site "$log" || exit 1
 e2e_start_trayer "$out/awake-trayer.log"
 check "trayer runs" test -n "$panel"
 
@@ -98,11 +88,7 @@ put_away "hidden by F9" 'xdotool windowfocus --sync "$win"; sleep 0.3; xdotool k
   'wait_until "test -n \"\$(tray_icon)\"" 300; icon=$(tray_icon); echo "   icon at ${icon:-none}"; [ -n "$icon" ] && click_at $icon'
 
 section "minimised"
-openbox --sm-disable >>"$out/awake-wm.log" 2>&1 &
-wm=$!
-pids=("$wm" "${pids[@]}")
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
-sleep 0.5
+e2e_start_wm "$out/awake-wm.log"
 put_away "minimised" 'xdotool windowminimize "$win"' 'xdotool windowactivate "$win"'
 
 echo "-- done in $((SECONDS - started)) s"

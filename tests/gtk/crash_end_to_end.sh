@@ -9,24 +9,15 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-log=$(mktemp)
-trap 'e2e_cleanup; rm -rf "$profile" "$log"' EXIT
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
-talvor_start_demo "$log" || exit 1
-pids=("$DEMO_PID" "${pids[@]}")
+e2e_begin "$1"
+start_display || exit 1
+start_site "$log" || exit 1
 # The client's trace says when a crash page is put up, and for which address.
 TALVOR_TRACE_STARTUP=1 "$client" >"$out/crash-client.log" 2>&1 &
 app=$!
-pids=("$app" "${pids[@]}")
+end_at_exit
 
-seen() { grep -c -- "$1" "$log"; }
 traced() { grep -c "talvor-trace [0-9]* $1" "$out/crash-client.log"; }
 ours() { xdotool search --onlyvisible --class talvor 2>/dev/null | sort; }
 web_processes() { ps --ppid "$app" -o pid=,comm= | awk '$2 ~ /^WebKitWebProces/ {print $1}'; }
@@ -109,14 +100,9 @@ check "the launcher stays hidden" \
 
 # Killed again and closed while the crash page is up.
 kill_web 1
-code=""
 click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
-for _ in $(seq 100); do
-  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-  sleep 0.1
-done
+wait_exit 100
 check "the close button ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]/$app/}")
 check "no sanitizer report" \
   bash -c "! grep -q 'ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer' '$out/crash-client.log'"
 if ((failures)); then tail -n 30 "$out/crash-client.log"; fi

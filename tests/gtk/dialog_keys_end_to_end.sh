@@ -9,26 +9,10 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-log=$(mktemp)
-trap 'e2e_cleanup; rm -rf "$profile" "$log"' EXIT
+e2e_begin "$1"
 site=http://127.0.0.1:8615
 
-seen() { grep -c -- "$1" "$log"; }
-wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-menu_window() {
-  local id
-  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && viewable "$id" &&
-      echo "$id" && return
-  done
-}
 shot() { /usr/bin/import -window root ${2:+-crop "$2"} "$out/keys-$1.png"; }
 records() { find "$XDG_CACHE_HOME/talvor" -path '*/Records/*/Resource/*' ! -name '*-blob' 2>/dev/null; }
 cached() { records | xargs -r -d '\n' grep -laF "$1" | wc -l; }
@@ -36,9 +20,8 @@ game_cached() { (($(cached "$site/game?ch=15&sid=1001") > 0)); }
 not_cached() { ! game_cached; }
 keys() { xdotool key --delay 250 "$@"; sleep 0.5; }
 
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
-e2e_start_site "$log" || exit 1
+start_display || exit 1
+start_site "$log" || exit 1
 
 e2e_start_client "$out/keys-client.log" || exit 1
 wait_log "GET /ch/15/probe?overflow" 1 300

@@ -6,36 +6,24 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-trap 'e2e_cleanup; rm -rf "$profile"' EXIT
-
-log=$(mktemp)
-talvor_start_demo "$log" || exit 1
-pids+=("$DEMO_PID")
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID" "${pids[@]}")
+e2e_begin "$1"
+start_site "$log" || exit 1
+start_display || exit 1
 
 # Starts the client as start number $1 and checks that it shows its login page; sets app.
 start_client() {
   echo "-- start $1"
   "$client" >"$out/client-$1.log" 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   find_launcher 300 || return 1
   geometry
   check "the launcher is 1134 x 691" test "$WIDTH" = 1134 -a "$HEIGHT" = 691
   check "the launcher is centred" test "$X" = $(((1920 - 1134) / 2)) -a "$Y" = $(((1080 - 691) / 2))
   # The page asks for its probe once its load event has fired and it settled.
-  for _ in $(seq 300); do
-    (($(grep -c "GET /ch/15/probe" "$log") >= $1)) && break
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
+  local start=$1
+  wait_until '(($(grep -c "GET /ch/15/probe" "$log") >= start)) || ended "$app"' 300
   # A warm cache may serve the page itself without asking the site; its probe always asks.
   check "the login page loaded" test "$(grep -c "GET /ch/15/probe" "$log")" -ge "$1"
   check "the login page shows no scroll bars" \
@@ -48,7 +36,6 @@ start_client() {
 # Presses the close button of start $1 and expects exit code 0.
 close_client() {
   check_close_button "$app"
-  pids=("${pids[@]:1}")
   if ((failures)); then tail -n 20 "$out/client-$1.log"; fi
 }
 

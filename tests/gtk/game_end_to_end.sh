@@ -8,36 +8,21 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-trap 'e2e_cleanup; rm -rf "$profile"' EXIT
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
+e2e_begin "$1"
+start_display || exit 1
 # Xvfb 1920 x 1080 without panels: the work area is the screen.
 W=1536 H=864 CX=192 CY=108
 
 launcher_visible() { test -n "$(xdotool search --onlyvisible --name '^Talvor1\.0$' 2>/dev/null)"; }
-# The centre of title-bar button $1 (0 menu, 1 minimise, 2 maximise/restore, 3 close).
-button() { echo $((X + 2 + WIDTH - 4 - 5 - 124 + $1 * 31 + 15)) $((Y + 17)); }
-at() {  # what, then where the window should come to be: "x,y wxh"
-  local want=$2  # wait_until's own $2 is its bound
-  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
-  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
-  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
-}
 
 # Starts the site (extra arguments for it) and the client, and presses the login button.
 start_and_enter() {
-  log=$(mktemp)
-  talvor_start_demo "$log" "$@" || return 1
-  pids=("$DEMO_PID" "${pids[@]}")
+  : >"$log"
+  start_site "$log" "$@" || return 1
   "$client" >"$out/game-client.log" 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   find_launcher 300 || return 1
   wait_until 'grep -q "GET /ch/15/probe" "$log"' 300
   geometry
@@ -51,11 +36,6 @@ start_and_enter() {
   [ -n "$win" ]
 }
 
-stop_site() {
-  kill "$DEMO_PID" 2>/dev/null
-  wait "$DEMO_PID" 2>/dev/null
-  pids=("${pids[@]/$DEMO_PID/}")
-}
 
 echo "-- the link login"
 start_and_enter || { tail -n 20 "$out/game-client.log"; exit 1; }
@@ -78,16 +58,7 @@ check "the launcher and the game share one web process" \
 /usr/bin/import -window root "$out/game.png"
 /usr/bin/import -window "$win" -crop 400x34+0+0 "$out/game-title.png"
 
-drag $((X + 700)) $((Y + 17)) 100 60
-geometry
-at "dragging the title bar moves the window" "$((CX + 100)),$((CY + 60)) ${W}x$H"
-drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) -1000 -600
-geometry
-at "dragging the bottom-right edge resizes it, not below 800 x 600" \
-  "$((CX + 100)),$((CY + 60)) 800x600"
-drag $((X + 1)) $((Y + 300)) -200 0
-geometry
-at "dragging the left edge out widens it to the left" "$((CX - 100)),$((CY + 60)) 1000x600"
+check_game_drags
 drag $((X + 1)) $((Y + 300)) 400 0
 geometry
 check "dragging the left edge in stops at 800 wide" test "${WIDTH}x$HEIGHT" = 800x600
@@ -108,15 +79,10 @@ at "another double click restores" "$CX,$CY ${W}x$H"
 
 # Minimising is the window manager's job: one runs for this step only. It honours the window's
 # ask for no decorations, so the window keeps its place to the pixel.
-openbox --sm-disable >"$out/game-wm.log" 2>&1 &
-wm=$!
-pids=("$wm" "${pids[@]}")
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
+e2e_start_wm "$out/game-wm.log"
 check "a window manager runs" kill -0 "$wm"
-sleep 0.5
 geometry
 at "the window manager takes the window over where it was" "$CX,$CY ${W}x$H"
-viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
 # The title-bar buttons as shown, the pointer off them.
 buttons_shot() {
   xdotool mousemove $((X + 700)) $((Y + 17))
@@ -125,34 +91,26 @@ buttons_shot() {
 }
 buttons_shot "$out/game-buttons.png"
 click_at $(button 1)
-wait_until '! viewable' 300
+wait_until '! viewable "$win"' 300
 check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
 check "a minimised window is not shown" bash -c "! xwininfo -id $win | grep -q IsViewable"
 xdotool windowactivate "$win"
-wait_until viewable 300
+wait_until 'viewable "$win"' 300
 check "activating it brings it back" grep -q Normal <<<"$(xprop -id "$win" WM_STATE)"
-check "it is shown again" viewable
+check "it is shown again" viewable "$win"
 geometry
 at "minimise leaves size and place alone" "$CX,$CY ${W}x$H"
 buttons_shot "$out/game-buttons-back.png"
 check "and the mode: the maximise button still shows" test "$(compare -metric AE \
   "$out/game-buttons.png" "$out/game-buttons-back.png" null: 2>&1)" = 0
-kill "$wm"
-wait "$wm"
-pids=("${pids[@]/$wm/}")
-sleep 0.5
+e2e_stop_wm
 geometry
 at "the window stays put when the window manager leaves" "$CX,$CY ${W}x$H"
 
-code=""
 click_at $(button 3)
-for _ in $(seq 100); do
-  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-  sleep 0.1
-done
+wait_exit 100
 check "the close button ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]/$app/}")
-stop_site
+stop "$DEMO_PID"
 
 echo "-- the form-post login"
 # A fresh profile: the cached login page would be the link variant.
@@ -169,7 +127,7 @@ geometry
 click_at $(button 3)
 wait "$app"
 check "the close button ends the client with exit code 0" test $? = 0
-pids=("${pids[@]/$app/}")
-stop_site
+forget "$app"
+stop "$DEMO_PID"
 if ((failures)); then tail -n 20 "$out/game-client.log"; fi
 exit $((failures > 0))

@@ -7,21 +7,14 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$profile" "$work"' EXIT
+e2e_begin "$1"
+new_temp work -d
 
 log=$out/high-dpi-site.log
 : >"$log"
-talvor_start_demo "$log" || exit 1
-pids+=("$DEMO_PID")
-talvor_start_xvfb 3840x2160x24 || exit 1
-pids=("$XVFB_PID" "${pids[@]}")
+start_site "$log" || exit 1
+start_display 3840x2160x24 || exit 1
 # A background colour no skin uses, so that the screen shows where the windows' shapes are.
 bg='#FF00FE'
 xsetroot -solid "$bg"
@@ -29,12 +22,6 @@ xsetroot -solid "$bg"
 SW=3840 SH=2160
 
 # Checks that the window comes to $2 ("x,y wxh") within 5 s: a scaled window repaints slowly.
-at() {
-  local want=$2  # wait_until's own $2 is its bound
-  wait_until 'geometry; test "$X,$Y ${WIDTH}x$HEIGHT" = "$want"' 300
-  check "$1" test "$X,$Y ${WIDTH}x$HEIGHT" = "$2"
-  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ] || echo "   at $X,$Y ${WIDTH}x$HEIGHT, expected $2"
-}
 # The window's part of the screen as black where the background shows, white elsewhere.
 shape_mask() {  # shape_mask screenshot output
   convert "$1" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage -alpha off \
@@ -47,7 +34,7 @@ start_launcher() {
   probes=$(grep -c "GET /ch/15/probe" "$log")
   GDK_SCALE=$1 "$client" >"$out/high-dpi-client-$1.log" 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   find_launcher 300 || return 1
   wait_until '(($(grep -c "GET /ch/15/probe" "$log") > probes))' 300
   sleep 0.5
@@ -61,7 +48,6 @@ geometry
 shape_mask "$work/one.png" "$work/mask-one.png"
 convert "$work/one.png" -crop "${WIDTH}x$HEIGHT+$X+$Y" +repage "$out/high-dpi-launcher-100.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 # The size the login page lays out at, in CSS pixels.
 page_size() { sed -n 's/.*GET \/ch\/15\/probe?overflow=[a-z]*&size=\([0-9x]*\).*/\1/p' "$log" | tail -1; }
 size_one=$(page_size)
@@ -76,7 +62,6 @@ check "the launcher keeps its size" test "${WIDTH}x$HEIGHT" = 1134x691
 check "the login page lays out at its size at 100 % ($size_one)" test "$(page_size)" = "$size_one"
 /usr/bin/import -window root -crop "${WIDTH}x$HEIGHT+$X+$Y" "$out/high-dpi-text-150.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 
 echo "-- the launcher at scale 2"
 e2e_scale=2
@@ -132,7 +117,6 @@ check "the close button lights up under the pointer" test "$(compare -metric AE 
 check_shape_and_drag
 /usr/bin/import -window root "$out/high-dpi-launcher-moved.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 
 echo "-- the game window at scale 2"
 start_launcher 2 || { tail -n 20 "$out/high-dpi-client-2.log"; exit 1; }
@@ -157,19 +141,7 @@ sleep 5
 /usr/bin/import -window root "$out/high-dpi-game.png"
 /usr/bin/import -window root -crop 800x68+$((X + W - 800))+$Y "$out/high-dpi-game-title.png"
 
-# The title bar's buttons in launcher pixels from the window's right edge (0 menu, 1 minimise,
-# 2 maximise/restore, 3 close).
-button() { echo $((X + 2 * (2 + WIDTH / 2 - 4 - 5 - 124 + $1 * 31 + 15))) $((Y + 2 * 17)); }
-drag $((X + 1400)) $((Y + 34)) 200 120
-geometry
-at "dragging the title bar moves the window" "$((CX + 200)),$((CY + 120)) ${W}x$H"
-drag $((X + WIDTH - 1)) $((Y + HEIGHT - 1)) -2000 -1200
-geometry
-at "dragging the bottom-right edge resizes it, not below 800 x 600" \
-  "$((CX + 200)),$((CY + 120)) 1600x1200"
-drag $((X + 1)) $((Y + 600)) -400 0
-geometry
-at "dragging the left edge out widens it to the left" "$((CX - 200)),$((CY + 120)) 2000x1200"
+check_game_drags
 click_at $(button 2)
 geometry
 at "the maximise button fills the work area" "0,0 ${SW}x$SH"
@@ -177,14 +149,6 @@ click_at $(button 2)
 geometry
 at "the restore button brings back 80 %, centred" "$CX,$CY ${W}x$H"
 
-# Our windows that are mapped and override-redirect: an open menu.
-menu_window() {
-  local id
-  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-      xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && echo "$id" && return
-  done
-}
 click_at $(button 0)
 wait_until 'test -n "$(menu_window)"' 300
 menu=$(menu_window)
@@ -202,33 +166,20 @@ if [ -n "$menu" ]; then
 fi
 
 # Minimising is the window manager's job: one runs for this step only.
-openbox --sm-disable >"$out/high-dpi-wm.log" 2>&1 &
-wm=$!
-pids=("$wm" "${pids[@]}")
-wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
-sleep 0.5
-viewable() { xwininfo -id "$win" | grep -q 'Map State: IsViewable'; }
+e2e_start_wm "$out/high-dpi-wm.log"
 geometry
 click_at $(button 1)
-wait_until '! viewable' 300
+wait_until '! viewable "$win"' 300
 check "the minimise button minimises" grep -q Iconic <<<"$(xprop -id "$win" WM_STATE)"
 xdotool windowactivate "$win"
-wait_until viewable 300
+wait_until 'viewable "$win"' 300
 geometry
 at "activating it brings it back as it was" "$CX,$CY ${W}x$H"
-kill "$wm"
-wait "$wm"
-pids=("${pids[@]/$wm/}")
-sleep 0.5
+e2e_stop_wm
 
 geometry
-code=""
 click_at $(button 3)
-for _ in $(seq 100); do
-  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-  sleep 0.1
-done
+wait_exit 100
 check "the close button ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]/$app/}")
 if ((failures)); then tail -n 20 "$out/high-dpi-client-2.log"; fi
 exit $((failures > 0))

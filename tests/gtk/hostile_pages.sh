@@ -16,21 +16,17 @@
 # runs only the cases whose names match (by hand, while looking at one).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-[ -x "$client" ] || { echo "no client at $client: skipped"; exit 77; }
+[ -x "$1" ] || { echo "no client at $1: skipped"; exit 77; }
+e2e_begin "$1"
 out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site "$out"/table.txt
-e2e_client_env
 # No session bus: the tray icon takes the XEmbed path, into trayer.
 unset DBUS_SESSION_BUS_ADDRESS
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
-work=$(mktemp -d)
-trap 'e2e_cleanup; rm -rf "$fresh" "$work"' EXIT
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
+new_temp work -d
+start_display || exit 1
 started=$SECONDS
 
 # case | what shows the page is in play | what else. In play: finished (the client's trace
@@ -130,8 +126,6 @@ load_ended() {
     grep -oE ' load-(started|redirected|committed|finished) ' | tr -d ' ' | tr '\n' ' ' |
     grep -qE 'load-started (.* )?load-finished $'
 }
-ended() { ! kill -0 "$1" 2>/dev/null; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # A press and release at a screen point, as a person's click; X delivers the motion first.
 press_at() { xdotool mousemove --sync "$1" "$2" click 1; }
 
@@ -142,11 +136,6 @@ dialog_window() {
   for w in $(xdotool search --onlyvisible --classname '^talvor$' 2>/dev/null); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && echo "$w" && return
   done
-}
-forget() {  # drops PID $1 from the ones cleaned up at exit
-  local keep=() p
-  for p in "${pids[@]}"; do [ "$p" != "$1" ] && keep+=("$p"); done
-  pids=("${keep[@]}")
 }
 
 # Runs case $1 as the $2 page (login or game) with profile $3, in play once $4 (see the table)
@@ -173,7 +162,7 @@ run_case() {
   # The trace tells when a load ends, and when the client's own error page goes up.
   TALVOR_TRACE_STARTUP=1 TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
   local address=http://127.0.0.1:8615/ch/15/login
   find_launcher 300 || ok=0
@@ -441,7 +430,7 @@ drag_checks() {
   : >"$drops"
   /usr/bin/python3 tests/gtk/desktop_drop.py "$drops" 0 0 &
   desk=$!
-  pids=("$desk" "${pids[@]}")
+  end_at_exit
   poll 'test -n "$(named "^desktop-drop$")"' 100
   win=$(named "$name_re")
   geometry
@@ -633,9 +622,8 @@ e2e_start_trayer "$out/trayer.log" || { echo "FAILED: trayer did not start"; exi
 site_log=$work/site.log
 : >"$site_log"
 site_from=0
-talvor_start_demo "$site_log" || exit 1
+start_site "$site_log" || exit 1
 site_pid=$DEMO_PID
-pids=("$site_pid" "${pids[@]}")
 
 rows=$work/rows
 : >"$rows"

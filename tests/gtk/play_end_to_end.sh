@@ -17,37 +17,19 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
+e2e_begin "$1"
 # No session bus: the tray icon must take the XEmbed path, into trayer.
 unset DBUS_SESSION_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$profile/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-log=$(mktemp)
-trap 'e2e_cleanup; rm -rf "$profile" "$log"' EXIT
 started=$SECONDS
 section() { echo "-- $1 (at $((SECONDS - started)) s)"; }
 site=http://127.0.0.1:8615
 # Xvfb 1920 x 1080 without panels: the work area is the screen.
 W=1536 H=864 CX=192 CY=108
 
-seen() { grep -c -- "$1" "$log"; }
-# Waits up to $3 tenths of a second for the site to have logged $1 at least $2 times.
-wait_log() { wait_until "(( \$(seen '$1') >= $2 ))" "$3"; }
 geometry_of() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-# Our windows that are mapped and override-redirect: an open menu.
-menu_window() {
-  local id
-  for id in $(xwininfo -root -children | awk '/\("talvor" "Talvor"\)/ {print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && viewable "$id" &&
-      echo "$id" && return
-  done
-}
 stacked_above() {  # window $1 is stacked above window $2 (xwininfo lists the top first)
   local order a b
   order=$(xwininfo -root -children | awk '/^ +0x/ {print $1}')
@@ -56,20 +38,6 @@ stacked_above() {  # window $1 is stacked above window $2 (xwininfo lists the to
   [ -n "$a" ] && [ -n "$b" ] && ((a < b))
 }
 shot() { /usr/bin/import -window root ${2:+-crop "$2"} "$out/play-$1.png"; }
-# A window manager, for the steps where the player closes a window by its frame's means.
-wm_start() {
-  openbox --sm-disable >>"$out/play-wm.log" 2>&1 &
-  wm=$!
-  pids=("$wm" "${pids[@]}")
-  wait_until "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" 300
-  sleep 0.5  # it takes over the windows there are
-}
-wm_stop() {
-  kill "$wm"
-  wait "$wm"
-  pids=("${pids[@]/$wm/}")
-  sleep 0.5
-}
 # Alt+F4, the window manager's close, on window $1.
 wm_close() {
   local try
@@ -81,9 +49,8 @@ wm_close() {
   done
 }
 
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
-e2e_start_site "$log" || exit 1
+start_display || exit 1
+start_site "$log" || exit 1
 e2e_start_trayer "$out/play-trayer.log"
 check "trayer runs" test -n "$panel"
 
@@ -97,7 +64,7 @@ section "portal buttons"
 # window with the window manager, but for the forum, left open for later.
 portals=("435 site 官方网站" "565 recharge 快速充值" "850 support 客服中心" "980 forum 游戏论坛")
 declare -A portal_win
-wm_start
+e2e_start_wm "$out/play-wm.log"
 for entry in "${portals[@]}"; do
   read -r bx page name <<<"$entry"
   click_at $((LX + bx)) $((LY + 134))
@@ -115,7 +82,7 @@ done
 other_log=$out/play-other.log
 : >"$other_log"
 /usr/bin/python3 tests/gtk/other_program.py "$other_log" 0 0 &
-pids=("$!" "${pids[@]}")
+end_at_exit
 wait_until 'test -n "$(named "^other-program$")"' 300
 other=$(named '^other-program$')
 check "another program's window is up" test -n "$other"
@@ -129,7 +96,7 @@ other_key() {
 }
 other_key ctrl+alt+q
 check "before the hand-off Ctrl+Alt+Q is the other program's" test "$(other_got q+ctrl+alt)" = 1
-wm_stop
+e2e_stop_wm
 forum=${portal_win[forum]}
 # Out of the way of the login button, as the player would drag it.
 [ -n "$forum" ] && xdotool windowmove "$forum" 0 560
@@ -312,7 +279,7 @@ minimise() {
   click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 31 + 15)) $((Y + 17))
   wait_until "! viewable $win" 300
 }
-wm_start
+e2e_start_wm "$out/play-wm.log"
 for back in icon F9; do
   minimise
   check "the minimise button minimises" test "$(state_of "$win")" = Iconic
@@ -370,7 +337,7 @@ if [ -n "$other" ]; then
   check "the key still never reached the other program" test "$(other_got q+ctrl+alt)" = 1
   shot boss-key-back
 fi
-wm_stop
+e2e_stop_wm
 geometry
 check "the window is where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
 
@@ -425,10 +392,10 @@ check "Label1 wraps inside its 288 pixels: nothing drawn right of it" \
 check "its caption takes a second line, as at -16 it must" test "$(colours 288 14 23 97)" -gt 1
 shot dialog-place
 # Its frame's close button is the window manager's; no frame without one.
-wm_start
+e2e_start_wm "$out/play-wm.log"
 wm_close "$dialog"
 check "the dialog closes" bash -c "! xwininfo -id $dialog | grep -q IsViewable"
-wm_stop
+e2e_stop_wm
 geometry
 check "the game window stays where it was" test "$X,$Y ${WIDTH}x$HEIGHT" = "$CX,$CY ${W}x$H"
 xdotool windowfocus "$win"
@@ -439,37 +406,23 @@ check "the next game request still carries the login cookie" bash -c "grep ' /ga
   grep -q 'GET /game?ch=15&sid=1001 200 session=1001 body=- cookie=talvor_login=1001$'"
 
 section "退出"
-code=""
 open_menu && choose 4
-for _ in $(seq 100); do
-  if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-  sleep 0.1
-done
+wait_exit 100
 check "退出 ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]/$app/}")
 
 section "closed by the window manager"
-# Waits up to 10 s for the client to end; sets code.
-client_exit() {
-  code=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-    sleep 0.1
-  done
-  pids=("${pids[@]/$app/}")
-}
 client_start() {
   "$client" >>"$out/play-client.log" 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   find_launcher 300
 }
-wm_start
+e2e_start_wm "$out/play-wm.log"
 loaded=$(seen "GET /ch/15/probe?overflow")
 client_start
 wait_log "GET /ch/15/probe?overflow" $((loaded + 1)) 300
 wm_close "$win"
-client_exit
+wait_exit 100
 check "Alt+F4 on the launcher ends the client with exit code 0" test "$code" = 0
 loaded=$(seen "GET /ch/15/probe?overflow")
 client_start
@@ -482,14 +435,14 @@ game=$(named '^Talvor-V2\.0$')
 check "the game is handed over again" test -n "$game"
 wait_log "probe?game=1" $((games + 1)) 200
 if [ -n "$game" ]; then wm_close "$game"; fi
-client_exit
+wait_exit 100
 check "Alt+F4 on the game window ends the client with exit code 0 (not a hidden client)" \
   test "$code" = 0
 if [ -n "$other" ]; then
   other_key ctrl+alt+q
   check "the ended client left Ctrl+Alt+Q to the other program" test "$(other_got q+ctrl+alt)" = 2
 fi
-wm_stop
+e2e_stop_wm
 echo "-- done in $((SECONDS - started)) s"
 if ((failures)); then tail -n 20 "$out/play-client.log"; fi
 exit $((failures > 0))

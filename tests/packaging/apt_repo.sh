@@ -7,8 +7,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source tests/e2e_steps.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+new_temp work -d
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
 gen() { gpg --batch --quiet --passphrase '' --quick-gen-key "$1" "$2" "$3" never 2>/dev/null; }

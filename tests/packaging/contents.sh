@@ -8,8 +8,7 @@ linux_exe=$(realpath "$1") windows_exe=$(realpath "$2")
 cd "$(dirname "$0")/../.."
 source tests/e2e_steps.sh
 for f in "$linux_exe" "$windows_exe"; do [ -f "$f" ] || { echo "FAILED: $f not built"; exit 1; }; done
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+new_temp out -d
 
 # --- Debian package -------------------------------------------------------------------------
 deb=$(packaging/linux/make-deb.sh "$linux_exe" 15 1.0.0 "$out") || { echo "FAILED: make-deb.sh"; exit 1; }

@@ -7,8 +7,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 source tests/e2e_steps.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+new_temp work -d
 write_feed=packaging/windows/write-feed.sh
 
 openssl ecparam -name prime256v1 -genkey -noout -out "$work/a.pem"

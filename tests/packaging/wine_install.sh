@@ -4,9 +4,9 @@
 set -uo pipefail
 exe=$(realpath "$1")
 cd "$(dirname "$0")/../.."
+source tests/support/scaffold.sh
 [ -f "$exe" ] || { echo "FAILED: $exe not built"; exit 1; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+new_temp out -d
 makensis -V1 -WX -DCHANNEL=15 -DVERSION=1.0.0 -DEXE="$exe" -DICON="$PWD/resources/art/app.ico" \
   -DOUTFILE="$out/Talvor-15-setup.exe" packaging/windows/installer.nsi || { echo "FAILED: makensis"; exit 1; }
 packaging/check-installer.sh "$out/Talvor-15-setup.exe"

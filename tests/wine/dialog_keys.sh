@@ -10,10 +10,7 @@
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
-source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
-wine_game_programs || exit 1
 wine_game_setup || exit 1
 
 find_menu() {  # the open popup menu's bounds: mx my mw mh

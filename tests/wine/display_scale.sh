@@ -24,8 +24,6 @@
 #                                           the holes' reference)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
-source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
 wine_game_programs || exit 1
 for f in "$build/DisplayProbe.exe" "$build/WindowProbe.exe"; do
@@ -40,18 +38,11 @@ root_colour=ff00ff
 measure() { /usr/bin/python3 tests/wine/measure_shot.py "$@"; }
 displayprobe() { wine "$build/DisplayProbe.exe" "$@" 2>/dev/null | tr -d '\r'; }
 scaled() { echo $(($1 * dpi / 96)); }  # a designed length at this scale, truncated
-prefixes=$(mktemp -d)
+new_temp prefixes -d
 mask=$prefixes/holes-at-96
-trap 'wine_game_cleanup; rm -rf "$prefixes"' EXIT
 
-talvor_start_xvfb "${sw}x${sh}x24" || exit 1
-pids+=("$XVFB_PID")
+wine_game_display "${sw}x${sh}x24" || exit 1
 xsetroot -solid "#$root_colour"
-/usr/bin/python3 demo/server.py --port 0 --log "$site_log" --ready-file "$ready" >/dev/null &
-pids=("$!" "${pids[@]}")
-for i in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
-port=$(head -n1 "$ready" 2>/dev/null)
-[ -n "$port" ] || { echo "FAILED: the game site did not start"; exit 1; }
 
 # A copy of the pristine prefix with the dpi in the user's desktop settings, written before
 # Wine starts in it.
@@ -68,7 +59,7 @@ scale_prefix() {
 end_wine() {
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
-  pids=("${pids[@]:1}")
+  forget "$app"
 }
 # Waits up to 5 seconds for the client to end; the exit code in code.
 client_ends() {
@@ -174,11 +165,8 @@ game_checks() {
   press "$(glyph_centre 1)" "$(button_y)"
   check "$dpi dpi: the menu button opens the window menu" wait_for 300 menu_open
   xdotool key --delay 200 Down Down Down Return
-  local rects="" try
-  for try in $(seq 20); do
-    rects=$(displayprobe client 清理缓存) && [ -n "$rects" ] && break
-    sleep 0.3
-  done
+  local rects=""
+  wait_pause=0.3 wait_until 'rects=$(displayprobe client 清理缓存) && [ -n "$rects" ]' 300
   check "$dpi dpi: 清理缓存 in the window menu opens the dialog" test -n "$rects" || return 1
   sleep 1
   local cx cy cw ch wx wy ww wh

@@ -5,7 +5,6 @@
 # $1: Talvor.exe
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
 source tests/wine/prefix.sh
 exe=$1
@@ -13,16 +12,13 @@ out=build/e2e
 mkdir -p "$out"
 [ -f "$exe" ] || { echo "FAILED: $exe not built"; exit 1; }
 
-export WINEPREFIX=$(mktemp -d) WINEDEBUG=-all
-trap 'wineserver -k 2>/dev/null; e2e_cleanup; rm -rf "$WINEPREFIX"' EXIT
-
-talvor_start_xvfb || exit 1
-pids+=("$XVFB_PID")
+start_display || exit 1
+wine_test_env
 wine_test_prefix || { echo "FAILED: the Wine prefix"; exit 1; }
 
 wine "$exe" &
 app=$!
-pids=("$app" "${pids[@]}")
+end_at_exit
 
 find_launcher 600 || exit 1
 sleep 2
@@ -33,5 +29,4 @@ check "the launcher is 1134 x 691" test "$WIDTH" = 1134 -a "$HEIGHT" = 691
 check_shape_and_drag
 /usr/bin/import -window root "$out/wine-launcher-moved.png"
 check_close_button "$app"
-pids=("${pids[@]:1}")
 exit $((failures > 0))

@@ -10,20 +10,13 @@
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
-source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
-wine_game_programs || exit 1
 wine_game_setup || exit 1
 
 bounds_are() {  # "x y w h" of the game window, as X has it; says what it is otherwise
-  local i
+  local want=$1
   # Wine hands a move to X a moment after the resize; give it a few seconds to settle.
-  for i in $(seq 1 15); do
-    game_geometry
-    [ "$X $Y $WIDTH $HEIGHT" = "$1" ] && return 0
-    sleep 0.2
-  done
+  wait_pause=0.2 wait_until 'game_geometry; [ "$X $Y $WIDTH $HEIGHT" = "$want" ]' 50 && return 0
   echo "game window at $X $Y $WIDTH $HEIGHT; the window system says: $(window_row Talvor-V2.0 | cut -f6)"
   return 1
 }
@@ -144,5 +137,4 @@ check "and the page follows" page_fills
 press $((X + WIDTH - 38 + 15)) $((Y + 17))
 wait_exit 300
 check "the game window's close button ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]:1}")
 exit $((failures > 0))

@@ -18,10 +18,7 @@
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
-source tests/e2e_steps.sh
 source tests/wine/game_steps.sh
-wine_game_programs || exit 1
 wine_game_setup || exit 1
 
 # --- helpers -----------------------------------------------------------------------------------
@@ -106,18 +103,15 @@ check "it holds the ordinary entries, the long one among them" \
 check "and two cookies" test "$(count -P '^cookie\t' <<<"$before")" -ge 2
 
 # Another Wine program with a window, logging every key it gets.
-other_log=$(mktemp)
+new_temp other_log
+scratch+=("$other_log.out")
 other_start() {  # [hold]
   wine "$build/OtherProgram.exe" "$other_log" "$@" >"$other_log.out" 2>/dev/null &
   other_pid=$!
-  pids=("$other_pid" "${pids[@]}")
+  end_at_exit
   wait_for 300 eval 'other=$(xdotool search --onlyvisible --name "^other-program\$" | head -1); [ -n "$other" ]'
 }
-other_stop() {
-  kill "$other_pid" 2>/dev/null
-  wait "$other_pid" 2>/dev/null
-  pids=("${pids[@]/$other_pid/}")
-}
+other_stop() { stop "$other_pid"; }
 # Its lines end in CR LF, as a Windows program's text does.
 other_got() { tr -d '\r' <"$other_log" | grep -c -- "^$1\$"; }
 # Wine gives the keyboard to the window it has activated, not to the X focus: the player
@@ -284,7 +278,6 @@ wait_for 300 find_menu
 choose 0 2
 wait_exit 300
 check "\"退出\" in the icon's menu ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]:1}")
 other_key ctrl+alt+q
 check "the ended client left Ctrl+Alt+Q to the other program" \
   test "$(other_got 'key 51+ctrl+alt')" = 2
@@ -315,10 +308,8 @@ press $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 game_key alt+F4
 wait_exit 300
 check "Alt+F4 on the game window ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]:1}")
 wine_game_start || exit 1
 xdotool windowfocus --sync "$win" key alt+F4
 wait_exit 300
 check "Alt+F4 on the launcher ends the client with exit code 0" test "$code" = 0
-pids=("${pids[@]:1}")
 exit $((failures > 0))

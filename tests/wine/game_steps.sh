@@ -1,8 +1,8 @@
-# Steps shared by the Wine game-window scripts, sourced from the repository root after
-# scripts/setup.sh and tests/e2e_steps.sh: the test-mode client (channel 0) and the helper
-# programs, which the windows preset builds; a private Xvfb, the demo site on a free port, a
-# Wine prefix (tests/wine/prefix.sh), and the launcher's test box driven with real input up to
-# the hand-off.
+# Steps shared by the Wine game-window scripts, sourced from the repository root: the test-mode
+# client (channel 0) and the helper programs, which the windows preset builds; a private Xvfb,
+# the demo site on a free port, a Wine prefix (tests/wine/prefix.sh), and the launcher's test
+# box driven with real input up to the hand-off.
+source tests/e2e_steps.sh
 source tests/wine/prefix.sh
 out=build/e2e
 build=build/windows
@@ -18,30 +18,20 @@ wine_game_programs() {
 }
 
 # --- display, game site, prefix ----------------------------------------------------------------
-export WINEDEBUG=-all
-export WINEPREFIX=$(mktemp -d)
-site_log=$(mktemp)
-ready=$(mktemp -u)
-wine_game_cleanup() {
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  e2e_cleanup
-  rm -rf "$WINEPREFIX"
-  rm -f "$site_log" "$ready"
+wine_test_env
+new_temp site_log
+
+# The display ($1: its screen, as talvor_start_xvfb) and the game site; sets port. The site
+# picks a free port: other tests may hold the demo site's fixed one.
+wine_game_display() {
+  start_display "$@" || return 1
+  start_site "$site_log" --port 0 || return 1
+  port=$demo_port
 }
-trap wine_game_cleanup EXIT
-
+# The programs, the display and the game site, and the prefix.
 wine_game_setup() {
-  talvor_start_xvfb || return 1
-  pids+=("$XVFB_PID")
-  # The site picks a free port: other tests may hold the demo site's fixed one.
-  /usr/bin/python3 demo/server.py --port 0 --log "$site_log" --ready-file "$ready" >/dev/null &
-  pids=("$!" "${pids[@]}")
-  local i
-  for i in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
-  port=$(head -n1 "$ready" 2>/dev/null)
-  [ -n "$port" ] || { echo "FAILED: the game site did not start"; return 1; }
-
+  wine_game_programs || return 1
+  wine_game_display || return 1
   wine_test_prefix || { echo "FAILED: the Wine prefix"; return 1; }
 }
 
@@ -74,21 +64,12 @@ send_address() {  # types $1 into the test box and presses the test button
   sleep 0.3
   press $((X + 492 + 37)) $((Y + 582 + 12))
 }
-# Waits up to $1 tenths of a second for process $app to end; sets code.
-wait_exit() {
-  local i
-  code=""
-  for i in $(seq "$1"); do
-    if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-    sleep 0.1
-  done
-}
 
 # --- the client --------------------------------------------------------------------------------
 wine_game_start() {
   wine "$exe" &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   find_launcher 600 || return 1
   sleep 2
 }

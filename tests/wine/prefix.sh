@@ -25,3 +25,17 @@ wine_test_prefix() {
     wine_make_prefix
   fi
 }
+
+# Wine for the test, once its display runs: its prefix in $1 (a new temporary folder unless
+# given), Wine's server ended and the prefix removed at exit, no debug output.
+wine_test_env() {
+  export WINEDEBUG=-all
+  if [ -n "${1:-}" ]; then
+    export WINEPREFIX=$1
+    scratch+=("$WINEPREFIX")
+  else
+    new_temp WINEPREFIX -d
+    export WINEPREFIX
+  fi
+  at_exit+=('wineserver -k 2>/dev/null; wineserver -w 2>/dev/null')
+}

@@ -5,7 +5,7 @@
 set -uo pipefail
 dir=${1:?usage: pristine_prefix.sh <folder>}
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
+source tests/support/scaffold.sh
 source tests/wine/prefix.sh
 
 stamp="$(wine --version) $(cat tests/wine/prefix.sh tests/wine/fonts.sh | sha256sum | cut -d' ' -f1)"
@@ -16,9 +16,8 @@ fi
 
 # Made beside its place and moved there whole, so no test ever copies half a prefix.
 rm -rf "$dir" "$dir.new"
-export WINEDEBUG=-all WINEPREFIX=$dir.new
-talvor_start_xvfb || exit 1
-trap 'wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$dir.new"' EXIT
+start_display || exit 1
+wine_test_env "$dir.new"
 wine_make_prefix || { echo "FAILED: making the prefix"; exit 1; }
 echo "$stamp" >"$WINEPREFIX/.talvor-pristine"
 mv "$WINEPREFIX" "$dir" || exit 1

@@ -26,8 +26,8 @@ answers() { wine "$probe" answers "$1" >/dev/null 2>&1; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Ends the client the way named and waits for it: sets took (milliseconds) and code.
 end_by() {
-  local start i
-  code="" took=""
+  local start
+  took=""
   start=$(now_ms)
   case $1 in
     button) win=$(launcher_id); geometry
@@ -35,10 +35,7 @@ end_by() {
     alt+F4) xdotool windowfocus --sync "$(launcher_id)" 2>/dev/null; xdotool key alt+F4 ;;
     posted) wine "$probe" close 'Talvor1.0' >/dev/null 2>&1 ;;
   esac
-  for i in $(seq 300); do
-    if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; took=$(($(now_ms) - start)); break; fi
-    sleep 0.05
-  done
+  wait_pause=0.05 wait_exit 150 && took=$(($(now_ms) - start))
   echo "   $case: ended in ${took:-more than 15000} ms, exit code ${code:-none}"
 }
 launcher_id() { launcher && echo "$found"; }

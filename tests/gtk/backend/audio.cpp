@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
@@ -20,11 +20,6 @@ using namespace backend_test;
 namespace {
 
 constexpr char kPage[] = "data:text/html,<!DOCTYPE html><title>sound</title><body>sound";
-
-struct Host : NativeHost {
-  void NativeMessage(TMessage&) override {}
-  void NativePaint(CanvasImpl& c, const TRect&) override { c.FillRect({0, 0, 600, 400}, 0xC0C0C0); }
-};
 
 void CollectViews(GtkWidget* widget, gpointer out) {
   if (WEBKIT_IS_WEB_VIEW(widget)) {
@@ -56,57 +51,39 @@ std::string Describe(const std::vector<bool>& states) {
   return text;
 }
 
-// Runs the loop until done() or about ten seconds have passed.
-bool RunUntil(Platform& p, const std::function<bool()>& done) {
-  for (int i = 0; i < 1000; ++i) {
-    if (done()) return true;
-    p.ProcessMessages();
-    g_usleep(10000);
-  }
-  return done();
-}
-
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  Host formHost;
-  NativeStyle style(NativeKind::Form);
-  style.borderless = true;
-  auto form = p.CreateNativeForm(formHost, style);
-  form->SetText("Audio form");
-  form->SetBounds(Bounds(100, 100, 600, 400));
-  Host browserHost;
-  CompletedPages pages;
-  auto browser = p.CreateNativeBrowser(browserHost, pages, *form);
-  browser->Window().SetBounds(Bounds(0, 0, 600, 400));
-  browser->Window().SetVisible(true);
-  form->SetVisible(true);
-  browser->Navigate(kPage);
-  Check(RunUntil(p, [&] { return pages.completed > 0; }), "the page loads");
+  return RunChecks([](Platform& p) {
+    CompletedPages pages;
+    BrowserForm page(p, pages, "Audio form", Bounds(100, 100, 600, 400), 0xC0C0C0);
+    NativeBrowser* browser = page.browser.get();
+    browser->Navigate(kPage);
+    Check(RunUntil(
+              p, [&] { return pages.completed > 0; }, 100),
+          "the page loads");
 
-  Check(!p.AudioMuted(), "the client is not muted at first");
-  Check(All(ViewsMuted(), false), "no view is muted at first (" + Describe(ViewsMuted()) + ")");
-  p.SetAudioMuted(true);
-  Check(p.AudioMuted(), "muted, the client reads as muted");
-  Check(All(ViewsMuted(), true), "muting mutes the view (" + Describe(ViewsMuted()) + ")");
+    Check(!p.AudioMuted(), "the client is not muted at first");
+    Check(All(ViewsMuted(), false), "no view is muted at first (" + Describe(ViewsMuted()) + ")");
+    p.SetAudioMuted(true);
+    Check(p.AudioMuted(), "muted, the client reads as muted");
+    Check(All(ViewsMuted(), true), "muting mutes the view (" + Describe(ViewsMuted()) + ")");
 
-  const std::size_t before = ViewsMuted().size();
-  browser->RunScript("window.open('', 'opened', 'width=220,height=120')", [](const PageAnswer&) {});
-  Check(RunUntil(p, [&] { return ViewsMuted().size() > before; }), "the page opens a window");
-  Check(All(ViewsMuted(), true),
-        "a window opened while muted starts muted (" + Describe(ViewsMuted()) + ")");
+    const std::size_t before = ViewsMuted().size();
+    browser->RunScript("window.open('', 'opened', 'width=220,height=120')",
+                       [](const PageAnswer&) {});
+    Check(RunUntil(
+              p, [&] { return ViewsMuted().size() > before; }, 100),
+          "the page opens a window");
+    Check(All(ViewsMuted(), true),
+          "a window opened while muted starts muted (" + Describe(ViewsMuted()) + ")");
 
-  p.SetAudioMuted(false);
-  Check(!p.AudioMuted(), "unmuted, the client reads as not muted");
-  Check(All(ViewsMuted(), false),
-        "unmuting reaches the view and the opened window (" + Describe(ViewsMuted()) + ")");
-  p.SetAudioMuted(true);
-  Check(All(ViewsMuted(), true), "muting again reaches both (" + Describe(ViewsMuted()) + ")");
-  p.SetAudioMuted(false);
-
-  std::printf("DONE failures=%d\n", failures);
-  return failures ? 1 : 0;
+    p.SetAudioMuted(false);
+    Check(!p.AudioMuted(), "unmuted, the client reads as not muted");
+    Check(All(ViewsMuted(), false),
+          "unmuting reaches the view and the opened window (" + Describe(ViewsMuted()) + ")");
+    p.SetAudioMuted(true);
+    Check(All(ViewsMuted(), true), "muting again reaches both (" + Describe(ViewsMuted()) + ")");
+    p.SetAudioMuted(false);
+  });
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
@@ -23,11 +23,6 @@ namespace {
 constexpr char kTicker[] =
     "<!DOCTYPE html><title>0 0</title><script>var ticks = 0;"
     "setInterval(function () { document.title = ++ticks + \" \" + Date.now(); }, 100);</script>";
-
-struct Host : NativeHost {
-  void NativeMessage(TMessage&) override {}
-  void NativePaint(CanvasImpl& c, const TRect&) override { c.FillRect({0, 0, 300, 200}, 0xC0C0C0); }
-};
 
 struct TitledPage : CompletedPages {
   String title;
@@ -44,19 +39,6 @@ Sample Read(const std::string& title) {
 }
 double Rate(const Sample& a, const Sample& b) {
   return b.ms > a.ms ? (b.ticks - a.ticks) * 1000 / (b.ms - a.ms) : 0;
-}
-
-bool RunUntil(Platform& p, const std::function<bool()>& done, int tenths = 100) {
-  for (int i = 0; i < tenths * 10; ++i) {
-    if (done()) return true;
-    p.ProcessMessages();
-    g_usleep(10000);
-  }
-  return done();
-}
-void RunFor(Platform& p, int tenths) {
-  RunUntil(
-      p, [] { return false; }, tenths);
 }
 
 // The toplevel a page opened: the one that is neither of the forms.
@@ -76,75 +58,62 @@ GtkWindow* Opened(const std::string& a, const std::string& b) {
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  Host hosts[4];
-  TitledPage pages[2];
-  std::shared_ptr<NativeForm> forms[2];
-  std::shared_ptr<NativeBrowser> browsers[2];
-  const char* names[] = {"Launcher form", "Game form"};
-  const std::string page = std::string("data:text/html,") + kTicker;
-  for (int i = 0; i < 2; ++i) {
-    NativeStyle style(NativeKind::Form);
-    style.borderless = true;
-    forms[i] = p.CreateNativeForm(hosts[i], style);
-    forms[i]->SetText(names[i]);
-    forms[i]->SetBounds(Bounds(100 + 320 * i, 100, 300, 200));
-    browsers[i] = p.CreateNativeBrowser(hosts[2 + i], pages[i], *forms[i]);
-    browsers[i]->Window().SetBounds(Bounds(0, 0, 300, 200));
-    browsers[i]->Window().SetVisible(true);
-    forms[i]->SetVisible(true);
-  }
-  NativeBrowser& launcher = *browsers[0];
-  NativeBrowser& game = *browsers[1];
-  game.SetRunsWhileHidden(true);
-  launcher.Navigate(page);
-  game.Navigate(page);
-  Check(RunUntil(p, [&] { return pages[0].completed > 0 && pages[1].completed > 0; }),
-        "both pages load");
-  game.RunScript(std::string("window.open('', 'opened', 'width=220,height=120').document.write(") +
-                     "'" + kTicker + "')",
-                 [](const PageAnswer&) {});
-  GtkWindow* opened = nullptr;
-  Check(RunUntil(p, [&] { return (opened = Opened(names[0], names[1])) != nullptr; }),
-        "the game page opens a window that ticks");
-  RunFor(p, 10);
+  return RunChecks([](Platform& p) {
+    TitledPage pages[2];
+    const char* names[] = {"Launcher form", "Game form"};
+    const std::string page = std::string("data:text/html,") + kTicker;
+    BrowserForm forms[] = {{p, pages[0], names[0], Bounds(100, 100, 300, 200), 0xC0C0C0},
+                           {p, pages[1], names[1], Bounds(420, 100, 300, 200), 0xC0C0C0}};
+    NativeBrowser& launcher = *forms[0].browser;
+    NativeBrowser& game = *forms[1].browser;
+    game.SetRunsWhileHidden(true);
+    launcher.Navigate(page);
+    game.Navigate(page);
+    Check(RunUntil(
+              p, [&] { return pages[0].completed > 0 && pages[1].completed > 0; }, 100),
+          "both pages load");
+    game.RunScript(
+        std::string("window.open('', 'opened', 'width=220,height=120').document.write(") + "'" +
+            kTicker + "')",
+        [](const PageAnswer&) {});
+    GtkWindow* opened = nullptr;
+    Check(RunUntil(
+              p, [&] { return (opened = Opened(names[0], names[1])) != nullptr; }, 100),
+          "the game page opens a window that ticks");
+    RunFor(p, 10);
 
-  Sample before[3], after[3];
-  auto sample = [&](Sample* s) {
-    s[0] = Read(pages[0].title);
-    s[1] = Read(pages[1].title);
-    s[2] = Read(opened ? gtk_window_get_title(opened) : "");
-  };
-  sample(before);
-  RunFor(p, 30);
-  sample(after);
-  Check(Rate(before[0], after[0]) >= 8 && Rate(before[1], after[1]) >= 8 &&
-            Rate(before[2], after[2]) >= 8,
-        "shown, every page ticks about ten times a second (" +
-            std::to_string(Rate(before[0], after[0])) + ", " +
-            std::to_string(Rate(before[1], after[1])) + ", " +
-            std::to_string(Rate(before[2], after[2])) + ")");
+    Sample before[3], after[3];
+    auto sample = [&](Sample* s) {
+      s[0] = Read(pages[0].title);
+      s[1] = Read(pages[1].title);
+      s[2] = Read(opened ? gtk_window_get_title(opened) : "");
+    };
+    sample(before);
+    RunFor(p, 30);
+    sample(after);
+    Check(Rate(before[0], after[0]) >= 8 && Rate(before[1], after[1]) >= 8 &&
+              Rate(before[2], after[2]) >= 8,
+          "shown, every page ticks about ten times a second (" +
+              std::to_string(Rate(before[0], after[0])) + ", " +
+              std::to_string(Rate(before[1], after[1])) + ", " +
+              std::to_string(Rate(before[2], after[2])) + ")");
 
-  forms[0]->SetVisible(false);
-  forms[1]->SetVisible(false);
-  if (opened) gtk_widget_hide(GTK_WIDGET(opened));
-  RunFor(p, 20);
-  sample(before);
-  RunFor(p, 60);
-  sample(after);
-  const double launcherRate = Rate(before[0], after[0]), gameRate = Rate(before[1], after[1]),
-               openedRate = Rate(before[2], after[2]);
-  std::printf("hidden: launcher %.1f, game %.1f, opened window %.1f ticks a second\n", launcherRate,
-              gameRate, openedRate);
-  Check(gameRate >= 8,
-        "hidden, the page asked to run on still ticks (" + std::to_string(gameRate) + " a second)");
-  Check(launcherRate > 0 && launcherRate < 5,
-        "the other browser's hidden page is slowed (" + std::to_string(launcherRate) + ")");
-  Check(openedRate > 0 && openedRate < 5,
-        "the window the game page opened is slowed (" + std::to_string(openedRate) + ")");
-
-  std::printf("DONE failures=%d\n", failures);
-  return failures ? 1 : 0;
+    forms[0].form->SetVisible(false);
+    forms[1].form->SetVisible(false);
+    if (opened) gtk_widget_hide(GTK_WIDGET(opened));
+    RunFor(p, 20);
+    sample(before);
+    RunFor(p, 60);
+    sample(after);
+    const double launcherRate = Rate(before[0], after[0]), gameRate = Rate(before[1], after[1]),
+                 openedRate = Rate(before[2], after[2]);
+    std::printf("hidden: launcher %.1f, game %.1f, opened window %.1f ticks a second\n",
+                launcherRate, gameRate, openedRate);
+    Check(gameRate >= 8, "hidden, the page asked to run on still ticks (" +
+                             std::to_string(gameRate) + " a second)");
+    Check(launcherRate > 0 && launcherRate < 5,
+          "the other browser's hidden page is slowed (" + std::to_string(launcherRate) + ")");
+    Check(openedRate > 0 && openedRate < 5,
+          "the window the game page opened is slowed (" + std::to_string(openedRate) + ")");
+  });
 }

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "tests/gtk/backend/PageProbe.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
@@ -29,13 +29,6 @@ namespace {
 
 constexpr char kPage[] =
     "data:text/html,<!DOCTYPE html><title>alive</title><body style='background:%23cfc'>alive";
-
-struct Host : NativeHost {
-  void NativeMessage(TMessage&) override {}
-  void NativePaint(CanvasImpl& c, const TRect&) override {
-    c.FillRect({0, 0, 2000, 2000}, 0x808080);
-  }
-};
 
 // Our web processes: children of this process that WebKit started.
 // Message boxes run their own loop; this one answers them, as a failure.
@@ -215,35 +208,22 @@ struct Run : BrowserHost {
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  Host formHost;
-  NativeStyle style(NativeKind::Form);
-  style.borderless = true;
-  auto form = p.CreateNativeForm(formHost, style);
-  form->SetText("Crash form");
-  form->SetBounds(Bounds(100, 100, 500, 300));
-  Host browserHost;
-  Run run;
-  auto browser = p.CreateNativeBrowser(browserHost, run, *form);
-  run.platform = &p;
-  run.browser = browser.get();
-  browser->Window().SetBounds(Bounds(0, 0, 500, 300));
-  browser->Window().SetVisible(true);
-  form->SetVisible(true);
-  browser->Navigate(kPage);
-  g_timeout_add(100, CloseMessageBoxes, nullptr);
-  g_timeout_add_seconds(
-      60,
-      [](gpointer q) {
-        Check(false, "finished within 60 s");
-        static_cast<Platform*>(q)->Quit();
-        return G_SOURCE_REMOVE;
-      },
-      &p);
-  p.RunMessageLoop([](TMsg&) { return false; });
-  Check(run.step == Run::Step::Done, "every step ran");
-  std::printf("DONE failures=%d\n", failures);
-  return failures == 0 ? 0 : 1;
+  return RunChecks([](Platform& p) {
+    Run run;
+    BrowserForm page(p, run, "Crash form", Bounds(100, 100, 500, 300), 0x808080);
+    run.platform = &p;
+    run.browser = page.browser.get();
+    run.browser->Navigate(kPage);
+    g_timeout_add(100, CloseMessageBoxes, nullptr);
+    g_timeout_add_seconds(
+        60,
+        [](gpointer q) {
+          Check(false, "finished within 60 s");
+          static_cast<Platform*>(q)->Quit();
+          return G_SOURCE_REMOVE;
+        },
+        &p);
+    p.RunMessageLoop([](TMsg&) { return false; });
+    Check(run.step == Run::Step::Done, "every step ran");
+  });
 }

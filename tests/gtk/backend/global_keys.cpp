@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
@@ -78,94 +78,81 @@ class OtherClient {
   Display* x_;
 };
 
-// Runs the loop until done() or about three seconds have passed.
-bool RunUntil(Platform& p, const std::function<bool()>& done) {
-  for (int i = 0; i < 300; ++i) {
-    if (done()) return true;
-    p.ProcessMessages();
-    g_usleep(10000);
-  }
-  return done();
-}
-
 void Settle(Platform& p) {
-  RunUntil(p, [] { return false; });
+  RunFor(p, 30);
 }
 
 }  // namespace
 
 int main() {
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  std::unique_ptr<Platform> platform = CreateDefaultPlatform();
-  Platform& p = *platform;
-  OtherClient other;
-  Check(other.Open(), "another X client connects");
-  if (!other.Open()) return 1;
-  int fired = 0;
-  const auto take = [&] { return p.TakeGlobalKey(MOD_CONTROL | MOD_ALT, 'Q', [&] { ++fired; }); };
+  return RunChecks([](Platform& p) {
+    OtherClient other;
+    Check(other.Open(), "another X client connects");
+    if (!other.Open()) return;
+    int fired = 0;
+    const auto take = [&] { return p.TakeGlobalKey(MOD_CONTROL | MOD_ALT, 'Q', [&] { ++fired; }); };
 
-  for (const LockState& s : kLockStates) {
-    Check(other.Grab(s.mask), std::string("the other client takes the key with ") + s.name);
+    for (const LockState& s : kLockStates) {
+      Check(other.Grab(s.mask), std::string("the other client takes the key with ") + s.name);
+      const int id = take();
+      Check(id == 0, std::string("held by it with ") + s.name + ", the key is not taken");
+      if (id) p.ReleaseGlobalKey(id);
+      other.Ungrab(s.mask);
+    }
+    Settle(p);
+
     const int id = take();
-    Check(id == 0, std::string("held by it with ") + s.name + ", the key is not taken");
-    if (id) p.ReleaseGlobalKey(id);
-    other.Ungrab(s.mask);
-  }
-  Settle(p);
+    Check(id != 0, "a free key is taken");
+    for (const LockState& s : kLockStates) {
+      const bool granted = other.Grab(s.mask);
+      Check(!granted, std::string("then the other client cannot take it with ") + s.name);
+      if (granted) other.Ungrab(s.mask);
+    }
 
-  const int id = take();
-  Check(id != 0, "a free key is taken");
-  for (const LockState& s : kLockStates) {
-    const bool granted = other.Grab(s.mask);
-    Check(!granted, std::string("then the other client cannot take it with ") + s.name);
-    if (granted) other.Ungrab(s.mask);
-  }
+    const auto press = [&](std::initializer_list<KeySym> modifiers, int repeats) {
+      for (KeySym m : modifiers) other.Key(m, true);
+      for (int i = 0; i < repeats; ++i) other.Key(XK_q, true);
+      other.Key(XK_q, false);
+      for (KeySym m : modifiers) other.Key(m, false);
+    };
+    for (const LockState& s : kLockStates) {
+      for (KeySym lock : s.keys) other.Tap(lock);
+      const int before = fired;
+      press({XK_Control_L, XK_Alt_L}, 1);
+      Check(RunUntil(
+                p, [&] { return fired > before; }, 30),
+            std::string("Ctrl+Alt+Q with ") + s.name + " fires the handler");
+      Settle(p);
+      Check(fired == before + 1, std::string("once (") + std::to_string(fired - before) + ")");
+      for (KeySym lock : s.keys) other.Tap(lock);
+    }
+    struct Press {
+      const char* what;
+      std::initializer_list<KeySym> modifiers;
+      int repeats;
+      int fires;
+    };
+    for (const Press& c :
+         {Press{"held down (auto-repeat), it fires once", {XK_Control_L, XK_Alt_L}, 3, 1},
+          Press{"Ctrl+Q does not fire it", {XK_Control_L}, 1, 0},
+          Press{"Ctrl+Alt+Shift+Q does not fire it", {XK_Control_L, XK_Alt_L, XK_Shift_L}, 1, 0}}) {
+      const int before = fired;
+      press(c.modifiers, c.repeats);
+      Settle(p);
+      Check(fired == before + c.fires,
+            std::string(c.what) + " (" + std::to_string(fired - before) + ")");
+    }
 
-  const auto press = [&](std::initializer_list<KeySym> modifiers, int repeats) {
-    for (KeySym m : modifiers) other.Key(m, true);
-    for (int i = 0; i < repeats; ++i) other.Key(XK_q, true);
-    other.Key(XK_q, false);
-    for (KeySym m : modifiers) other.Key(m, false);
-  };
-  for (const LockState& s : kLockStates) {
-    for (KeySym lock : s.keys) other.Tap(lock);
+    p.ReleaseGlobalKey(id);
+    Settle(p);
+    for (const LockState& s : kLockStates) {
+      const bool granted = other.Grab(s.mask);
+      Check(granted, std::string("released, the other client can take it with ") + s.name);
+      if (granted) other.Ungrab(s.mask);
+    }
     const int before = fired;
     press({XK_Control_L, XK_Alt_L}, 1);
-    Check(RunUntil(p, [&] { return fired > before; }),
-          std::string("Ctrl+Alt+Q with ") + s.name + " fires the handler");
     Settle(p);
-    Check(fired == before + 1, std::string("once (") + std::to_string(fired - before) + ")");
-    for (KeySym lock : s.keys) other.Tap(lock);
-  }
-  struct Press {
-    const char* what;
-    std::initializer_list<KeySym> modifiers;
-    int repeats;
-    int fires;
-  };
-  for (const Press& c :
-       {Press{"held down (auto-repeat), it fires once", {XK_Control_L, XK_Alt_L}, 3, 1},
-        Press{"Ctrl+Q does not fire it", {XK_Control_L}, 1, 0},
-        Press{"Ctrl+Alt+Shift+Q does not fire it", {XK_Control_L, XK_Alt_L, XK_Shift_L}, 1, 0}}) {
-    const int before = fired;
-    press(c.modifiers, c.repeats);
-    Settle(p);
-    Check(fired == before + c.fires,
-          std::string(c.what) + " (" + std::to_string(fired - before) + ")");
-  }
-
-  p.ReleaseGlobalKey(id);
-  Settle(p);
-  for (const LockState& s : kLockStates) {
-    const bool granted = other.Grab(s.mask);
-    Check(granted, std::string("released, the other client can take it with ") + s.name);
-    if (granted) other.Ungrab(s.mask);
-  }
-  const int before = fired;
-  press({XK_Control_L, XK_Alt_L}, 1);
-  Settle(p);
-  Check(fired == before, "released, a press fires nothing");
-
-  std::printf("DONE failures=%d\n", failures);
-  return failures ? 1 : 0;
+    Check(fired == before, "released, a press fires nothing");
+  });
 }

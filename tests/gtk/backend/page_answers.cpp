@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "tests/gtk/backend/PageProbe.h"
 #include "tests/support/LateAnswerErrors.h"
 #include "ui/Application.h"
@@ -23,14 +23,6 @@ using namespace ui;
 using namespace backend_test;
 
 namespace {
-
-struct Host : NativeHost {
-  NativeWindow* native = nullptr;
-  void NativeMessage(TMessage& m) override {
-    if (native) native->DefaultHandler(m);
-  }
-  void NativePaint(CanvasImpl&, const TRect&) override {}
-};
 
 // Turns of the main loop, counted by a timer: the loop runs while this grows.
 class LoopTurns {
@@ -57,22 +49,8 @@ struct Answers {
 
 class Session {
  public:
-  explicit Session(Platform& p) : p_(p) {
-    NativeStyle style(NativeKind::Form);
-    form_ = p.CreateNativeForm(formHost_, style);
-    formHost_.native = form_.get();
-    form_->SetText("Page answers");
-    form_->SetBounds(Bounds(50, 50, 420, 320));
-    browser_ = p.CreateNativeBrowser(browserHost_, events_, *form_);
-    browserHost_.native = &browser_->Window();
-    browser_->Window().SetBounds(Bounds(0, 0, 420, 320));
-    browser_->Window().SetVisible(true);
-    form_->SetVisible(true);
-  }
-  ~Session() {
-    browser_.reset();
-    form_.reset();
-  }
+  explicit Session(Platform& p)
+      : p_(p), page_(p, events_, "Page answers", Bounds(50, 50, 420, 320), std::nullopt) {}
 
   // Runs the main loop until done, or for at most ms.
   bool PumpUntil(const std::function<bool()>& done, gint64 ms = 20000) {
@@ -84,15 +62,15 @@ class Session {
 
   bool Load(const std::string& url) {
     const int before = events_.completed;
-    browser_->Navigate(url);
+    page_.browser->Navigate(url);
     return PumpUntil([&] { return events_.completed > before; });
   }
 
   std::shared_ptr<Answers> Style(const PageStyle& style) {
-    return Ask([&](PageAnswerHandler done) { browser_->StylePage(style, std::move(done)); });
+    return Ask([&](PageAnswerHandler done) { page_.browser->StylePage(style, std::move(done)); });
   }
   std::shared_ptr<Answers> Script(const std::string& code) {
-    return Ask([&](PageAnswerHandler done) { browser_->RunScript(code, std::move(done)); });
+    return Ask([&](PageAnswerHandler done) { page_.browser->RunScript(code, std::move(done)); });
   }
   // A request answered through the main loop, once.
   std::optional<PageAnswer> Answered(const std::shared_ptr<Answers>& a, gint64 ms = 20000) {
@@ -101,12 +79,12 @@ class Session {
   }
   // A script whose answer goes to done as it comes.
   void ScriptThen(const std::string& code, PageAnswerHandler done) {
-    browser_->RunScript(code, std::move(done));
+    page_.browser->RunScript(code, std::move(done));
   }
   std::string Read(const std::string& expression) {
-    return ReadInPage(*browser_, expression).value_or("(no answer)");
+    return ReadInPage(*page_.browser, expression).value_or("(no answer)");
   }
-  NativeBrowser& Browser() { return *browser_; }
+  NativeBrowser& Browser() { return *page_.browser; }
 
  private:
   std::shared_ptr<Answers> Ask(const std::function<void(PageAnswerHandler)>& send) {
@@ -121,10 +99,8 @@ class Session {
   }
 
   Platform& p_;
-  Host formHost_, browserHost_;
   CompletedPages events_;
-  std::unique_ptr<NativeForm> form_;
-  std::unique_ptr<NativeBrowser> browser_;
+  BrowserForm page_;
 };
 
 std::string Html(const std::string& body) {

@@ -4,15 +4,11 @@
 # warning, or a sanitizer report.
 #   tests/gtk/backend/page_answers.sh <folder with gtk_backend_page_answers>
 set -u
+source "$(dirname "$0")/../../support/scaffold.sh"
 BIN=${1:?usage: page_answers.sh <folder with gtk_backend_page_answers>}
 OUT=${OUT:-$(mktemp -d /tmp/talvor-page-answers.XXXXXX)}
 mkdir -p "$OUT"
-rm -f "$OUT/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset 3>"$OUT/display" 2>/dev/null &
-XVFB=$!
-trap 'kill "$XVFB" 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$OUT/display")
+start_display 1024x768x24 || exit 1
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 export ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME="$OUT/cache" XDG_DATA_HOME="$OUT/data"
 timeout 240 "$BIN/gtk_backend_page_answers" >"$OUT/log" 2>"$OUT/err"

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "CleanCache/UrlCachePurge.h"
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "ui/platform/Platform.h"
 
 using namespace ui;
@@ -32,17 +32,19 @@ using namespace backend_test;
 
 namespace {
 
-struct Host : NativeHost {
-  std::function<void(TMessage&)> message;
-  Rgb color = 0x208020;
-  void NativeMessage(TMessage& m) override {
-    if (m.Msg == WM_NCHITTEST) m.Result = HTCLIENT;
-    if (message) message(m);
+// Green all over, and all of it client area: a click anywhere is the form's.
+struct GreenHost : Host {
+  GreenHost() : Host(0x208020) {
+    handle = [this](TMessage& m) {
+      if (m.Msg == WM_NCHITTEST) m.Result = HTCLIENT;
+      if (message) message(m);
+      return true;
+    };
   }
-  void NativePaint(CanvasImpl& c, const TRect&) override { c.FillRect({0, 0, 2000, 2000}, color); }
+  std::function<void(TMessage&)> message;
 };
 
-std::unique_ptr<NativeForm> ShowForm(Platform& p, Host& host, const char* title) {
+std::unique_ptr<NativeForm> ShowForm(Platform& p, GreenHost& host, const char* title) {
   NativeStyle style(NativeKind::Form);
   style.borderless = true;
   auto form = p.CreateNativeForm(host, style);
@@ -64,7 +66,7 @@ int Menu(Platform& p, bool late) {
   } chooser;
   chooser.p = &p;
   auto menu = p.CreatePopupMenu(chooser);
-  Host host;
+  GreenHost host;
   const auto popup = [&](TPoint at) {
     menu->Popup({{"&Refresh", "F5"}, {"-", ""}, {"Hide", "F9"}, {"Close", ""}}, at);
     std::printf("EVENT menu shown at %d %d\n", at.X, at.Y);
@@ -197,20 +199,9 @@ int DiskCacheFiles(const std::string& dir, bool inRecords = false) {
   return n;
 }
 
-// Lets the main loop run until done() or seconds pass.
-bool WaitUntil(Platform& p, const std::function<bool()>& done, int seconds) {
-  const gint64 end = g_get_monotonic_time() + gint64(seconds) * 1000000;
-  while (!done()) {
-    if (g_get_monotonic_time() > end) return false;
-    p.ProcessMessages();
-    g_usleep(20000);
-  }
-  return true;
-}
-
 int Cache(Platform& p) {
   Server server;
-  Host formHost, browserHost;
+  GreenHost formHost, browserHost;
   auto form = ShowForm(p, formHost, "Playing cache");
   CompletedPages loads;
   auto browser = p.CreateNativeBrowser(browserHost, loads, *form);
@@ -220,12 +211,12 @@ int Cache(Platform& p) {
 
   const auto load = [&](int n) {
     browser->Navigate(server.Url("/page"));
-    return WaitUntil(
-        p, [&] { return loads.completed >= n; }, 20);
+    return RunUntil(
+        p, [&] { return loads.completed >= n; }, 200);
   };
   Check(load(1) && server.ScriptHits() == 1, "first load fetched the script");
-  Check(WaitUntil(
-            p, [&] { return DiskCacheFiles(cacheDir) > 0; }, 10),
+  Check(RunUntil(
+            p, [&] { return DiskCacheFiles(cacheDir) > 0; }, 100),
         "script written to the disk cache");
   Check(load(2) && server.ScriptHits() == 1, "second load took the script from the cache");
   Check(server.LastCookie() == "talvor=kept", "cookie sent back: '" + server.LastCookie() + "'");
@@ -236,8 +227,8 @@ int Cache(Platform& p) {
               report.deleted, report.failed, report.gone, report.cookiesKept, before);
   Check(report.Succeeded() && report.deleted == 1, "purge deleted the one cached origin");
   Check(
-      WaitUntil(
-          p, [&] { return DiskCacheFiles(cacheDir) == 0; }, 10),
+      RunUntil(
+          p, [&] { return DiskCacheFiles(cacheDir) == 0; }, 100),
       "disk cache empty after the purge (" + std::to_string(DiskCacheFiles(cacheDir)) + " files)");
   const UrlCacheListing left = p.UrlCache().Entries();
   Check(left.entries.empty() && !left.error,
@@ -251,7 +242,7 @@ int Cache(Platform& p) {
 }
 
 void Busy(Platform& p) {
-  Host host, editHost;
+  GreenHost host, editHost;
   auto form = ShowForm(p, host, "Playing busy");
   auto edit = p.CreateNativeWindow(editHost, form.get(), NativeStyle(NativeKind::Edit));
   edit->SetBounds(Bounds(10, 10, 150, 21));
@@ -311,7 +302,7 @@ void Paint(Platform& p) {
   auto panel = p.CreateNativeWindow(panelHost, form.get(), NativeStyle(NativeKind::Panel));
   panel->SetBounds(panelBounds);
   panel->SetVisible(true);
-  Host browserHost;
+  GreenHost browserHost;
   CompletedPages loads;
   auto browser = p.CreateNativeBrowser(browserHost, loads, *panel);
   browser->Window().SetBounds(Bounds(-3, -2, 266, 164));  // as the game page places it
@@ -320,14 +311,12 @@ void Paint(Platform& p) {
   browser->Navigate(
       "data:text/html,<body><script>let n = 0; (function f() { document.body.style.background ="
       " n++ % 2 ? '%23c00' : '%2300c'; requestAnimationFrame(f); })()</script></body>");
-  Check(WaitUntil(
-            p, [&] { return loads.completed >= 1; }, 20),
+  Check(RunUntil(
+            p, [&] { return loads.completed >= 1; }, 200),
         "animated page loaded");
-  WaitUntil(
-      p, [] { return false; }, 1);  // the first paints of the page settle
+  RunFor(p, 10);  // the first paints of the page settle
   const int formBefore = formHost.underCover, panelBefore = panelHost.underCover;
-  WaitUntil(
-      p, [] { return false; }, 2);
+  RunFor(p, 20);
   std::printf("INFO paints form=%d (%d under the panel) panel=%d (%d under the browser)\n",
               formHost.paints, formHost.underCover, panelHost.paints, panelHost.underCover);
   Check(formHost.paints > 0, "the form is painted");

@@ -12,6 +12,7 @@
 # cache purge against a loopback server, the plug-in folder and debugger output. Leaves screenshots in $OUT.
 #   tests/gtk/backend/run.sh <folder with gtk_backend_smoke and gtk_backend_units>
 set -u
+source "$(dirname "$0")/../../support/scaffold.sh"
 BIN=${1:?usage: run.sh <folder with gtk_backend_smoke and gtk_backend_units>}
 OUT=${OUT:-$(mktemp -d /tmp/talvor-gtk-smoke.XXXXXX)}
 mkdir -p "$OUT"
@@ -23,36 +24,25 @@ check() {  # check "what" command...
   local what=$1; shift
   if "$@" >/dev/null 2>&1; then echo "ok     $what"; else echo "FAILED $what"; failures=$((failures + 1)); fi
 }
-wait_for() {  # wait_for pattern seconds
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do grep -q -- "$1" "$OUT/smoke.log" && return 0; sleep 0.1; done
-  return 1
+logged() {  # logged pattern seconds: waits for the smoke program to log the pattern
+  wait_for $(($2 * 10)) grep -q -- "$1" "$OUT/smoke.log"
 }
 window_shown() {  # window_shown title-regex: waits up to 15 s for it to be mapped; prints its id
-  local i
-  for ((i = 0; i < 150; i++)); do
-    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 | grep . && return 0
-    sleep 0.1
-  done
-  return 1
+  local title=$1
+  wait_until 'xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 | grep .' 150
 }
 pixel() { /usr/bin/convert "$OUT/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
 pixel_of() { /usr/bin/convert "$OUT/$1.png" -format "%[pixel:p{$2,$3}]" info:; }
 
-rm -f "$OUT/display" "$OUT/smoke.log"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset 3>"$OUT/display" 2>/dev/null &
-XVFB=$!
-for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$OUT/display")
+rm -f "$OUT/smoke.log"
+start_display 1280x800x24 || exit 1
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 export ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME="$OUT/cache" XDG_DATA_HOME="$OUT/data"
 "$BIN/gtk_backend_smoke" >"$OUT/smoke.log" 2>"$OUT/smoke.err" &
 APP=$!
-TRAYER=
-cleanup() { kill "$APP" ${TRAYER:+"$TRAYER"} 2>/dev/null; kill "$XVFB" 2>/dev/null; }
-trap cleanup EXIT
+end_at_exit
 
-check "program ready (page checks done)" wait_for READY 60
+check "program ready (page checks done)" logged READY 60
 # The page closes its popup 12 s after opening it.
 P=$(window_shown '^popup$')
 check "window.open made a window of its own" test -n "$P"
@@ -69,32 +59,32 @@ check "shape = caption block + panel + grip" grep -q 'Window shape extents:  380
   <<<"$(xwininfo -shape -id "$W")"
 
 xdotool mousemove 267 255 click 1        # the page's text box, inside the panel
-check "hook names the browser for a click on the page" wait_for 'hook button on browser' 15
+check "hook names the browser for a click on the page" logged 'hook button on browser' 15
 
 xdotool mousemove 150 150 mousedown 1 sleep 0.2 mousemove 200 190 sleep 0.2 \
   mousemove 250 230 sleep 0.2 mouseup 1
 sleep 0.5
 check "drag by HTCAPTION moved the window" grep -q 'Absolute upper-left X:  200' \
   <<<"$(xwininfo -id "$W")"
-check "library told of the move" wait_for 'form moved 200 180' 15
+check "library told of the move" logged 'form moved 200 180' 15
 
 xdotool mousemove 599 479 mousedown 1 sleep 0.2 mousemove 620 500 sleep 0.2 \
   mousemove 639 509 sleep 0.2 mouseup 1
 sleep 0.5
 check "drag by HTBOTTOMRIGHT resized the window" grep -q -- '-geometry 440x330' \
   <<<"$(xwininfo -id "$W")"
-check "library told of the size" wait_for 'form sized 440 330' 15
+check "library told of the size" logged 'form sized 440 330' 15
 check "shape follows the new size" grep -q 'Window shape extents:  420x310+20+20' \
   <<<"$(xwininfo -shape -id "$W")"
 
 for via in frame-link meta-refresh open-self; do
   check "hand-off by $via reaches BeforeNavigate2" \
-    wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=$via post='' headers=''" 15
+    logged "handoff client://loadgame|http://127.0.0.1:9/game?via=$via post='' headers=''" 15
 done
 check "a form posted by script hands its body and content type over" \
-  wait_for "handoff client://loadgame|http://127.0.0.1:9/game?via=form-post post='a=1+2&b=%26%E4%B8%AD' headers='Content-Type: application/x-www-form-urlencoded" 15
+  logged "handoff client://loadgame|http://127.0.0.1:9/game?via=form-post post='a=1+2&b=%26%E4%B8%AD' headers='Content-Type: application/x-www-form-urlencoded" 15
 check "location.href to a hand-off address fails in the page" \
-  wait_for "TitleChange location: SyntaxError" 15
+  logged "TitleChange location: SyntaxError" 15
 
 
 import -window root "$OUT/shot.png"
@@ -107,12 +97,12 @@ check "resize grip at the new corner" test "$(pixel 635 505)" = "srgb(48,48,176)
 
 xdotool type --delay 50 abc
 xdotool key F5 F9
-check "keys reach the hook with the browser as target" wait_for 'key 65 on browser down=1' 15
+check "keys reach the hook with the browser as target" logged 'key 65 on browser down=1' 15
 check "dialog manager delivered the key" grep -q 'dialog manager delivered 67' "$OUT/smoke.log"
-check "typed text reached the page" wait_for "box holds 'abc'" 15
+check "typed text reached the page" logged "box holds 'abc'" 15
 check "F5 seen by the hook" grep -q 'key 116 on browser' "$OUT/smoke.log"
 xdotool key F7 sleep 0.1 key F6
-wait_for 'slow call answered' 30
+logged 'slow call answered' 30
 check "input is not held while a page request is owed" test \
   "$(grep -o -e 'slow call sent' -e 'slow call answered' -e 'key 117' "$OUT/smoke.log" | tr '\n' ,)" \
   = "slow call sent,key 117,slow call answered,"
@@ -124,16 +114,8 @@ check "Invalidate dropped the overlay" test \
 xdotool key F2
 check "message box shown" window_shown '^Smoke box$'
 xdotool key Return
-check "message box closed by its button" wait_for 'message box closed' 15
-popup_gone() {
-  local i
-  for ((i = 0; i < 300; i++)); do
-    [ -z "$(xdotool search --name '^popup$' 2>/dev/null)" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-check "page closed its popup" popup_gone
+check "message box closed by its button" logged 'message box closed' 15
+check "page closed its popup" wait_until '[ -z "$(xdotool search --name "^popup$" 2>/dev/null)" ]' 300
 
 xdotool key F3
 M=$(window_shown '^Smoke modal$')
@@ -147,7 +129,7 @@ sleep 0.3
 check "other forms take no input while modal" grep -q 'Absolute upper-left X:  200' \
   <<<"$(xwininfo -id "$W")"
 xdotool mousemove 750 150 click 1
-check "modal loop ended by EndModal" wait_for 'modal ended' 15
+check "modal loop ended by EndModal" logged 'modal ended' 15
 
 # Title-bar panel at form 300,70: WM_SYSCOMMAND SC_MOVE from its press moves the form.
 xdotool mousemove 520 270 mousedown 1 sleep 0.2 mousemove 500 260 sleep 0.2 \
@@ -160,20 +142,20 @@ check "keys still reach the form after the dialogs" bash -c \
 
 # Clicks on the catcher activate and raise it, so these come last.
 xdotool mousemove 360 290 click 1        # aqua: a hole of the keyed form (now at 160,160)
-check "click in a hole reaches the window below" wait_for 'catcher down 310 240' 15
+check "click in a hole reaches the window below" logged 'catcher down 310 240' 15
 check "hook saw the click on the catcher" grep -q 'hook button on catcher' "$OUT/smoke.log"
 xdotool mousemove 90 72 click 1
-check "button click is WM_COMMAND BN_CLICKED" wait_for 'command 3 code 0' 15
+check "button click is WM_COMMAND BN_CLICKED" logged 'command 3 code 0' 15
 xdotool mousemove 75 100 click 1
-check "check box click is BN_CLICKED, unticked" wait_for 'command 4 code 0 checked=0' 15
+check "check box click is BN_CLICKED, unticked" logged 'command 4 code 0 checked=0' 15
 xdotool mousemove 120 130 click 1 sleep 0.3 type xy
-check "edit focus is WM_SETFOCUS" wait_for 'focus to 2' 15
-check "edit typing is EN_CHANGE" wait_for "command 2 code 768 checked=0 text='xy'" 15
+check "edit focus is WM_SETFOCUS" logged 'focus to 2' 15
+check "edit typing is EN_CHANGE" logged "command 2 code 768 checked=0 text='xy'" 15
 xdotool mousemove 100 160 click 1
-check "list selection is LBN_SELCHANGE" wait_for 'command 5 code 1' 15
+check "list selection is LBN_SELCHANGE" logged 'command 5 code 1' 15
 
 xdotool key Escape
-check "message loop ended by Quit" wait_for 'DONE failures=0' 15
+check "message loop ended by Quit" logged 'DONE failures=0' 15
 wait "$APP"
 check "program exit code 0" test $? -eq 0
 grep '^CHECK' "$OUT/smoke.log"
@@ -201,11 +183,10 @@ grep '^CHECK' "$OUT/global_keys.log"
 play() {  # play mode: runs the playing program in the background, its output in $OUT/<mode>.log
   ${PLAY_BUS:-} "$BIN/gtk_backend_playing" "$1" >"$OUT/$1.log" 2>"$OUT/$1.err" &
   APP=$!
+  end_at_exit
 }
 play_wait() {  # play_wait mode pattern seconds
-  local i
-  for ((i = 0; i < $3 * 10; i++)); do grep -q -- "$2" "$OUT/$1.log" && return 0; sleep 0.1; done
-  return 1
+  wait_for $(($3 * 10)) grep -q -- "$2" "$OUT/$1.log"
 }
 
 play menu
@@ -236,7 +217,9 @@ check "no tray manager: no notification area" grep -q 'tray available=0' "$OUT/t
 trayer --edge top --align right --widthtype request --height 24 --SetDockType false \
   >/dev/null 2>&1 &
 TRAYER=$!
-for _ in $(seq 50); do xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")' && break; sleep 0.1; done
+end_at_exit
+trayer_up() { xwininfo -root -tree | grep -q '"panel": ("panel" "trayer")'; }
+wait_for 50 trayer_up
 play tray
 check "tray manager: notification area available" play_wait tray 'tray available=1' 30
 check "icon shown" play_wait tray READY 15
@@ -251,8 +234,7 @@ xdotool sleep 0.5 click 3
 check "right click asks for the menu at the pointer" \
   play_wait tray "tray menu at $((tx + tw / 2)) $((ty + th / 2))" 15
 wait "$APP"
-kill "$TRAYER"
-TRAYER=
+stop "$TRAYER"
 PLAY_BUS=
 
 play cache

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/gtk/backend/Checks.h"
+#include "tests/gtk/backend/Fixture.h"
 #include "tests/gtk/backend/PageProbe.h"
 #include "ui/Exception.h"
 #include "ui/platform/Platform.h"
@@ -38,20 +38,6 @@ std::optional<PageAnswer> Await(const std::function<void(PageAnswerHandler)>& re
     if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(2000);
   return *early ? std::nullopt : *answer;
 }
-
-struct Host : NativeHost {
-  std::string name;
-  NativeWindow* native = nullptr;
-  std::function<void(CanvasImpl&)> paint;
-  std::function<bool(TMessage&)> handle;  // true: handled, no default processing
-  void NativeMessage(TMessage& m) override {
-    if (handle && handle(m)) return;
-    if (native) native->DefaultHandler(m);
-  }
-  void NativePaint(CanvasImpl& canvas, const TRect&) override {
-    if (paint) paint(canvas);
-  }
-};
 
 bool IsButtonDown(std::uint32_t msg) {
   return msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN;

@@ -4,15 +4,11 @@
 # for the XEmbed tray. Logs land in $OUT.
 #   tests/gtk/backend/tray_sni.sh <folder with gtk_backend_tray>
 set -u
+source "$(dirname "$0")/../../support/scaffold.sh"
 BIN=${1:?usage: tray_sni.sh <folder with gtk_backend_tray>}
 export OUT=${OUT:-$(mktemp -d /tmp/talvor-tray-sni.XXXXXX)}
 mkdir -p "$OUT"
-rm -f "$OUT/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$OUT/display" 2>/dev/null &
-XVFB=$!
-trap 'kill "$XVFB" 2>/dev/null' EXIT
-for _ in $(seq 50); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$OUT/display")
+start_display 1280x800x24 || exit 1
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 export XDG_CACHE_HOME="$OUT/cache" XDG_DATA_HOME="$OUT/data" HOME="$OUT"
 dbus-run-session -- /usr/bin/python3 "$(dirname "$0")/sni_host.py" "$BIN"

@@ -6,48 +6,19 @@
 #   tests/wine/backend/run_smoke.sh BackendSmoke.exe [work-dir]
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
 set -u
-EXE=${1:?usage: run_smoke.sh BackendSmoke.exe [work-dir]}
-WORK=${2:-$(mktemp -d /tmp/backend-smoke.XXXXXX)}
-mkdir -p "$WORK"
-[ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
-source "$(dirname "$0")/../prefix.sh"
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# --- display and prefix --------------------------------------------------------------------
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 > "$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$WORK/display")
-export WINEDEBUG=-all
-export WINEPREFIX=$WORK/prefix
-# No Gecko/Mono download prompts: the control is tested without an HTML engine.
-export WINEDLLOVERRIDES="mscoree=;winemenubuilder.exe="
-cleanup() {
-  wineserver -k 2> /dev/null
-  wineserver -w 2> /dev/null
-  kill "$XVFB" 2> /dev/null
-  rm -rf "$WORK/prefix"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../program.sh"
+wine_program_begin "${1:?usage: run_smoke.sh BackendSmoke.exe [work-dir]}" "${2:-}" || exit 1
 xsetroot -solid '#808080'
-wine_test_prefix > "$WORK/prefix.log" 2>&1 || { fail "the Wine prefix: $(cat "$WORK/prefix.log")"; exit 1; }
 
 # --- run ------------------------------------------------------------------------------------
 LOG="$WORK/smoke.log"
 rm -f "$LOG"
 wine "$EXE" "$(winepath -w "$LOG")" > "$WORK/wine.log" 2>&1 &
 APP=$!
+end_at_exit
 
 wait_log() {  # pattern [seconds]
-  for _ in $(seq $((${2:-20} * 10))); do
-    grep -q -- "$1" "$LOG" 2> /dev/null && return 0
-    sleep 0.1
-  done
-  return 1
+  wait_for $((${2:-20} * 10)) grep -q -- "$1" "$LOG" 2> /dev/null
 }
 pixel() {  # x y -> rrggbb of the screen
   import -window root -display "$DISPLAY" "$WORK/shot.png" 2> /dev/null
@@ -209,14 +180,10 @@ wait_log '^dialog manager took key 75, accelerator ' 30 &&
 
 import -window root -display "$DISPLAY" "$WORK/screen-end.png"
 xdotool windowfocus --sync "$WIN" key Escape
-for _ in $(seq 100); do kill -0 "$APP" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$APP" 2> /dev/null; then
-  fail "process still running after Escape"
-  kill "$APP"
-else
-  wait "$APP"
-  code=$?
+if wait_exit 100 "$APP"; then
   [ "$code" = 0 ] && pass "process exited with 0" || fail "exit code $code"
+else
+  fail "process still running after Escape"
 fi
 grep -q '^loop ended' "$LOG" && pass "message loop ended on Quit" || fail "loop did not end"
 grep -q '^final location about:blank$' "$LOG" && pass "Cancel from BeforeNavigate2 kept about:blank" ||

@@ -7,33 +7,8 @@
 # of the test's own) and once with Wine's audio drivers turned off (no device).
 #   tests/wine/host/run_host_checks.sh HostChecks.exe [work-dir]
 set -u
-EXE=${1:?usage: run_host_checks.sh HostChecks.exe [work-dir]}
-WORK=${2:-$(mktemp -d /tmp/host-checks.XXXXXX)}
-mkdir -p "$WORK"
-[ -f "$EXE" ] || { echo "FAIL: $EXE not built"; exit 1; }
-source "$(dirname "$0")/../prefix.sh"
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-exec 3> "$WORK/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 > "$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$WORK/display")
-export WINEDEBUG=-all
-export WINEPREFIX=$WORK/prefix
-# No Gecko/Mono download prompts: the control is created without an HTML engine.
-export WINEDLLOVERRIDES="mscoree=;winemenubuilder.exe="
-cleanup() {
-  wineserver -k 2> /dev/null
-  wineserver -w 2> /dev/null
-  kill "$XVFB" 2> /dev/null
-  rm -rf "$WORK/prefix"
-}
-trap cleanup EXIT
-wine_test_prefix > "$WORK/prefix.log" 2>&1 || { fail "the Wine prefix: $(cat "$WORK/prefix.log")"; exit 1; }
+source "$(dirname "$0")/../program.sh"
+wine_program_begin "${1:?usage: run_host_checks.sh HostChecks.exe [work-dir]}" "${2:-}" || exit 1
 EMULATION='HKCU\Software\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION'
 # Another program's document mode, which ours must leave alone.
 wine reg add "$EMULATION" /v Other.exe /t REG_DWORD /d 8000 /f > /dev/null 2>&1

@@ -3,7 +3,6 @@
 # Wine prefix and Xvfb of the test's own, the operator's installer and feed writer, the feed
 # server on port 8616, and the steps that find the client's windows and wait for them.
 #   start_server BYTES_PER_SECOND [STALL:SUFFIX]   (tests/wine/update/serve.py)
-source scripts/setup.sh
 source tests/e2e_steps.sh
 source tests/wine/prefix.sh
 build=${1:-build/windows}
@@ -17,23 +16,14 @@ key=$(realpath "$dir/key.pem")
 out=build/e2e
 mkdir -p "$out"
 
-export WINEDEBUG=-all WINEPREFIX=$(mktemp -d) WINEDLLOVERRIDES="winemenubuilder.exe=d"
-work=$(mktemp -d)
+start_display || exit 1
+wine_test_env
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
+new_temp work -d
 site=$work/site/updates
 requests=$work/requests.log
 mkdir -p "$site"
 server=""
-cleanup() {
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
-  e2e_cleanup
-  rm -rf "$WINEPREFIX" "$work"
-}
-trap cleanup EXIT
-
-talvor_start_xvfb || exit 1
-pids+=("$XVFB_PID")
 wine_test_prefix || { echo "FAILED: the Wine prefix"; exit 1; }
 winpath() { winepath -u "$(wine cmd /c "echo $1" 2>/dev/null | tr -d '\r')" 2>/dev/null; }
 temp=$(winpath '%TEMP%')
@@ -53,13 +43,13 @@ start_server() {  # bytes per second for the installer, 0 for full speed; a stal
   stop_server
   /usr/bin/python3 tests/wine/update/serve.py "$work/site" 8616 "$requests" "$@" &
   server=$!
-  local i
-  for i in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:8616/" && return 0; sleep 0.1; done
+  end_at_exit
+  wait_for 50 curl -s -o /dev/null "http://127.0.0.1:8616/" && return 0
   echo "FAILED: the feed server did not start"
   return 1
 }
 stop_server() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  [ -n "$server" ] && stop "$server"
   server=""
 }
 
@@ -91,7 +81,7 @@ start_old() {
   : >"$requests"
   wine "$old_exe" >/dev/null 2>&1 &
   app=$!
-  pids=("$app" "${pids[@]}")
+  end_at_exit
   check "$case: the old client's launcher shows" wait_for 600 launcher
 }
 end_clients() {
