@@ -31,6 +31,32 @@ class FrameToken : public AutomationObject {
 
 }  // namespace
 
+NavigationVerdict BrowserHost::NavigationAsked(NativeBrowser* asking,
+                                               const PageNavigation& navigation) {
+  const NavigationVerdict before = VerdictBeforeHandler(navigation);
+  if (before != NavigationVerdict::Load) return before;
+  std::weak_ptr<const int> life;
+  unsigned requests = 0;
+  if (asking) {
+    life = asking->life_.Watch();
+    requests = asking->requests_;
+  }
+  bool cancel = false;
+  RunWindowCode([&] { DecideNavigation(navigation.request, navigation.topFrame, cancel); });
+  const bool superseded = asking && (life.expired() || asking->requests_ != requests);
+  return VerdictAfterHandler(navigation, cancel, superseded);
+}
+
+void NativeBrowser::Navigate(const NavigationRequest& request) {
+  ++requests_;
+  Load(request, HistoryEntryFor(LocationURL(), request.url));
+}
+
+void NativeBrowser::Stop() {
+  ++requests_;
+  StopLoading();
+}
+
 NavigationRequest NavigationRequestOf(Platform& platform, const String& url,
                                       const OleVariant& flags, const OleVariant& targetFrameName,
                                       const OleVariant& postData, const OleVariant& headers) {

@@ -49,19 +49,26 @@ void WebKitBrowser::LeaveCrashPage() {
 
 bool WebKitBrowser::DecideOnCrashPage(WebKitPolicyDecision* decision,
                                       WebKitNavigationAction* action) {
+  if (crash_ == Crash::Gone) {
+    LeaveCrashPage();
+    return false;
+  }
+  const CrashPageState state =
+      crash_ == Crash::Loading ? CrashPageState::Loading : CrashPageState::Shown;
   const bool clicked =
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-  if (crash_ == Crash::Loading && !clicked) {
-    webkit_policy_decision_use(decision);
-    return true;
+  switch (CrashPageVerdictOf(state, clicked ? NavigationKind::Link : NavigationKind::Other)) {
+    case CrashPageVerdict::Ours:
+      webkit_policy_decision_use(decision);
+      return true;
+    case CrashPageVerdict::Reload:  // the same navigation as F5's
+      webkit_policy_decision_ignore(decision);
+      Navigate(crashedAt_);
+      return true;
+    case CrashPageVerdict::Site:
+      break;
   }
-  if (crash_ == Crash::Shown && clicked) {
-    // The reload button: the same navigation as F5's.
-    webkit_policy_decision_ignore(decision);
-    Navigate(crashedAt_);
-    return true;
-  }
-  LeaveCrashPage();  // anything else (history, say) is the site's again
+  LeaveCrashPage();
   return false;
 }
 

@@ -1,7 +1,5 @@
 #include "platform/gtk/ErrorPage.h"
 
-#include <libsoup/soup.h>
-
 #include "platform/gtk/NoticePage.h"
 #include "platform/gtk/StartupTrace.h"
 
@@ -86,19 +84,8 @@ void TrackLoads(WebKitWebView* view) {
   g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), nullptr);
 }
 
-bool RefuseEmptyErrorResponse(WebKitWebView* view, WebKitResponsePolicyDecision* decision) {
-  if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) return false;
-  WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-  const guint status = webkit_uri_response_get_status_code(response);
-  if (status < 400) return false;
-  // Only a body announced as empty: one that runs to the end of the connection may be the
-  // server's own page.
-  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  if (!headers || soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH ||
-      soup_message_headers_get_content_length(headers) != 0)
-    return false;
+void NoteEmptyErrorResponse(WebKitWebView* view, unsigned status) {
   FactsOf(view).httpStatus = status;
-  return true;
 }
 
 void RefuseLogin(WebKitWebView* view) {

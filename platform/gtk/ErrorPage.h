@@ -28,9 +28,9 @@ std::string ErrorPageHtml(const std::string& address, const GError* error, const
 
 // Gathers LoadFacts for each load of view from now on.
 void TrackLoads(WebKitWebView* view);
-// For a response decision of view: true for a main document with an error status and an
-// announced empty body; the caller refuses it, and the failure that follows shows our page.
-bool RefuseEmptyErrorResponse(WebKitWebView* view, WebKitResponsePolicyDecision* decision);
+// The main document's response had an error status and an empty body, and was refused for it
+// (ui::ResponseVerdictOf): the failure that follows shows our page with that status.
+void NoteEmptyErrorResponse(WebKitWebView* view, unsigned status);
 // The login the current document's load asked for was refused (cancelled, or wrong too often):
 // the failure that follows shows our page saying so. Nothing for a document already come.
 void RefuseLogin(WebKitWebView* view);

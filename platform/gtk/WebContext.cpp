@@ -130,26 +130,24 @@ void WebContext::DropStarterWhenDone() {
       this, nullptr);
 }
 
-bool IsLoadableUri(const std::string& uri) {
-  const char* scheme = g_uri_peek_scheme(uri.c_str());  // lower-cased, interned
-  if (!scheme) return false;
-  for (const char* ok : {"http", "https", "about", "data", "file", "blob"})
-    if (g_str_equal(scheme, ok)) return true;
-  return false;
-}
-
-bool ShowsInPlace(WebKitResponsePolicyDecision* decision) {
-  if (!webkit_response_policy_decision_is_mime_type_supported(decision)) return false;
+PageResponse ResponseOf(WebKitResponsePolicyDecision* decision) {
+  PageResponse facts;
+  facts.typeShown = webkit_response_policy_decision_is_mime_type_supported(decision);
+  facts.mainDocument = webkit_response_policy_decision_is_main_frame_main_resource(decision);
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+  facts.status = webkit_uri_response_get_status_code(response);
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (!headers) return facts;
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH)
+    facts.announcedLength = soup_message_headers_get_content_length(headers);
   char* disposition = nullptr;
   GHashTable* params = nullptr;
-  if (!headers || !soup_message_headers_get_content_disposition(headers, &disposition, &params))
-    return true;
-  const bool attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
-  g_free(disposition);
-  if (params) g_hash_table_destroy(params);
-  return !attachment;
+  if (soup_message_headers_get_content_disposition(headers, &disposition, &params)) {
+    facts.attachment = g_ascii_strcasecmp(disposition, "attachment") == 0;
+    g_free(disposition);
+    if (params) g_hash_table_destroy(params);
+  }
+  return facts;
 }
 
 void ApplyViewSettings(WebKitWebView* view) {

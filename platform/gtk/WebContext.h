@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/gtk/GObjectPtr.h"
+#include "ui/Navigation.h"
 
 namespace ui::gtk {
 
@@ -47,12 +48,22 @@ class WebContext {
   static void OnStarterLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 };
 
-// Whether WebKit can load the address: http, https, about, data, file and blob.
-bool IsLoadableUri(const std::string& uri);
+// Whether WebKit loads the address as a document (ui::LoadsInPlace).
+inline bool IsLoadableUri(const std::string& uri) {
+  return LoadsInPlace(uri);
+}
+
+// What a response decision says about its response, for ui::ResponseVerdictOf. A popup's
+// window leaves out what only a browser of the library asks about (mainDocument, status).
+PageResponse ResponseOf(WebKitResponsePolicyDecision* decision);
 
 // Whether a response is shown in its view: a type WebKit displays, not sent as an attachment.
 // Anything else is refused rather than downloaded, so nothing reaches the disk unasked.
-bool ShowsInPlace(WebKitResponsePolicyDecision* decision);
+inline bool ShowsInPlace(WebKitResponsePolicyDecision* decision) {
+  PageResponse response = ResponseOf(decision);
+  response.mainDocument = false;
+  return ResponseVerdictOf(response) == ResponseVerdict::Show;
+}
 
 // Settings every view of ours gets (pages may open windows from script, as in the original
 // control).

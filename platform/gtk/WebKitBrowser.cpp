@@ -1,12 +1,9 @@
-// WebKit asks for every navigation through decide-policy, which is where the library decides
-// about it; the decision is kept pending while the library's handler
-// runs. A handler that navigates or stops this same browser meanwhile supersedes the
-// navigation it was asked about (Win32: the new request replaces the old), so that one is
-// dropped. Addresses WebKit cannot load (hand-off schemes such as "client://") are dropped
-// after the handler has seen them, instead of ending in an error page. A load that Stop
-// cancels before WebKit has asked about it is dropped without being reported at all, as the
-// original control never reports a navigation it has already stopped. WebKit reports the
-// loads of the page itself only, so every event here is the top frame's.
+// WebKit asks for every navigation through decide-policy; the decision is kept pending while
+// the library decides (ui/Navigation.h: BrowserHost::NavigationAsked) and is then applied here.
+// A load that Stop cancels before WebKit has asked about it is dropped without being reported
+// at all, as the original control never reports a navigation it has already stopped: WebKit
+// asks later than the request, the other engines while it is made. WebKit reports the loads of
+// the page itself only, so every event here is the top frame's.
 // Events and page answers reach the library through Fire, which holds them while the cache
 // purge waits inside its dialog.
 #include "platform/gtk/WebKitBrowser.h"
@@ -38,12 +35,37 @@ bool Cancelled(const GError* error) {
                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
-// "about:blank" is only ever the placeholder a window shows before its first page. A page that
-// walks its history back to it would leave the window blank, with F5 reloading the blank.
-bool BackToPlaceholder(WebKitNavigationAction* action, const String& uri) {
-  return webkit_navigation_action_get_navigation_type(action) ==
-             WEBKIT_NAVIGATION_TYPE_BACK_FORWARD &&
-         uri == "about:blank";
+NavigationKind KindOf(WebKitNavigationAction* action) {
+  if (webkit_navigation_action_is_redirect(action)) return NavigationKind::Redirect;
+  switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationKind::Link;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationKind::Form;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return NavigationKind::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationKind::Reload;
+    default:
+      return NavigationKind::Other;
+  }
+}
+
+// Never download: what cannot be shown here is refused. An error status with an empty body
+// is refused too, for our page to say what it was.
+bool DecideResponse(WebKitWebView* view, WebKitResponsePolicyDecision* decision) {
+  const PageResponse response = ResponseOf(decision);
+  switch (ResponseVerdictOf(response)) {
+    case ResponseVerdict::Show:
+      return true;
+    case ResponseVerdict::RefuseEmptyError:
+      NoteEmptyErrorResponse(view, response.status);
+      return false;
+    case ResponseVerdict::Refuse:
+      break;
+  }
+  return false;
 }
 
 // "Name: value" lines, as the original control takes extra request headers.
@@ -122,10 +144,10 @@ void WebKitBrowser::SetRunsWhileHidden(bool on) {
   KeepTimersWhileHidden(View(), on);
 }
 
-void WebKitBrowser::Navigate(const NavigationRequest& request) {
+void WebKitBrowser::Load(const NavigationRequest& request, HistoryEntry) {
+  // WebKit cannot put a page in the current one's place: the walk back is refused instead.
   const String& url = request.url;
   LeaveCrashPage();
-  ++requests_;
   stopped_ = false;
   pending_ = true;
   TraceStartup("navigate", url.c_str());
@@ -136,7 +158,7 @@ void WebKitBrowser::Navigate(const NavigationRequest& request) {
     if (type.empty()) type = "application/x-www-form-urlencoded";
     replay_ = Replay::Page;
     const String page = ReplayPage(url, type, request.postData);
-    webkit_web_view_load_html(View(), page.c_str(), IsLoadableUri(url) ? url.c_str() : nullptr);
+    webkit_web_view_load_html(View(), page.c_str(), LoadsInPlace(url) ? url.c_str() : nullptr);
   } else if (!request.headers.empty()) {
     replay_ = Replay::None;
     GRef<WebKitURIRequest> uriRequest(webkit_uri_request_new(url.c_str()));
@@ -151,9 +173,8 @@ void WebKitBrowser::Navigate(const NavigationRequest& request) {
   issued_.push_back(Text(webkit_web_view_get_uri(View())));  // the pending address
 }
 
-void WebKitBrowser::Stop() {
+void WebKitBrowser::StopLoading() {
   LeaveCrashPage();
-  ++requests_;
   replay_ = Replay::None;
   stopped_ = true;
   pending_ = false;
@@ -219,17 +240,14 @@ gboolean WebKitBrowser::OnDecidePolicy(WebKitWebView* view, WebKitPolicyDecision
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const String uri =
           Text(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-      if (IsLoadableUri(uri))
+      if (LoadsInPlace(uri))
         webkit_policy_decision_use(decision);
       else
         webkit_policy_decision_ignore(decision);
       return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      // Never download: what cannot be shown here is refused (see ShowsInPlace). An error
-      // status with no body is refused too, for our page to say what it was.
-      if (ShowsInPlace(WEBKIT_RESPONSE_POLICY_DECISION(decision)) &&
-          !RefuseEmptyErrorResponse(view, WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+      if (DecideResponse(view, WEBKIT_RESPONSE_POLICY_DECISION(decision)))
         webkit_policy_decision_use(decision);
       else
         webkit_policy_decision_ignore(decision);
@@ -251,22 +269,18 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   }
   if (auto it = std::find(issued_.begin(), issued_.end(), uri); it != issued_.end())
     issued_.erase(it);
-  if (BackToPlaceholder(action, uri)) {
-    TraceStartup("placeholder-refused");
-    webkit_policy_decision_ignore(decision);
-    return;
-  }
+  PageNavigation navigation{NavigationRequest{uri}, true, KindOf(action)};
   const WebKitNavigationType type = webkit_navigation_action_get_navigation_type(action);
   const bool submitted = type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
                          type == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED;
-  if (replay_ == Replay::Page) {
+  if (replay_ == Replay::Page && navigation.kind != NavigationKind::BackForward) {
     if (!submitted) {  // the replay page itself: the library asked for the address, not for it
       webkit_policy_decision_use(decision);
       return;
     }
     replay_ = Replay::Posted;
   }
-  NavigationRequest request{uri};
+  NavigationRequest& request = navigation.request;
   request.targetFrame = Text(webkit_navigation_action_get_frame_name(action));
   if (submitted) {
     if (auto post = TheRuntime().Web().Forms().Take(uri)) {
@@ -274,24 +288,30 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
       request.headers = PostHeaders(post->contentType);
     }
   }
-  bool cancel = false;
-  const unsigned before = requests_;
   const auto life = core_.Life();
-  Guarded([&] { events_.DecideNavigation(request, true, cancel); });
-  if (life.expired()) {
+  const NavigationVerdict verdict = events_.NavigationAsked(this, navigation);
+  if (life.expired())
     webkit_policy_decision_ignore(decision);
-    return;
+  else
+    Apply(decision, verdict);
+}
+
+void WebKitBrowser::Apply(WebKitPolicyDecision* decision, NavigationVerdict verdict) {
+  switch (verdict) {
+    case NavigationVerdict::Load:
+      webkit_policy_decision_use(decision);
+      return;
+    case NavigationVerdict::Placeholder:
+      TraceStartup("placeholder-refused");
+      break;
+    case NavigationVerdict::Cancelled:
+    case NavigationVerdict::Unloadable:
+      pending_ = false;
+      break;
+    case NavigationVerdict::Superseded:  // the library's own request is under way instead
+      break;
   }
-  if (requests_ != before) {  // superseded by the handler's own Navigate or Stop
-    webkit_policy_decision_ignore(decision);
-    return;
-  }
-  if (cancel || !IsLoadableUri(uri)) {
-    pending_ = false;
-    webkit_policy_decision_ignore(decision);
-    return;
-  }
-  webkit_policy_decision_use(decision);
+  webkit_policy_decision_ignore(decision);
 }
 
 void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer p) {

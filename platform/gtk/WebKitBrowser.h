@@ -16,16 +16,17 @@ class WebKitBrowser : public NativeBrowser {
   ~WebKitBrowser() override;
 
   NativeWindow& Window() override { return window_; }
-  using NativeBrowser::Navigate;
-  // Flags and target frame have no WebKit equivalent; the address loads in this view.
-  void Navigate(const NavigationRequest& request) override;
-  void Stop() override;
   bool Busy() override;
   void SetControlVisible(bool visible) override { core_.SetControlVisible(visible); }
   String LocationURL() override;
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;
   void RunScript(const String& script, PageAnswerHandler done) override;
   void SetRunsWhileHidden(bool on) override;
+
+ protected:
+  // Flags and target frame have no WebKit equivalent; the address loads in this view.
+  void Load(const NavigationRequest& request, HistoryEntry entry) override;
+  void StopLoading() override;
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(core_.Handle()); }
@@ -35,6 +36,7 @@ class WebKitBrowser : public NativeBrowser {
   PageAnswerHandler Deliver(PageAnswerHandler done);
   bool Answers() const;
   void DecideNavigation(WebKitPolicyDecision* decision);
+  void Apply(WebKitPolicyDecision* decision, NavigationVerdict verdict);
   // NavigationFinished and DownloadComplete of a finished load.
   void Complete(const String& uri);
 
@@ -64,7 +66,6 @@ class WebKitBrowser : public NativeBrowser {
   WidgetCore& core_ = window_.Core();
   BrowserHost& events_;
   std::unique_ptr<PageRequests> page_;
-  unsigned requests_ = 0;  // Navigate and Stop calls, to spot a superseded navigation
   // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
   std::vector<String> issued_, cancelled_;
   // A navigation was requested and WebKit has not started it yet.

@@ -48,28 +48,62 @@ HeadlessBrowser::~HeadlessBrowser() {
   platform_.UnregisterBrowser(this);
 }
 
-void HeadlessBrowser::Navigate(const NavigationRequest& request) {
+void HeadlessBrowser::Load(const NavigationRequest& request, HistoryEntry entry) {
   requests_.push_back(request);
-  PageNavigates(request.url);
+  entries_.push_back(entry);
+  // The library's own navigations are asked about too, as the original control asks.
+  Ask(PageNavigation{request, true, NavigationKind::Other}, Landing{entry, std::nullopt});
 }
 
-void HeadlessBrowser::PageNavigates(const String& url) {
-  bool cancel = false;
-  events_.DecideNavigation(NavigationRequest{url}, true, cancel);
-  if (cancel) return;
-  pending_ = url;
+NavigationVerdict HeadlessBrowser::PageNavigates(const String& url, NavigationKind kind,
+                                                 bool topFrame) {
+  return Ask(PageNavigation{NavigationRequest{url}, topFrame, kind}, Landing{});
+}
+
+std::optional<NavigationVerdict> HeadlessBrowser::PageGoes(int delta) {
+  const auto to = std::ptrdiff_t(historyIndex_) + delta;
+  if (history_.empty() || delta == 0 || to < 0 || to >= std::ptrdiff_t(history_.size()))
+    return std::nullopt;
+  const std::size_t entry = std::size_t(to);
+  return Ask(PageNavigation{NavigationRequest{history_[entry]}, true, NavigationKind::BackForward},
+             Landing{HistoryEntry::Add, entry});
+}
+
+NavigationVerdict HeadlessBrowser::Ask(const PageNavigation& navigation, Landing landing) {
+  const auto life = Life();
+  const NavigationVerdict verdict = events_.NavigationAsked(this, navigation);
+  // The handler may have destroyed this browser; a frame's load is not modelled.
+  if (life.expired() || verdict != NavigationVerdict::Load || !navigation.topFrame) return verdict;
+  pending_ = navigation.request.url;
+  landing_ = landing;
   busy_ = true;
+  return verdict;
 }
 
-void HeadlessBrowser::Stop() {
+void HeadlessBrowser::StopLoading() {
   pending_.reset();
   busy_ = false;
+}
+
+void HeadlessBrowser::Record(const String& url) {
+  if (landing_.walkedTo) {
+    historyIndex_ = *landing_.walkedTo;
+  } else if (landing_.entry == HistoryEntry::ReplaceCurrent && !AddsEveryEntry &&
+             !history_.empty()) {
+    history_[historyIndex_] = url;
+  } else {
+    if (!history_.empty()) history_.resize(historyIndex_ + 1);
+    history_.push_back(url);
+    historyIndex_ = history_.size() - 1;
+  }
+  landing_ = Landing{};
 }
 
 void HeadlessBrowser::FinishLoad() {
   if (!pending_) return;
   location_ = *pending_;
   pending_.reset();
+  Record(location_);
   owed_.clear();
   events_.NavigationCommitted(location_, true);
   document_ = BuildDocument(location_);

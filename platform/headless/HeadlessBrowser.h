@@ -43,9 +43,6 @@ class HeadlessBrowser : public NativeBrowser {
   ~HeadlessBrowser() override;
 
   HeadlessWindow& Window() override { return window_; }
-  using NativeBrowser::Navigate;
-  void Navigate(const NavigationRequest& request) override;
-  void Stop() override;
   bool Busy() override { return busy_; }
   void SetControlVisible(bool visible) override { controlVisible_ = visible; }
   void SetRunsWhileHidden(bool on) override { runsWhileHidden_ = on; }
@@ -57,11 +54,27 @@ class HeadlessBrowser : public NativeBrowser {
   // Records the key and reports it not translated.
   bool TranslateAccel(const TMsg& msg) override;
 
+ protected:
+  void Load(const NavigationRequest& request, HistoryEntry entry) override;
+  void StopLoading() override;
+
+ public:
   // ---- for tests ----
-  // Every navigation asked of the control, in order.
+  // Every navigation asked of the control, in order, and how each goes into the history.
   const std::vector<NavigationRequest>& Requests() const { return requests_; }
-  // The page navigates by itself (a link, a form): the before-navigation event fires.
-  void PageNavigates(const String& url);
+  const std::vector<HistoryEntry>& Entries() const { return entries_; }
+  // The page navigates by itself (a link, a form, a script; in a frame unless topFrame): the
+  // before-navigation event fires, and the address is pending unless the verdict refuses it.
+  NavigationVerdict PageNavigates(const String& url, NavigationKind kind = NavigationKind::Link,
+                                  bool topFrame = true);
+  // The page walks its history (history.go(delta), the back key): asked as a back/forward
+  // navigation to that entry; nothing when there is none.
+  std::optional<NavigationVerdict> PageGoes(int delta);
+  // The pages the history holds, oldest first, and the one shown.
+  const std::vector<String>& History() const { return history_; }
+  std::size_t HistoryIndex() const { return historyIndex_; }
+  // The engine cannot put a page in the current one's place (WebKit): every load adds an entry.
+  bool AddsEveryEntry = false;
   // The pending navigation completes: navigate-complete, document-complete, download-complete.
   void FinishLoad();
   // A frame's document completes while the page is still loading (not the top frame).
@@ -95,7 +108,18 @@ class HeadlessBrowser : public NativeBrowser {
   HeadlessWindow window_;
   BrowserHost& events_;
   std::vector<NavigationRequest> requests_;
+  std::vector<HistoryEntry> entries_;
   std::optional<String> pending_;
+  // Where the pending load goes in the history: a new entry, the current one's place, or the
+  // entry a walk through the history reached.
+  struct Landing {
+    HistoryEntry entry = HistoryEntry::Add;
+    std::optional<std::size_t> walkedTo;
+  } landing_;
+  std::vector<String> history_;
+  std::size_t historyIndex_ = 0;
+  NavigationVerdict Ask(const PageNavigation& navigation, Landing landing);
+  void Record(const String& url);
   String location_;
   bool busy_ = false;
   bool controlVisible_ = true;

@@ -2,7 +2,7 @@
 // through the control's frames, so it is reported here and the event returns normally.
 // BeforeNavigate2's URL, flags, frame, post data and headers are the control's [in] values:
 // they are copied into the request, and only Cancel, the one [in, out] argument, goes back to
-// the control.
+// the control: set for any verdict but Load.
 // A handler may destroy the browser whose event it is; the control is kept alive until the
 // event has returned into it.
 // FileDownload is the platform's own business, not the library's: nothing a page offers is
@@ -53,6 +53,7 @@ bool BrowserEvents::Connect(IUnknown* control) {
 
 void BrowserEvents::Disconnect() {
   host_ = nullptr;
+  browser_ = nullptr;
   if (point_) point_->Unadvise(cookie_);
   point_.Reset();
   control_ = nullptr;
@@ -116,9 +117,12 @@ void BrowserEvents::BeforeNavigate2(DISPPARAMS& params) {
   request.headers = TextOf(a[1]);
   VARIANT& cancelArg = a[0];
   const bool byRefBool = cancelArg.vt == (VT_BYREF | VT_BOOL) && cancelArg.pboolVal;
-  bool cancel = byRefBool && *cancelArg.pboolVal != VARIANT_FALSE;
-  host_->DecideNavigation(request, IsControl(a[6]), cancel);
-  if (byRefBool) *cancelArg.pboolVal = cancel ? VARIANT_TRUE : VARIANT_FALSE;
+  // The control tells nothing of what started it; the placeholder never being reached again
+  // is navNoHistory's business here (Win32NativeBrowser::Load).
+  const NavigationVerdict verdict = host_->NavigationAsked(
+      browser_, PageNavigation{std::move(request), IsControl(a[6]), NavigationKind::Other});
+  if (byRefBool)
+    *cancelArg.pboolVal = verdict == NavigationVerdict::Load ? VARIANT_FALSE : VARIANT_TRUE;
 }
 
 STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*,

@@ -1,8 +1,8 @@
 #pragma once
 // The DWebBrowserEvents2 sink: the control calls IDispatch::Invoke with the event's DISPID and
 // its arguments, which are handed to the BrowserHost as its typed events (the top frame is the
-// event whose pDisp is the control itself); only Cancel goes back to the control. File
-// downloads are refused here.
+// event whose pDisp is the control itself); BeforeNavigate2's verdict (BrowserHost::
+// NavigationAsked) goes back to the control as Cancel. File downloads are refused here.
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/ComPtr.h"
@@ -11,7 +11,10 @@ namespace ui::win32 {
 
 class BrowserEvents final : public IDispatch {
  public:
-  explicit BrowserEvents(BrowserHost& host) : host_(&host) {}
+  // browser: the one whose events these are, whose own Navigate and Stop supersede a
+  // navigation it asks about; null where the sink is tried on its own.
+  explicit BrowserEvents(BrowserHost& host, NativeBrowser* browser = nullptr)
+      : host_(&host), browser_(browser) {}
   // Advises the control's DWebBrowserEvents2 connection point; false when it has none.
   bool Connect(IUnknown* control);
   // Unadvises and stops forwarding; events already on their way are dropped.
@@ -35,6 +38,7 @@ class BrowserEvents final : public IDispatch {
   void FileDownload(DISPPARAMS& params);
   ULONG refs_ = 1;
   BrowserHost* host_;
+  NativeBrowser* browser_;
   ComPtr<IConnectionPoint> point_;
   // Not owned: the browser holds it for as long as the sink is connected. identity_ is its
   // IUnknown, which every interface of it answers alike, for IsControl.

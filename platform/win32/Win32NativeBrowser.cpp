@@ -27,18 +27,6 @@ void Check(HRESULT hr, const char* step) {
 // The control's navNoHistory: the new page takes the current one's place in the history.
 constexpr LONG kNoHistory = 0x2;
 
-// "about:blank" is only ever the placeholder a window shows before its first page; the page
-// that follows replaces it in the history, so that no page can walk back to a blank window.
-void ReplacePlaceholder(const String& current, const String& url, VARIANT& flags) {
-  if (current != "about:blank" || url == "about:blank") return;
-  if (V_VT(&flags) == VT_EMPTY || V_VT(&flags) == VT_ERROR) {
-    V_VT(&flags) = VT_I4;
-    V_I4(&flags) = kNoHistory;
-  } else if (V_VT(&flags) == VT_I4) {
-    V_I4(&flags) |= kNoHistory;
-  }
-}
-
 OleVariant Wrap(IDispatch* adopted) {
   if (!adopted) return {};
   return OleVariant(std::shared_ptr<AutomationObject>(
@@ -78,7 +66,7 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
   Check(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())), "SetClientSite");
   browser_ = object_.Query<IWebBrowser2>(IID_IWebBrowser2);
   if (!browser_) Check(E_NOINTERFACE, "IWebBrowser2");
-  events_ = ComPtr<BrowserEvents>::Adopt(new BrowserEvents(events));
+  events_ = ComPtr<BrowserEvents>::Adopt(new BrowserEvents(events, this));
   if (!events_->Connect(object_.Get())) Check(CONNECT_E_NOCONNECTION, "DWebBrowserEvents2");
   RECT rc = ClientRect();
   Check(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
@@ -147,15 +135,15 @@ void Win32NativeBrowser::Activate() {
   if (focus != hwnd && !IsChild(hwnd, focus)) ::SetFocus(hwnd);
 }
 
-void Win32NativeBrowser::Navigate(const NavigationRequest& request) {
+void Win32NativeBrowser::Load(const NavigationRequest& request, HistoryEntry entry) {
   Bstr address(Widen(request.url));
   // What the request leaves empty the control gets as no value at all.
   Variant flags, frame, post, headers;
-  if (request.flags != 0) {
+  const LONG flagBits = request.flags | (entry == HistoryEntry::ReplaceCurrent ? kNoHistory : 0);
+  if (flagBits != 0) {
     V_VT(flags.Get()) = VT_I4;
-    V_I4(flags.Get()) = request.flags;
+    V_I4(flags.Get()) = flagBits;
   }
-  ReplacePlaceholder(LocationURL(), request.url, *flags.Get());
   if (!request.targetFrame.empty()) ToVariant(OleVariant(request.targetFrame), *frame.Get());
   if (!request.postData.empty()) ToVariant(OleVariant(request.postData), *post.Get());
   if (!request.headers.empty()) ToVariant(OleVariant(request.headers), *headers.Get());
@@ -164,7 +152,7 @@ void Win32NativeBrowser::Navigate(const NavigationRequest& request) {
   if (FAILED(hr)) throw Exception("无法打开“" + request.url + "”：" + HResultText(hr));
 }
 
-void Win32NativeBrowser::Stop() {
+void Win32NativeBrowser::StopLoading() {
   browser_->Stop();
 }
 

@@ -20,9 +20,6 @@ class Win32NativeBrowser : public NativeBrowser {
   NativeWindow& Window() override { return *window_; }
 
   // NativeBrowser
-  using NativeBrowser::Navigate;
-  void Navigate(const NavigationRequest& request) override;
-  void Stop() override;
   bool Busy() override;
   void SetControlVisible(bool visible) override;
   String LocationURL() override;
@@ -38,6 +35,11 @@ class Win32NativeBrowser : public NativeBrowser {
   OleVariant Document();
   // The control's automation object (answers a query for the in-place active object).
   OleVariant Application();
+
+ protected:
+  // The first page over the placeholder goes with navNoHistory: nothing walks back to it.
+  void Load(const NavigationRequest& request, HistoryEntry entry) override;
+  void StopLoading() override;
 
  private:
   void Create(BrowserHost& events);

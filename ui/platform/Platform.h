@@ -11,8 +11,10 @@
 #include "ui/Exception.h"
 #include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
+#include "ui/Navigation.h"
 #include "ui/PageOperations.h"
 #include "ui/platform/CanvasImpl.h"
+#include "ui/platform/LifeToken.h"
 #include "ui/platform/NativeInput.h"
 #include "ui/platform/UrlCache.h"
 
@@ -166,24 +168,20 @@ class NativeForm : public NativeWindow {
   virtual void SetMinSize(TSize /*minSize*/) {}
 };
 
-// A navigation as the engine asks about it or as the library asks the engine for it. What
-// the engine does not have is left empty.
-struct NavigationRequest {
-  NavigationRequest() = default;
-  explicit NavigationRequest(String address) : url(std::move(address)) {}
-  String url;
-  std::int32_t flags = 0;  // the control's navigation flags (navNoHistory...)
-  String targetFrame;      // empty: the frame the navigation happens in
-  OleBytes postData;       // empty: not a post
-  String headers;          // extra request headers, "Name: value\r\n" lines
-};
+class NativeBrowser;
 
 // What happens in a browser control, reported to TWebBrowser as it happens. topFrame: the
 // event is the page's own, not one of its frames'.
 class BrowserHost {
  public:
-  // Before the engine loads an address. The handler sees its own copy of the request; only
-  // cancel goes back to the engine, which then does not load it.
+  // The library's verdict on a navigation the engine is about to make, which the engine
+  // applies: the rules of ui/Navigation.h, with DecideNavigation asked where they leave it to
+  // the window. asking is the browser that asks (null where an engine's events are tried
+  // without one): its Navigate or Stop meanwhile supersedes the navigation, and the handler
+  // may destroy it.
+  NavigationVerdict NavigationAsked(NativeBrowser* asking, const PageNavigation& navigation);
+  // The window's handler, before the engine loads an address. It sees its own copy of the
+  // request; only cancel goes back.
   virtual void DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel) = 0;
   // The address's document has replaced the previous one.
   virtual void NavigationCommitted(const String& url, bool topFrame) = 0;
@@ -203,10 +201,13 @@ class NativeBrowser {
  public:
   virtual ~NativeBrowser() = default;
   virtual NativeWindow& Window() = 0;
-  virtual void Navigate(const NavigationRequest& request) = 0;
+  // Each call, and each Stop, supersedes the navigation the engine is asking about meanwhile.
+  // The first page over the placeholder takes its place in the history (HistoryEntryFor).
+  void Navigate(const NavigationRequest& request);
   // The address alone, as a link would go there.
   void Navigate(const String& url) { Navigate(NavigationRequest{url}); }
-  virtual void Stop() = 0;
+  // The pending navigation ends.
+  void Stop();
   virtual bool Busy() = 0;
   // The control's own Visible property (not the window's visibility).
   virtual void SetControlVisible(bool visible) = 0;
@@ -225,6 +226,20 @@ class NativeBrowser {
   // minimised (a game's keep-alive and automatic battles run on them); painting may still
   // pause. Off unless asked; a backend whose engine does not slow hidden pages ignores it.
   virtual void SetRunsWhileHidden(bool /*on*/) {}
+
+ protected:
+  // The engine's part of Navigate. entry ReplaceCurrent: the new page takes the current one's
+  // place in the history; an engine that cannot do that keeps the entry, and the walk back to
+  // the placeholder is refused instead (WalksBackToPlaceholder).
+  virtual void Load(const NavigationRequest& request, HistoryEntry entry) = 0;
+  virtual void StopLoading() = 0;
+  // Expires with the browser: an engine's code after a handler (which may destroy it) looks.
+  std::weak_ptr<const int> Life() const { return life_.Watch(); }
+
+ private:
+  friend class BrowserHost;
+  unsigned requests_ = 0;  // Navigate and Stop calls, to spot a superseded navigation
+  LifeToken life_;
 };
 
 // One item of a popup menu as the platform shows it.
