@@ -22,6 +22,14 @@ class BusInterface {
   std::unique_ptr<GDBusNodeInfo, FreeWith<g_dbus_node_info_unref>> node_;
 };
 
+// The interface of introspection text Xml, parsed on first use and kept (the exports hold
+// references of their own).
+template <const char* Xml>
+const BusInterface& Parsed() {
+  static const BusInterface parsed(Xml);
+  return parsed;
+}
+
 // An object exported at path until destroyed; raises ui::Exception, naming what, when the
 // path is taken.
 class BusExport {

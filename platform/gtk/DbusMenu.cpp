@@ -67,12 +67,6 @@ constexpr char kInterface[] = R"xml(<node>
  </interface>
 </node>)xml";
 
-const BusInterface& Interface() {
-  // Parsed once; the registrations keep their own references.
-  static const BusInterface parsed(kInterface);
-  return parsed;
-}
-
 // Whether a property was asked for (no names: all).
 bool Wanted(GVariant* names, const char* name) {
   if (!names || g_variant_n_children(names) == 0) return true;
@@ -129,7 +123,7 @@ DbusMenu::DbusMenu(GDBusConnection* bus, const char* path, Items items, Chosen c
     : bus_(GRef<GDBusConnection>::Retain(bus)),
       items_(std::move(items)),
       chosen_(std::move(chosen)),
-      export_(bus, path, Interface(), kVTable, this, "The notification-area menu") {}
+      export_(bus, path, Parsed<kInterface>(), kVTable, this, "The notification-area menu") {}
 
 DbusMenu::~DbusMenu() = default;
 

@@ -61,11 +61,6 @@ constexpr char kIntrospection[] = R"xml(<node>
  </interface>
 </node>)xml";
 
-const BusInterface& Interface() {
-  static const BusInterface parsed(kIntrospection);
-  return parsed;
-}
-
 bool pathsTaken = false;
 int itemsMade = 0;
 
@@ -117,7 +112,7 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, TrayIconHost& host,
   menu_ = std::make_unique<DbusMenu>(
       bus, kMenuPath, [&host] { return host.TrayMenuItems(); },
       [this](int index) { Deliver([index](TrayIconHost& h) { h.TrayMenuItemChosen(index); }); });
-  export_ = std::make_unique<BusExport>(bus, kItemPath, Interface(), kVTable, this,
+  export_ = std::make_unique<BusExport>(bus, kItemPath, Parsed<kIntrospection>(), kVTable, this,
                                         "The notification-area icon");
   pathsTaken = true;
   owner_ = g_bus_own_name_on_connection(bus, name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, Acquired,
