@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
 #include "platform/gtk/Runtime.h"
 #include "ui/Exception.h"
 

@@ -119,6 +119,11 @@ class DbusMenuTest : public ::testing::Test {
 
 constexpr char kInvalidArgs[] = "org.freedesktop.DBus.Error.InvalidArgs";
 
+void ExpectAnswer(const Answer& got, const Answer& want) {
+  EXPECT_EQ(got.reply, want.reply);
+  EXPECT_EQ(got.error, want.error);
+}
+
 TEST_F(DbusMenuTest, LayoutAndPropertiesAsAPanelReadsThem) {
   struct Case {
     const char* method;
@@ -145,9 +150,7 @@ TEST_F(DbusMenuTest, LayoutAndPropertiesAsAPanelReadsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + c.args);
-    const Answer a = Menu(c.method, c.args);
-    EXPECT_EQ(a.reply, c.answer.reply);
-    EXPECT_EQ(a.error, c.answer.error);
+    ExpectAnswer(Menu(c.method, c.args), c.answer);
   }
   struct Property {
     const char* name;
@@ -161,9 +164,7 @@ TEST_F(DbusMenuTest, LayoutAndPropertiesAsAPanelReadsThem) {
   for (const Property& p : properties) {
     SCOPED_TRACE(p.name);
     const std::string args = std::string("('") + kInterface + "', '" + p.name + "')";
-    const Answer a = Call("org.freedesktop.DBus.Properties", "Get", args.c_str());
-    EXPECT_EQ(a.reply, p.answer.reply);
-    EXPECT_EQ(a.error, p.answer.error);
+    ExpectAnswer(Call("org.freedesktop.DBus.Properties", "Get", args.c_str()), p.answer);
   }
   EXPECT_EQ(Menu("NoSuchMethod", "()").error, "org.freedesktop.DBus.Error.UnknownMethod");
   EXPECT_TRUE(chosen_.empty());
@@ -190,9 +191,7 @@ TEST_F(DbusMenuTest, OnlyAClickOnAnItemChoosesItAndUnknownIdsAreNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.method) + c.args);
     chosen_.clear();
-    const Answer a = Menu(c.method, c.args);
-    EXPECT_EQ(a.reply, c.answer.reply);
-    EXPECT_EQ(a.error, c.answer.error);
+    ExpectAnswer(Menu(c.method, c.args), c.answer);
     EXPECT_EQ(chosen_, c.chosen);
   }
 }
