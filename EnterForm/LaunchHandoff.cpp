@@ -52,7 +52,8 @@ void TForm1::WebBrowser1BeforeNavigate2(TObject*, const OleVariant&, OleVariant&
   }
   LeaveForGame(true);
   // Our own copy of the address: the event's URL is the browser's, not ours to rewrite.
-  Form2->OpenGame(ChannelId, OleVariant(*game), Flags, TargetFrameName, PostData, Headers);
+  Form2->OpenGame(ChannelId, *game,
+                  TForm2::CaughtNavigation{Flags, TargetFrameName, PostData, Headers});
 }
 
 void TForm1::WebBrowser1NavigateComplete2(TObject*, const OleVariant&, const OleVariant& URL) {
@@ -63,5 +64,5 @@ void TForm1::WebBrowser1NavigateComplete2(TObject*, const OleVariant&, const Ole
     return;
   }
   LeaveForGame(false);
-  Form2->OpenGameUrl(ChannelId, *game);
+  Form2->OpenGame(ChannelId, *game);
 }

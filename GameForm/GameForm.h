@@ -64,12 +64,14 @@ class TForm2 : public TForm {
   void WebBrowser1DownloadComplete(TObject* Sender);
   void AEMessage(TMsg& Msg, bool& Handled);
 
-  // The launcher's hand-off: the game address with the intercepted navigation's request, or the
-  // address alone.
-  void OpenGame(int channel, const OleVariant& url, const OleVariant& flags,
-                const OleVariant& targetFrameName, const OleVariant& postData,
-                const OleVariant& headers);
-  void OpenGameUrl(int channel, const String& url);
+  // The request of a navigation the launcher caught before it left, passed on unchanged.
+  struct CaughtNavigation {
+    OleVariant flags, targetFrameName, postData, headers;
+  };
+  // The launcher's hand-off: the game address with the caught navigation's request, or the
+  // address alone once the navigation has completed.
+  void OpenGame(int channel, const String& url,
+                const std::optional<CaughtNavigation>& caught = std::nullopt);
   // Navigates the game browser to where it is, with the address alone.
   void RefreshGame();
   // 0 restore (80 % of the work area, centred), 1 maximise (the work area), 2 toggle.

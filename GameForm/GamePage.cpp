@@ -3,24 +3,23 @@
 #include "browser/PageStyle.h"
 #include "ui/System.h"
 
-void TForm2::OpenGame(int channel, const OleVariant& url, const OleVariant& flags,
-                      const OleVariant& targetFrameName, const OleVariant& postData,
-                      const OleVariant& headers) {
+void TForm2::OpenGame(int channel, const String& url,
+                      const std::optional<CaughtNavigation>& caught) {
   FChannel = channel;
-  FGameStarted = true;
-  FPutAway->Arm();
-  WebBrowser1->Navigate(url.ToString(), flags, targetFrameName, postData, headers);
-  if (FChannel == 6) {
-    Label1->Hide();
-    ApplyWindowMode(1);
+  const auto started = [this] {
+    FGameStarted = true;
+    FPutAway->Arm();
+  };
+  // A caught navigation starts the game before it is passed on; an address alone once the
+  // browser has been asked for it.
+  if (caught) {
+    started();
+    WebBrowser1->Navigate(url, caught->flags, caught->targetFrameName, caught->postData,
+                          caught->headers);
+  } else {
+    WebBrowser1->Navigate(url);
+    started();
   }
-}
-
-void TForm2::OpenGameUrl(int channel, const String& url) {
-  FChannel = channel;
-  WebBrowser1->Navigate(url);
-  FGameStarted = true;
-  FPutAway->Arm();
   if (FChannel == 6) {
     Label1->Hide();
     ApplyWindowMode(1);

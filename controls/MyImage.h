@@ -1,28 +1,20 @@
 #pragma once
 // The three-state bitmap button of every window.
-#include <memory>
-
+#include "controls/SkinStates.h"
 #include "ui/Control.h"
 
 namespace controls {
-
-using namespace ui;
-
-// Whether a release at (x, y) clicks: left button, a handler, and a point inside the normal
-// skin's rectangle with both far edges included.
-bool SkinButtonClicks(TMouseButton button, bool hasHandler, int x, int y, int skinWidth,
-                      int skinHeight);
 
 class TGraphicControl1 : public TGraphicControl {
  public:
   explicit TGraphicControl1(TComponent* owner);
 
-  TBitmap* SkinNormal() const { return skinNormal_.get(); }
-  TBitmap* SkinOver() const { return skinOver_.get(); }
-  TBitmap* SkinDown() const { return skinDown_.get(); }
-  void SetSkinNormal(const TBitmap* bitmap);
-  void SetSkinOver(const TBitmap* bitmap);
-  void SetSkinDown(const TBitmap* bitmap);
+  TBitmap* SkinNormal() const { return &skins_[Skin::Normal]; }
+  TBitmap* SkinOver() const { return &skins_[Skin::Over]; }
+  TBitmap* SkinDown() const { return &skins_[Skin::Down]; }
+  void SetSkinNormal(const TBitmap* bitmap) { skins_.Store(Skin::Normal, bitmap); }
+  void SetSkinOver(const TBitmap* bitmap) { skins_.Store(Skin::Over, bitmap); }
+  void SetSkinDown(const TBitmap* bitmap) { skins_.Store(Skin::Down, bitmap); }
   // This control's own click event; the inherited one is never set.
   TNotifyEvent OnClick;
   void SetOnClick(TNotifyEvent event) { OnClick = std::move(event); }
@@ -40,10 +32,9 @@ class TGraphicControl1 : public TGraphicControl {
   bool SetDesignEvent(const String& name, const std::any& handler) override;
 
  private:
-  static void Store(std::unique_ptr<TBitmap>& field, const TBitmap* bitmap);
-  std::unique_ptr<TBitmap> skinNormal_;
-  std::unique_ptr<TBitmap> skinOver_;
-  std::unique_ptr<TBitmap> skinDown_;
+  // Draws the skin the step shows, if any.
+  void Follow(MouseStep step, TMouseButton button);
+  SkinSet skins_;
 };
 
 }  // namespace controls

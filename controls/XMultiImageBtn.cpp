@@ -37,11 +37,7 @@ Pixels ComposeOverButtonFace(const TBitmap& bitmap, int width, int height, int p
   return out;
 }
 
-XMultiImageBtn::XMultiImageBtn(TComponent* owner)
-    : TImage(owner),
-      skinNormal_(std::make_unique<TBitmap>()),
-      skinOver_(std::make_unique<TBitmap>()),
-      skinDown2_(std::make_unique<TBitmap>()) {
+XMultiImageBtn::XMultiImageBtn(TComponent* owner) : TImage(owner) {
   OnMouseEnter = [this](TObject* s) { OnMouseOverHandle(s); };
   OnMouseLeave = [this](TObject* s) { OnMouseOutHandle(s); };
   OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -55,22 +51,11 @@ XMultiImageBtn::XMultiImageBtn(TComponent* owner)
 
 XMultiImageBtn::~XMultiImageBtn() = default;
 
-void XMultiImageBtn::SetSkin(std::unique_ptr<TBitmap>& skin, const TBitmap* bitmap) {
-  if (!bitmap) return;
-  if (!skin) skin = std::make_unique<TBitmap>();
-  skin->Assign(*bitmap);
-  if (!skin->Empty()) skin->SetKeyColor(BottomLeft(skin->Data()));
-  Picture().Assign(*skin);
-}
-
-void XMultiImageBtn::SetNormalPic(const TBitmap* bitmap) {
-  SetSkin(skinNormal_, bitmap);
-}
-void XMultiImageBtn::SetOverPic(const TBitmap* bitmap) {
-  SetSkin(skinOver_, bitmap);
-}
-void XMultiImageBtn::SetDownPic(const TBitmap* bitmap) {
-  SetSkin(skinDown2_, bitmap);
+void XMultiImageBtn::SetSkin(Skin which, const TBitmap* bitmap) {
+  if (!skins_.Store(which, bitmap)) return;
+  TBitmap& skin = skins_[which];
+  if (!skin.Empty()) skin.SetKeyColor(BottomLeft(skin.Data()));
+  Picture().Assign(skin);
 }
 
 void XMultiImageBtn::GlyphChanged(TObject*) {
@@ -94,44 +79,38 @@ void XMultiImageBtn::Paint() {
   drawBMP(Picture());
 }
 
-void XMultiImageBtn::ShowSkin(const TBitmap& skin) {
+void XMultiImageBtn::Follow(MouseStep step, TMouseButton button) {
+  const auto shown = SkinAfter(step, button, Presses::AnyButton);
+  if (!shown) return;
+  const TBitmap& skin = skins_[*shown];
   Picture().Assign(skin);
+  if (step == MouseStep::Enter || step == MouseStep::Leave)
+    drawBMP(skin);
+  else
+    Paint();
 }
 
 void XMultiImageBtn::OnMouseOverHandle(TObject*) {
-  ShowSkin(*skinOver_);
-  drawBMP(*skinOver_);
+  Follow(MouseStep::Enter, TMouseButton::mbLeft);
   DebugTrace("dodoodododod");
 }
 
 void XMultiImageBtn::OnMouseOutHandle(TObject*) {
-  ShowSkin(*skinNormal_);
-  drawBMP(*skinNormal_);
+  Follow(MouseStep::Leave, TMouseButton::mbLeft);
 }
 
-void XMultiImageBtn::OnMouseDownHandle(TObject*, TMouseButton, TShiftState, int, int) {
-  ShowSkin(*skinDown2_);
-  Paint();
+void XMultiImageBtn::OnMouseDownHandle(TObject*, TMouseButton Button, TShiftState, int, int) {
+  Follow(MouseStep::Press, Button);
 }
 
-void XMultiImageBtn::OnMouseUpHandle(TObject*, TMouseButton, TShiftState, int, int) {
-  ShowSkin(*skinOver_);
-  Paint();
+void XMultiImageBtn::OnMouseUpHandle(TObject*, TMouseButton Button, TShiftState, int, int) {
+  Follow(MouseStep::Release, Button);
 }
 
 bool XMultiImageBtn::SetDesignProperty(const String& name, const DesignValue& value) {
-  TBitmap bitmap;
-  if (name == "SkinNormal" || name == "SkinOver" || name == "SkinDown2")
-    bitmap.LoadFromResourceName(value.AsString());
-  if (name == "SkinNormal")
-    SetNormalPic(&bitmap);
-  else if (name == "SkinOver")
-    SetOverPic(&bitmap);
-  else if (name == "SkinDown2")
-    SetDownPic(&bitmap);
-  else
-    return TImage::SetDesignProperty(name, value);
-  return true;
+  return SetDesignedSkin(name, value, "SkinDown2",
+                         [this](Skin skin, const TBitmap* b) { SetSkin(skin, b); }) ||
+         TImage::SetDesignProperty(name, value);
 }
 
 }  // namespace controls

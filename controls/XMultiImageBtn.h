@@ -3,6 +3,7 @@
 // bitmaps as the mouse enters, leaves, presses and releases, composes it over the button face
 // with the bitmap's transparent colour, and leaves a trace for a debugger when the mouse enters.
 // No window places one; it is part of the control set.
+#include "controls/SkinStates.h"
 #include "ui/StdCtrls.h"
 
 namespace controls {
@@ -19,13 +20,13 @@ class XMultiImageBtn : public TImage {
   explicit XMultiImageBtn(TComponent* owner);
   ~XMultiImageBtn() override;
 
-  TBitmap* SkinNormal() const { return skinNormal_.get(); }
-  TBitmap* SkinOver() const { return skinOver_.get(); }
-  TBitmap* SkinDown2() const { return skinDown2_.get(); }
+  TBitmap* SkinNormal() const { return &skins_[Skin::Normal]; }
+  TBitmap* SkinOver() const { return &skins_[Skin::Over]; }
+  TBitmap* SkinDown2() const { return &skins_[Skin::Down]; }
   // Copy the picture into the skin and show it; a null bitmap is ignored.
-  void SetNormalPic(const TBitmap* bitmap);
-  void SetOverPic(const TBitmap* bitmap);
-  void SetDownPic(const TBitmap* bitmap);
+  void SetNormalPic(const TBitmap* bitmap) { SetSkin(Skin::Normal, bitmap); }
+  void SetOverPic(const TBitmap* bitmap) { SetSkin(Skin::Over, bitmap); }
+  void SetDownPic(const TBitmap* bitmap) { SetSkin(Skin::Down, bitmap); }
 
   void GlyphChanged(TObject* Sender);
   void drawBMP(const TBitmap& bitmap);
@@ -39,11 +40,11 @@ class XMultiImageBtn : public TImage {
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
 
  private:
-  void SetSkin(std::unique_ptr<TBitmap>& skin, const TBitmap* bitmap);
-  void ShowSkin(const TBitmap& skin);
-  std::unique_ptr<TBitmap> skinNormal_;
-  std::unique_ptr<TBitmap> skinOver_;
-  std::unique_ptr<TBitmap> skinDown2_;
+  void SetSkin(Skin skin, const TBitmap* bitmap);
+  // Holds the skin the step shows and draws it: at once on entering and leaving, through
+  // Paint on a press or release.
+  void Follow(MouseStep step, TMouseButton button);
+  SkinSet skins_;
 };
 
 }  // namespace controls

@@ -40,19 +40,22 @@ std::uint32_t Premultiplied(std::uint32_t p, bool blend) {
   return (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
 }
 
-// The part r of src as a premultiplied ARGB surface; without blend every pixel is opaque.
-// Pixels of r outside src stay fully transparent, so they leave the target as it was.
-CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
-  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.Width(), r.Height()));
+// A surface of columns.size() x rows.size() pixels, each the source pixel at its column and
+// row (premultiplied; without blend opaque). Indexes outside src give fully transparent
+// pixels, which leave the target as it was.
+CairoSurfacePtr Gathered(const Pixels& src, const std::vector<int>& columns,
+                         const std::vector<int>& rows, bool blend) {
+  CairoSurfacePtr s(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(columns.size()), int(rows.size())));
   if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(s.get());
   unsigned char* data = cairo_image_surface_get_data(s.get());
   const int stride = cairo_image_surface_get_stride(s.get());
-  for (int y = 0; y < r.Height(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-    const int sy = r.Top + y;
-    for (int x = 0; x < r.Width(); ++x) {
-      const int sx = r.Left + x;
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * std::size_t(stride));
+    const int sy = rows[y];
+    for (std::size_t x = 0; x < columns.size(); ++x) {
+      const int sx = columns[x];
       row[x] = sx < 0 || sy < 0 || sx >= src.width || sy >= src.height
                    ? 0
                    : Premultiplied(src.At(sx, sy), blend);
@@ -60,6 +63,41 @@ CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
   }
   cairo_surface_mark_dirty(s.get());
   return s;
+}
+
+// f(0) .. f(n - 1).
+template <class F>
+std::vector<int> Indexes(int n, F f) {
+  std::vector<int> out(std::size_t(std::max(n, 0)));
+  for (int i = 0; i < n; ++i) out[std::size_t(i)] = f(i);
+  return out;
+}
+
+// The part r of src as a surface; pixels of r outside src stay fully transparent.
+CairoSurfacePtr SurfaceFrom(const Pixels& src, const TRect& r, bool blend) {
+  return Gathered(src, Indexes(r.Width(), [&](int x) { return r.Left + x; }),
+                  Indexes(r.Height(), [&](int y) { return r.Top + y; }), blend);
+}
+
+// Fills area with the surface's pattern, placed by m (pattern space from user space).
+void FillWith(cairo_t* cr, cairo_surface_t* s, const cairo_matrix_t& m, cairo_filter_t filter,
+              cairo_extend_t extend, const TRect& area) {
+  CairoPatternPtr pat(cairo_pattern_create_for_surface(s));
+  cairo_pattern_set_matrix(pat.get(), &m);
+  cairo_pattern_set_filter(pat.get(), filter);
+  cairo_pattern_set_extend(pat.get(), extend);
+  cairo_save(cr);
+  cairo_set_source(cr, pat.get());
+  cairo_rectangle(cr, area.Left, area.Top, area.Width(), area.Height());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// A surface's pattern translated so that its origin falls on (x, y).
+cairo_matrix_t At(int x, int y) {
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, -x, -y);
+  return m;
 }
 
 // The clip of the paint in the canvas's pixels, rounded outwards.
@@ -78,28 +116,18 @@ bool Integral(double f) {
 // the target pixel's top-left corner, as the shape's software canvas picks it.
 CairoSurfacePtr Sampled(const Pixels& src, const TRect& srcRect, const TRect& dst,
                         const TRect& shown, bool blend) {
-  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, shown.Width(), shown.Height()));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(s.get());
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
-  std::vector<int> columns(std::size_t(shown.Width()));
-  for (int x = 0; x < shown.Width(); ++x)
-    columns[std::size_t(x)] =
-        srcRect.Left + int((long long)(shown.Left + x - dst.Left) * srcRect.Width() / dst.Width());
-  for (int y = 0; y < shown.Height(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-    const int sy =
-        srcRect.Top + int((long long)(shown.Top + y - dst.Top) * srcRect.Height() / dst.Height());
-    for (int x = 0; x < shown.Width(); ++x) {
-      const int sx = columns[std::size_t(x)];
-      row[x] = sx < 0 || sy < 0 || sx >= src.width || sy >= src.height
-                   ? 0
-                   : Premultiplied(src.At(sx, sy), blend);
-    }
-  }
-  cairo_surface_mark_dirty(s.get());
-  return s;
+  return Gathered(src,
+                  Indexes(shown.Width(),
+                          [&](int x) {
+                            return srcRect.Left + int((long long)(shown.Left + x - dst.Left) *
+                                                      srcRect.Width() / dst.Width());
+                          }),
+                  Indexes(shown.Height(),
+                          [&](int y) {
+                            return srcRect.Top + int((long long)(shown.Top + y - dst.Top) *
+                                                     srcRect.Height() / dst.Height());
+                          }),
+                  blend);
 }
 
 // Fills dst on cr with the filtered picture, converting only the source pixels under the part
@@ -116,19 +144,10 @@ void FillFiltered(cairo_t* cr, const Pixels& src, const TRect& srcRect, const TR
   CairoSurfacePtr part = SurfaceFrom(
       src, {srcRect.Left + x0, srcRect.Top + y0, srcRect.Left + x1, srcRect.Top + y1}, false);
   if (!part) return;
-  CairoPatternPtr pat(cairo_pattern_create_for_surface(part.get()));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -x0, -y0);
+  cairo_matrix_t m = At(x0, y0);
   cairo_matrix_scale(&m, fx, fy);
   cairo_matrix_translate(&m, -dst.Left, -dst.Top);
-  cairo_pattern_set_matrix(pat.get(), &m);
-  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_PAD);
-  cairo_save(cr);
-  cairo_set_source(cr, pat.get());
-  cairo_rectangle(cr, dst.Left, dst.Top, dst.Width(), dst.Height());
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillWith(cr, part.get(), m, CAIRO_FILTER_GOOD, CAIRO_EXTEND_PAD, dst);
 }
 
 // The part shown of dst, filtered, at the canvas's own pixel size (no device scale).
@@ -155,47 +174,40 @@ int SurfaceDeviceScale(cairo_t* cr) {
 // within it the dense pixel under the device pixel.
 CairoSurfacePtr DenseSampled(const Pixels& src, int d, const TRect& dst, const TRect& shown,
                              bool blend) {
-  const int w = shown.Width() * d, h = shown.Height() * d;
-  CairoSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(s.get());
-  unsigned char* data = cairo_image_surface_get_data(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
-  const int unitsX = src.width / d, unitsY = src.height / d;
   auto at = [d](int device, int shownStart, int dstStart, int units, int dstSize) {
     const long long unit = (long long)(shownStart + device / d - dstStart) * units / dstSize;
     return int(unit) * d + device % d;
   };
-  std::vector<int> columns(static_cast<std::size_t>(w));
-  for (int x = 0; x < w; ++x)
-    columns[std::size_t(x)] = at(x, shown.Left, dst.Left, unitsX, dst.Width());
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride);
-    const int sy = at(y, shown.Top, dst.Top, unitsY, dst.Height());
-    for (int x = 0; x < w; ++x) {
-      const int sx = columns[std::size_t(x)];
-      row[x] = sx < 0 || sy < 0 || sx >= src.width || sy >= src.height
-                   ? 0
-                   : Premultiplied(src.At(sx, sy), blend);
-    }
-  }
-  cairo_surface_mark_dirty(s.get());
-  cairo_surface_set_device_scale(s.get(), d, d);
+  const int unitsX = src.width / d, unitsY = src.height / d;
+  CairoSurfacePtr s =
+      Gathered(src,
+               Indexes(shown.Width() * d,
+                       [&](int x) { return at(x, shown.Left, dst.Left, unitsX, dst.Width()); }),
+               Indexes(shown.Height() * d,
+                       [&](int y) { return at(y, shown.Top, dst.Top, unitsY, dst.Height()); }),
+               blend);
+  if (s) cairo_surface_set_device_scale(s.get(), d, d);
   return s;
 }
 
 // Paints surface s (its own device scale applied) over shown, from its top-left, unfiltered.
 void PaintAt(cairo_t* cr, cairo_surface_t* s, const TRect& shown) {
-  CairoPatternPtr pat(cairo_pattern_create_for_surface(s));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -shown.Left, -shown.Top);
-  cairo_pattern_set_matrix(pat.get(), &m);
-  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
-  cairo_save(cr);
-  cairo_set_source(cr, pat.get());
-  cairo_rectangle(cr, shown.Left, shown.Top, shown.Width(), shown.Height());
-  cairo_fill(cr);
-  cairo_restore(cr);
+  FillWith(cr, s, At(shown.Left, shown.Top), CAIRO_FILTER_NEAREST, CAIRO_EXTEND_NONE, shown);
+}
+
+// Fills r with tile repeated from origin, d tile pixels to the unit, unfiltered.
+void FillTiled(cairo_t* cr, const TRect& r, const Pixels& tile, int d, TPoint origin) {
+  if (tile.Empty() || r.IsEmpty() || r.Intersect(ClipOf(cr)).IsEmpty()) return;
+  CairoSurfacePtr s = SurfaceFrom(tile, {0, 0, tile.width, tile.height}, false);
+  if (!s) return;
+  cairo_surface_set_device_scale(s.get(), d, d);
+  FillWith(cr, s.get(), At(origin.X, origin.Y), CAIRO_FILTER_NEAREST, CAIRO_EXTEND_REPEAT, r);
+}
+
+// Whether a picture scaled by fx, fy (source pixels per target pixel) is filtered: only an
+// opaque one, and only when stretched by a fraction.
+bool Smoothed(double fx, double fy, bool blend) {
+  return !blend && !(Integral(1 / fx) && Integral(1 / fy));
 }
 
 // A line longer than any screen is wide is cut here: laying out a page title of a megabyte on
@@ -269,7 +281,7 @@ void CairoCanvas::DrawPixels(const Pixels& src, const TRect& srcRect, const TRec
   if (shown.IsEmpty()) return;
   const double fx = double(srcRect.Width()) / dst.Width();
   const double fy = double(srcRect.Height()) / dst.Height();
-  const bool smooth = !blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1);
+  const bool smooth = Smoothed(fx, fy, blend);
   if (smooth && SurfaceDeviceScale(cr_) == 1) {
     FillFiltered(cr_, src, srcRect, dst, shown, fx, fy);
     return;
@@ -293,7 +305,7 @@ void CairoCanvas::DrawDensePixels(const Pixels& src, int density, const TRect& d
   const double fy = double(src.height) / density / dst.Height();
   // As DrawPixels: an opaque picture stretched by a fraction is filtered, here on the device
   // pixels, where the surface's own scale puts the filter.
-  if (!blend && !(Integral(1 / fx) && Integral(1 / fy)) && !(fx == 1 && fy == 1)) {
+  if (Smoothed(fx, fy, blend)) {
     FillFiltered(cr_, src, {0, 0, src.width, src.height}, dst, shown, fx * density, fy * density);
     return;
   }
@@ -304,38 +316,11 @@ void CairoCanvas::DrawDensePixels(const Pixels& src, int density, const TRect& d
 void CairoCanvas::FillDensePattern(const TRect& r, const Pixels& tile, int density, TPoint origin) {
   if (density != SurfaceDeviceScale(cr_) || tile.width % density || tile.height % density)
     return CanvasImpl::FillDensePattern(r, tile, density, origin);
-  if (tile.Empty() || r.IsEmpty() || r.Intersect(ClipOf(cr_)).IsEmpty()) return;
-  CairoSurfacePtr s = SurfaceFrom(tile, {0, 0, tile.width, tile.height}, false);
-  if (!s) return;
-  cairo_surface_set_device_scale(s.get(), density, density);
-  CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -origin.X, -origin.Y);
-  cairo_pattern_set_matrix(pat.get(), &m);
-  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
-  cairo_save(cr_);
-  cairo_set_source(cr_, pat.get());
-  cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
-  cairo_fill(cr_);
-  cairo_restore(cr_);
+  FillTiled(cr_, r, tile, density, origin);
 }
 
 void CairoCanvas::FillPattern(const TRect& r, const Pixels& tile, TPoint origin) {
-  if (tile.Empty() || r.IsEmpty() || r.Intersect(ClipOf(cr_)).IsEmpty()) return;
-  CairoSurfacePtr s = SurfaceFrom(tile, {0, 0, tile.width, tile.height}, false);
-  if (!s) return;
-  CairoPatternPtr pat(cairo_pattern_create_for_surface(s.get()));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -origin.X, -origin.Y);
-  cairo_pattern_set_matrix(pat.get(), &m);
-  cairo_pattern_set_extend(pat.get(), CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pat.get(), CAIRO_FILTER_NEAREST);
-  cairo_save(cr_);
-  cairo_set_source(cr_, pat.get());
-  cairo_rectangle(cr_, r.Left, r.Top, r.Width(), r.Height());
-  cairo_fill(cr_);
-  cairo_restore(cr_);
+  FillTiled(cr_, r, tile, 1, origin);
 }
 
 void CairoCanvas::TextOut(int x, int y, const String& text, const TFont& font, Rgb color,

@@ -35,17 +35,19 @@ class EditWindow : public WidgetWindow<NativeWindow> {
   }
 };
 
-class ButtonWindow : public WidgetWindow<NativeWindow> {
+// A push button or check box: its caption is kept as given and shown with its & as the
+// label's mnemonic.
+class LabelledWindow : public WidgetWindow<NativeWindow> {
  public:
-  ButtonWindow(NativeHost& host, WidgetCore& parent)
-      : WidgetWindow(host, &parent, NativeKind::Button) {
-    GtkWidget* button = gtk_button_new_with_label("");
+  LabelledWindow(NativeHost& host, WidgetCore& parent, NativeKind kind,
+                 GtkWidget* (*make)(const gchar* label))
+      : WidgetWindow(host, &parent, kind) {
+    GtkWidget* button = make("");
     gtk_button_set_use_underline(GTK_BUTTON(button), TRUE);
     core_.Attach(button, button);
-    core_.Connect(button, "clicked", OnClicked, this);
     core_.ConnectFocus(button);
   }
-  ~ButtonWindow() override { core_.Detach(); }
+  ~LabelledWindow() override { core_.Detach(); }
   void SetText(const String& text) override {
     caption_ = text;
     gtk_button_set_label(GTK_BUTTON(core_.Handle()), MnemonicFromCaption(text).c_str());
@@ -53,31 +55,29 @@ class ButtonWindow : public WidgetWindow<NativeWindow> {
   String GetText() const override { return caption_; }
 
  private:
-  static void OnClicked(GtkButton*, gpointer p) {
-    PostClicked(static_cast<ButtonWindow*>(p)->core_);
-  }
   String caption_;
 };
 
-class CheckBoxWindow : public WidgetWindow<NativeWindow> {
+class ButtonWindow : public LabelledWindow {
+ public:
+  ButtonWindow(NativeHost& host, WidgetCore& parent)
+      : LabelledWindow(host, parent, NativeKind::Button, gtk_button_new_with_label) {
+    core_.Connect(core_.Handle(), "clicked", OnClicked, this);
+  }
+
+ private:
+  static void OnClicked(GtkButton*, gpointer p) {
+    PostClicked(static_cast<ButtonWindow*>(p)->core_);
+  }
+};
+
+class CheckBoxWindow : public LabelledWindow {
  public:
   CheckBoxWindow(NativeHost& host, WidgetCore& parent)
-      : WidgetWindow(host, &parent, NativeKind::CheckBox) {
-    GtkWidget* check = gtk_check_button_new_with_label("");
-    gtk_button_set_use_underline(GTK_BUTTON(check), TRUE);
-    core_.Attach(check, check);
-    toggled_ = g_signal_connect(check, "toggled", G_CALLBACK(OnToggled), this);
-    core_.ConnectFocus(check);
+      : LabelledWindow(host, parent, NativeKind::CheckBox, gtk_check_button_new_with_label) {
+    toggled_ = g_signal_connect(core_.Handle(), "toggled", G_CALLBACK(OnToggled), this);
   }
-  ~CheckBoxWindow() override {
-    g_signal_handler_disconnect(core_.Handle(), toggled_);
-    core_.Detach();
-  }
-  void SetText(const String& text) override {
-    caption_ = text;
-    gtk_button_set_label(GTK_BUTTON(core_.Handle()), MnemonicFromCaption(text).c_str());
-  }
-  String GetText() const override { return caption_; }
+  ~CheckBoxWindow() override { g_signal_handler_disconnect(core_.Handle(), toggled_); }
 
  protected:
   void WriteChecked(bool checked) override {
@@ -94,7 +94,6 @@ class CheckBoxWindow : public WidgetWindow<NativeWindow> {
   static void OnToggled(GtkToggleButton*, gpointer p) {
     PostClicked(static_cast<CheckBoxWindow*>(p)->core_);
   }
-  String caption_;
   gulong toggled_ = 0;
 };
 

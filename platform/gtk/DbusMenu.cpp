@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/gtk/ControlWindows.h"
-#include "ui/Exception.h"
 
 namespace ui::gtk {
 
@@ -68,14 +67,6 @@ constexpr char kInterface[] = R"xml(<node>
  </interface>
 </node>)xml";
 
-using NodeInfoPtr = std::unique_ptr<GDBusNodeInfo, FreeWith<g_dbus_node_info_unref>>;
-
-GDBusInterfaceInfo* InterfaceInfo() {
-  // Parsed once; the registrations keep their own references.
-  static const NodeInfoPtr node(g_dbus_node_info_new_for_xml(kInterface, nullptr));
-  return node->interfaces[0];
-}
-
 // Whether a property was asked for (no names: all).
 bool Wanted(GVariant* names, const char* name) {
   if (!names || g_variant_n_children(names) == 0) return true;
@@ -93,6 +84,18 @@ void Add(GVariantBuilder& props, GVariant* names, const char* name, GVariant* va
   else
     g_variant_unref(g_variant_ref_sink(value));
 }
+
+void ReturnNoItem(GDBusMethodInvocation* call, int id) {
+  g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                        "No menu item %d", id);
+}
+
+const Named<GVariant* (*)()> kMenuProperties[] = {
+    {"Version", [] { return g_variant_new_uint32(3); }},
+    {"TextDirection", [] { return g_variant_new_string("ltr"); }},
+    {"Status", [] { return g_variant_new_string("normal"); }},
+    {"IconThemePath", [] { return g_variant_new_strv(nullptr, 0); }},
+};
 
 }  // namespace
 
@@ -119,18 +122,10 @@ GVariant* DbusMenuShortcut(const String& text) {
 DbusMenu::DbusMenu(GDBusConnection* bus, const char* path, Items items, Chosen chosen)
     : bus_(GRef<GDBusConnection>::Retain(bus)),
       items_(std::move(items)),
-      chosen_(std::move(chosen)) {
-  static const GDBusInterfaceVTable vtable{Call, Property, nullptr, {}};
-  GError* error = nullptr;
-  object_ =
-      g_dbus_connection_register_object(bus, path, InterfaceInfo(), &vtable, this, nullptr, &error);
-  const GErrorPtr failed(error);
-  if (!object_) throw Exception(std::string("The notification-area menu: ") + failed->message);
-}
+      chosen_(std::move(chosen)),
+      export_(bus, path, Parsed<kInterface>(), kVTable, this, "The notification-area menu") {}
 
-DbusMenu::~DbusMenu() {
-  g_dbus_connection_unregister_object(bus_.get(), object_);
-}
+DbusMenu::~DbusMenu() = default;
 
 bool DbusMenu::Refresh() {
   std::vector<NativeMenuItem> items = items_();
@@ -172,128 +167,137 @@ GVariant* DbusMenu::Node(int id, int depth, GVariant* names) const {
   return g_variant_new("(i@a{sv}av)", id, Properties(id, names), &children);
 }
 
-void DbusMenu::Event(int id, const char* event) {
+void DbusMenu::Happened(int id, const char* event) {
   if (id > 0 && Known(id) && std::strcmp(event, "clicked") == 0) chosen_(id - 1);
 }
+
+bool DbusMenu::RefreshAndAnnounce(GDBusMethodInvocation* call) {
+  const bool changed = Refresh();
+  if (changed)
+    g_dbus_connection_emit_signal(
+        bus_.get(), nullptr, g_dbus_method_invocation_get_object_path(call),
+        "com.canonical.dbusmenu", "LayoutUpdated", g_variant_new("(ui)", revision_, 0), nullptr);
+  return changed;
+}
+
+const GDBusInterfaceVTable DbusMenu::kVTable{Call, Property, nullptr, {}};
+
+const Named<DbusMenu::Method> DbusMenu::kMethods[] = {
+    {"GetLayout", &DbusMenu::GetLayout},
+    {"GetGroupProperties", &DbusMenu::GetGroupProperties},
+    {"GetProperty", &DbusMenu::GetProperty},
+    {"Event", &DbusMenu::Event},
+    {"EventGroup", &DbusMenu::EventGroup},
+    {"AboutToShow", &DbusMenu::AboutToShow},
+    {"AboutToShowGroup", &DbusMenu::AboutToShowGroup},
+};
 
 void DbusMenu::Call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                     GVariant* args, GDBusMethodInvocation* call, gpointer self) {
   auto* menu = static_cast<DbusMenu*>(self);
   if (!menu->read_) menu->Refresh();
-  const auto unknown = [call](int id) {
-    g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
-                                          "No menu item %d", id);
+  if (const Method* run = FindNamed(kMethods, method)) return (menu->**run)(args, call);
+  ReturnNoSuchMethod(call, method);
+}
+
+void DbusMenu::GetLayout(GVariant* args, GDBusMethodInvocation* call) {
+  gint32 parent = 0, depth = 0;
+  GVariant* n = nullptr;
+  g_variant_get(args, "(ii@as)", &parent, &depth, &n);
+  const GVariantPtr names(n);
+  Refresh();
+  if (!Known(parent)) return ReturnNoItem(call, parent);
+  g_dbus_method_invocation_return_value(
+      call, g_variant_new("(u@(ia{sv}av))", revision_, Node(parent, depth, names.get())));
+}
+
+void DbusMenu::GetGroupProperties(GVariant* args, GDBusMethodInvocation* call) {
+  GVariant* idsRaw = nullptr;
+  GVariant* namesRaw = nullptr;
+  g_variant_get(args, "(@ai@as)", &idsRaw, &namesRaw);
+  const GVariantPtr ids(idsRaw), names(namesRaw);
+  GVariantBuilder out;
+  g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
+  const gsize n = g_variant_n_children(ids.get());
+  const auto add = [&](int id) {
+    if (Known(id)) g_variant_builder_add(&out, "(i@a{sv})", id, Properties(id, names.get()));
   };
-  if (std::strcmp(method, "GetLayout") == 0) {
-    gint32 parent = 0, depth = 0;
-    GVariantPtr names;
-    {
-      GVariant* n = nullptr;
-      g_variant_get(args, "(ii@as)", &parent, &depth, &n);
-      names.reset(n);
-    }
-    menu->Refresh();
-    if (!menu->Known(parent)) return unknown(parent);
-    g_dbus_method_invocation_return_value(
-        call,
-        g_variant_new("(u@(ia{sv}av))", menu->revision_, menu->Node(parent, depth, names.get())));
-  } else if (std::strcmp(method, "GetGroupProperties") == 0) {
-    GVariant* idsRaw = nullptr;
-    GVariant* namesRaw = nullptr;
-    g_variant_get(args, "(@ai@as)", &idsRaw, &namesRaw);
-    const GVariantPtr ids(idsRaw), names(namesRaw);
-    GVariantBuilder out;
-    g_variant_builder_init(&out, G_VARIANT_TYPE("a(ia{sv})"));
-    const gsize n = g_variant_n_children(ids.get());
-    const auto add = [&](int id) {
-      if (menu->Known(id))
-        g_variant_builder_add(&out, "(i@a{sv})", id, menu->Properties(id, names.get()));
-    };
-    if (n == 0)
-      for (std::size_t id = 0; id <= menu->shown_.size(); ++id) add(int(id));
-    for (gsize i = 0; i < n; ++i) {
-      gint32 id = 0;
-      g_variant_get_child(ids.get(), i, "i", &id);
-      add(id);
-    }
-    g_dbus_method_invocation_return_value(
-        call, g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
-  } else if (std::strcmp(method, "GetProperty") == 0) {
+  if (n == 0)
+    for (std::size_t id = 0; id <= shown_.size(); ++id) add(int(id));
+  for (gsize i = 0; i < n; ++i) {
     gint32 id = 0;
-    const gchar* name = nullptr;
-    g_variant_get(args, "(i&s)", &id, &name);
-    if (!menu->Known(id)) return unknown(id);
-    const GVariantPtr props(g_variant_ref_sink(menu->Properties(id, nullptr)));
-    const GVariantPtr value(g_variant_lookup_value(props.get(), name, nullptr));
-    if (!value)
-      return g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
-                                                   "Menu item %d has no %s", id, name);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(v)", value.get()));
-  } else if (std::strcmp(method, "Event") == 0) {
-    gint32 id = 0;
-    const gchar* event = nullptr;
-    g_variant_get(args, "(i&svu)", &id, &event, nullptr, nullptr);
-    if (!menu->Known(id)) return unknown(id);
-    const std::string name = event;
-    g_dbus_method_invocation_return_value(call, nullptr);
-    menu->Event(id, name.c_str());
-  } else if (std::strcmp(method, "EventGroup") == 0) {
-    GVariantIter* iter = nullptr;
-    g_variant_get(args, "(a(isvu))", &iter);
-    const std::unique_ptr<GVariantIter, FreeWith<g_variant_iter_free>> events(iter);
-    std::vector<std::pair<int, std::string>> known;
-    GVariantBuilder errors;
-    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    gint32 id = 0;
-    const gchar* event = nullptr;
-    while (g_variant_iter_next(events.get(), "(i&svu)", &id, &event, nullptr, nullptr)) {
-      if (menu->Known(id))
-        known.emplace_back(id, event);
-      else
-        g_variant_builder_add(&errors, "i", id);
-    }
-    g_dbus_method_invocation_return_value(call,
-                                          g_variant_new("(@ai)", g_variant_builder_end(&errors)));
-    for (const auto& [item, name] : known) menu->Event(item, name.c_str());
-  } else if (std::strcmp(method, "AboutToShow") == 0) {
-    gint32 id = 0;
-    g_variant_get(args, "(i)", &id);
-    const bool changed = menu->Refresh();
-    if (changed)
-      g_dbus_connection_emit_signal(menu->bus_.get(), nullptr,
-                                    g_dbus_method_invocation_get_object_path(call),
-                                    "com.canonical.dbusmenu", "LayoutUpdated",
-                                    g_variant_new("(ui)", menu->revision_, 0), nullptr);
-    g_dbus_method_invocation_return_value(call, g_variant_new("(b)", gboolean(changed)));
-  } else if (std::strcmp(method, "AboutToShowGroup") == 0) {
-    const bool changed = menu->Refresh();
-    if (changed)
-      g_dbus_connection_emit_signal(menu->bus_.get(), nullptr,
-                                    g_dbus_method_invocation_get_object_path(call),
-                                    "com.canonical.dbusmenu", "LayoutUpdated",
-                                    g_variant_new("(ui)", menu->revision_, 0), nullptr);
-    GVariantBuilder updates;
-    g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
-    if (changed) g_variant_builder_add(&updates, "i", 0);
-    GVariantBuilder errors;
-    g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
-    g_dbus_method_invocation_return_value(
-        call,
-        g_variant_new("(@ai@ai)", g_variant_builder_end(&updates), g_variant_builder_end(&errors)));
-  } else {
-    g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
-                                          "No method %s", method);
+    g_variant_get_child(ids.get(), i, "i", &id);
+    add(id);
   }
+  g_dbus_method_invocation_return_value(call,
+                                        g_variant_new("(@a(ia{sv}))", g_variant_builder_end(&out)));
+}
+
+void DbusMenu::GetProperty(GVariant* args, GDBusMethodInvocation* call) {
+  gint32 id = 0;
+  const gchar* name = nullptr;
+  g_variant_get(args, "(i&s)", &id, &name);
+  if (!Known(id)) return ReturnNoItem(call, id);
+  const GVariantPtr props(g_variant_ref_sink(Properties(id, nullptr)));
+  const GVariantPtr value(g_variant_lookup_value(props.get(), name, nullptr));
+  if (!value)
+    return g_dbus_method_invocation_return_error(call, G_DBUS_ERROR, G_DBUS_ERROR_INVALID_ARGS,
+                                                 "Menu item %d has no %s", id, name);
+  g_dbus_method_invocation_return_value(call, g_variant_new("(v)", value.get()));
+}
+
+void DbusMenu::Event(GVariant* args, GDBusMethodInvocation* call) {
+  gint32 id = 0;
+  const gchar* event = nullptr;
+  g_variant_get(args, "(i&svu)", &id, &event, nullptr, nullptr);
+  if (!Known(id)) return ReturnNoItem(call, id);
+  // The reply may be the last use of args: keep the event's name.
+  const std::string name = event;
+  g_dbus_method_invocation_return_value(call, nullptr);
+  Happened(id, name.c_str());
+}
+
+void DbusMenu::EventGroup(GVariant* args, GDBusMethodInvocation* call) {
+  GVariantIter* iter = nullptr;
+  g_variant_get(args, "(a(isvu))", &iter);
+  const std::unique_ptr<GVariantIter, FreeWith<g_variant_iter_free>> events(iter);
+  std::vector<std::pair<int, std::string>> known;
+  GVariantBuilder errors;
+  g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+  gint32 id = 0;
+  const gchar* event = nullptr;
+  while (g_variant_iter_next(events.get(), "(i&svu)", &id, &event, nullptr, nullptr)) {
+    if (Known(id))
+      known.emplace_back(id, event);
+    else
+      g_variant_builder_add(&errors, "i", id);
+  }
+  g_dbus_method_invocation_return_value(call,
+                                        g_variant_new("(@ai)", g_variant_builder_end(&errors)));
+  for (const auto& [item, name] : known) Happened(item, name.c_str());
+}
+
+void DbusMenu::AboutToShow(GVariant*, GDBusMethodInvocation* call) {
+  const bool changed = RefreshAndAnnounce(call);
+  g_dbus_method_invocation_return_value(call, g_variant_new("(b)", gboolean(changed)));
+}
+
+void DbusMenu::AboutToShowGroup(GVariant*, GDBusMethodInvocation* call) {
+  const bool changed = RefreshAndAnnounce(call);
+  GVariantBuilder updates;
+  g_variant_builder_init(&updates, G_VARIANT_TYPE("ai"));
+  if (changed) g_variant_builder_add(&updates, "i", 0);
+  GVariantBuilder errors;
+  g_variant_builder_init(&errors, G_VARIANT_TYPE("ai"));
+  g_dbus_method_invocation_return_value(
+      call,
+      g_variant_new("(@ai@ai)", g_variant_builder_end(&updates), g_variant_builder_end(&errors)));
 }
 
 GVariant* DbusMenu::Property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                              const gchar* name, GError** error, gpointer) {
-  if (std::strcmp(name, "Version") == 0) return g_variant_new_uint32(3);
-  if (std::strcmp(name, "TextDirection") == 0) return g_variant_new_string("ltr");
-  if (std::strcmp(name, "Status") == 0) return g_variant_new_string("normal");
-  if (std::strcmp(name, "IconThemePath") == 0) return g_variant_new_strv(nullptr, 0);
-  g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", name);
-  return nullptr;
+  if (const auto* get = FindNamed(kMenuProperties, name)) return (*get)();
+  return NoSuchProperty(error, name);
 }
 
 }  // namespace ui::gtk

@@ -1,24 +1,5 @@
 // The GTK 3 / WebKitGTK backend.
-// Supports: borderless and framed forms, colour-key holes as an X shape (bounding and input),
-// minimise/restore, owner and taskbar hint, system move/resize, modal loops; panels, edit,
-// button, check box, list box; the browser (WebKitWebView; all views share one web process;
-// a form's POST body and Content-Type reach BeforeNavigate2; the 5-argument Navigate sends
-// post data as the same POST through a self-submitting form; page requests as one script
-// each, answered from the main loop); hand-off addresses such as "client://x|http://..." reach
-// BeforeNavigate2 from links, forms (submitted by the user or by script), meta refresh, frames, and
-// window.open(address, '_self' or a frame name); work area with its origin; key state, tick
-// count, ANSI conversion through iconv in the locale's charset; message boxes; popup menus
-// (GtkMenu); notification-area icons in an XEmbed tray (GtkStatusIcon), present only while a
-// tray manager owns the tray selection; the URL cache as the web context's disk and memory
-// caches, one entry per origin (cookies and local storage are never listed); debugger output
-// as debug log messages; the old plug-in's folder under the home folder.
-// Lacks: location.href/assign/replace (and window.location) to an address WebKit's URL parser
-// rejects (the page gets a SyntaxError and the host is never asked); request headers other
-// than Content-Type on a post, and any extra header on a form's own submission; post bodies
-// in the page's charset (they are UTF-8) and file contents in posted forms; colours of the
-// standard controls (they keep the theme's); captions of panels and of the web view (nothing
-// shows them); icons for StatusNotifierItem/indicator hosts (desktops without an XEmbed tray
-// get no icon, and hiding minimises instead); disabled menu items.
+// What it supports and what it lacks: README.md beside this file.
 #include "platform/gtk/GtkPlatform.h"
 
 #include <gtk/gtk.h>

@@ -4,8 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
 #include "platform/gtk/Runtime.h"
 #include "ui/Exception.h"
 
@@ -61,13 +59,6 @@ constexpr char kIntrospection[] = R"xml(<node>
  </interface>
 </node>)xml";
 
-using NodeInfoPtr = std::unique_ptr<GDBusNodeInfo, FreeWith<g_dbus_node_info_unref>>;
-
-GDBusInterfaceInfo* InterfaceInfo() {
-  static const NodeInfoPtr node(g_dbus_node_info_new_for_xml(kIntrospection, nullptr));
-  return node->interfaces[0];
-}
-
 bool pathsTaken = false;
 int itemsMade = 0;
 
@@ -119,12 +110,8 @@ StatusNotifierItem::StatusNotifierItem(GDBusConnection* bus, TrayIconHost& host,
   menu_ = std::make_unique<DbusMenu>(
       bus, kMenuPath, [&host] { return host.TrayMenuItems(); },
       [this](int index) { Deliver([index](TrayIconHost& h) { h.TrayMenuItemChosen(index); }); });
-  static const GDBusInterfaceVTable vtable{Call, Property, nullptr, {}};
-  GError* error = nullptr;
-  object_ = g_dbus_connection_register_object(bus, kItemPath, InterfaceInfo(), &vtable, this,
-                                              nullptr, &error);
-  const GErrorPtr failed(error);
-  if (!object_) throw Exception(std::string("The notification-area icon: ") + failed->message);
+  export_ = std::make_unique<BusExport>(bus, kItemPath, Parsed<kIntrospection>(), kVTable, this,
+                                        "The notification-area icon");
   pathsTaken = true;
   owner_ = g_bus_own_name_on_connection(bus, name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE, Acquired,
                                         nullptr, this, nullptr);
@@ -134,7 +121,7 @@ StatusNotifierItem::~StatusNotifierItem() {
   g_cancellable_cancel(cancel_.get());
   // Releasing the name is what tells the watcher the item is gone.
   g_bus_unown_name(owner_);
-  g_dbus_connection_unregister_object(bus_.get(), object_);
+  export_.reset();
   pathsTaken = false;
 }
 
@@ -188,45 +175,85 @@ void StatusNotifierItem::Deliver(std::function<void(TrayIconHost&)> f) {
   });
 }
 
+namespace {
+
+GVariant* NoText(const StatusNotifierItem&) {
+  return g_variant_new_string("");
+}
+
+GVariant* NoPixmapsOf(const StatusNotifierItem&) {
+  return NoPixmaps();
+}
+
+// The point of a click as the panel gives it, after its reply: the handler may end the process.
+TPoint Acknowledged(GVariant* args, GDBusMethodInvocation* call) {
+  gint32 x = 0, y = 0;
+  g_variant_get(args, "(ii)", &x, &y);
+  g_dbus_method_invocation_return_value(call, nullptr);
+  return {x, y};
+}
+
+}  // namespace
+
+const GDBusInterfaceVTable StatusNotifierItem::kVTable{Call, Property, nullptr, {}};
+
+const Named<void (*)(StatusNotifierItem&, GVariant*, GDBusMethodInvocation*)>
+    StatusNotifierItem::kMethods[] = {
+        {"Activate",
+         [](StatusNotifierItem& item, GVariant* args, GDBusMethodInvocation* call) {
+           Acknowledged(args, call);
+           item.Deliver([](TrayIconHost& host) { host.TrayClick(); });
+         }},
+        {"ContextMenu",
+         [](StatusNotifierItem& item, GVariant* args, GDBusMethodInvocation* call) {
+           const TPoint at = Acknowledged(args, call);
+           item.Deliver([at](TrayIconHost& host) { host.TrayContextMenu(at); });
+         }},
+        // A middle click has no meaning here.
+        {"SecondaryActivate", [](StatusNotifierItem&, GVariant* args,
+                                 GDBusMethodInvocation* call) { Acknowledged(args, call); }},
+        {"Scroll",
+         [](StatusNotifierItem&, GVariant*, GDBusMethodInvocation* call) {
+           g_dbus_method_invocation_return_value(call, nullptr);
+         }},
+};
+
+const Named<GVariant* (*)(const StatusNotifierItem&)> StatusNotifierItem::kProperties[] = {
+    {"Category",
+     [](const StatusNotifierItem&) { return g_variant_new_string("ApplicationStatus"); }},
+    {"Id", [](const StatusNotifierItem&) { return g_variant_new_string(ProgramName().c_str()); }},
+    {"Title", [](const StatusNotifierItem&) { return g_variant_new_string(Title().c_str()); }},
+    {"Status", [](const StatusNotifierItem&) { return g_variant_new_string("Active"); }},
+    {"WindowId", [](const StatusNotifierItem&) { return g_variant_new_int32(0); }},
+    {"IconThemePath", NoText},
+    {"IconName", NoText},
+    {"IconPixmap", [](const StatusNotifierItem& item) { return IconPixmaps(item.icon_); }},
+    {"OverlayIconName", NoText},
+    {"OverlayIconPixmap", NoPixmapsOf},
+    {"AttentionIconName", NoText},
+    {"AttentionIconPixmap", NoPixmapsOf},
+    {"AttentionMovieName", NoText},
+    {"ToolTip",
+     [](const StatusNotifierItem& item) {
+       return g_variant_new("(s@a(iiay)ss)", "", NoPixmaps(), item.hint_.c_str(), "");
+     }},
+    {"ItemIsMenu", [](const StatusNotifierItem&) { return g_variant_new_boolean(FALSE); }},
+    {"Menu", [](const StatusNotifierItem&) { return g_variant_new_object_path(kMenuPath); }},
+};
+
 void StatusNotifierItem::Call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                               const gchar* method, GVariant* args, GDBusMethodInvocation* call,
                               gpointer self) {
-  auto* item = static_cast<StatusNotifierItem*>(self);
-  if (std::strcmp(method, "Scroll") == 0) {
-    g_dbus_method_invocation_return_value(call, nullptr);
-    return;
-  }
-  gint32 x = 0, y = 0;
-  g_variant_get(args, "(ii)", &x, &y);
-  const TPoint at{x, y};
-  g_dbus_method_invocation_return_value(call, nullptr);
-  if (std::strcmp(method, "Activate") == 0)
-    item->Deliver([](TrayIconHost& host) { host.TrayClick(); });
-  else if (std::strcmp(method, "ContextMenu") == 0)
-    item->Deliver([at](TrayIconHost& host) { host.TrayContextMenu(at); });
-  // SecondaryActivate (a middle click) has no meaning here.
+  if (const auto* run = FindNamed(kMethods, method))
+    return (*run)(*static_cast<StatusNotifierItem*>(self), args, call);
+  ReturnNoSuchMethod(call, method);
 }
 
 GVariant* StatusNotifierItem::Property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                                        const gchar* name, GError** error, gpointer self) {
-  const auto* item = static_cast<StatusNotifierItem*>(self);
-  const auto is = [name](const char* n) { return std::strcmp(name, n) == 0; };
-  if (is("Category")) return g_variant_new_string("ApplicationStatus");
-  if (is("Id")) return g_variant_new_string(ProgramName().c_str());
-  if (is("Title")) return g_variant_new_string(Title().c_str());
-  if (is("Status")) return g_variant_new_string("Active");
-  if (is("WindowId")) return g_variant_new_int32(0);
-  if (is("IconPixmap")) return IconPixmaps(item->icon_);
-  if (is("OverlayIconPixmap") || is("AttentionIconPixmap")) return NoPixmaps();
-  if (is("IconThemePath") || is("IconName") || is("OverlayIconName") || is("AttentionIconName") ||
-      is("AttentionMovieName"))
-    return g_variant_new_string("");
-  if (is("ToolTip"))
-    return g_variant_new("(s@a(iiay)ss)", "", NoPixmaps(), item->hint_.c_str(), "");
-  if (is("ItemIsMenu")) return g_variant_new_boolean(FALSE);
-  if (is("Menu")) return g_variant_new_object_path(kMenuPath);
-  g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", name);
-  return nullptr;
+  if (const auto* get = FindNamed(kProperties, name))
+    return (*get)(*static_cast<const StatusNotifierItem*>(self));
+  return NoSuchProperty(error, name);
 }
 
 }  // namespace ui::gtk

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/BusObject.h"
 #include "platform/gtk/DbusMenu.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "ui/platform/LifeToken.h"
@@ -32,6 +33,10 @@ class StatusNotifierItem {
   void Register();
 
  private:
+  // The interface's methods and properties by name.
+  static const Named<void (*)(StatusNotifierItem&, GVariant*, GDBusMethodInvocation*)> kMethods[];
+  static const Named<GVariant* (*)(const StatusNotifierItem&)> kProperties[];
+  static const GDBusInterfaceVTable kVTable;
   static void Call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
                    GVariant* args, GDBusMethodInvocation* call, gpointer self);
   static GVariant* Property(GDBusConnection*, const gchar*, const gchar*, const gchar*,
@@ -48,7 +53,7 @@ class StatusNotifierItem {
   std::string name_;
   GRef<GCancellable> cancel_;
   std::unique_ptr<DbusMenu> menu_;
-  guint object_ = 0;
+  std::unique_ptr<BusExport> export_;
   guint owner_ = 0;
   bool named_ = false;
   LifeToken life_;

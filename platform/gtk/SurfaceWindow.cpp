@@ -42,29 +42,6 @@ MouseState StateOf(guint state) {
   return s;
 }
 
-GdkCursorType CursorOf(WindowPart part) {
-  switch (part) {
-    case WindowPart::Left:
-      return GDK_LEFT_SIDE;
-    case WindowPart::Right:
-      return GDK_RIGHT_SIDE;
-    case WindowPart::Top:
-      return GDK_TOP_SIDE;
-    case WindowPart::Bottom:
-      return GDK_BOTTOM_SIDE;
-    case WindowPart::TopLeft:
-      return GDK_TOP_LEFT_CORNER;
-    case WindowPart::TopRight:
-      return GDK_TOP_RIGHT_CORNER;
-    case WindowPart::BottomLeft:
-      return GDK_BOTTOM_LEFT_CORNER;
-    case WindowPart::BottomRight:
-      return GDK_BOTTOM_RIGHT_CORNER;
-    default:
-      return GDK_BLANK_CURSOR;  // none: the default arrow
-  }
-}
-
 // What of area a paint of surface must cover: child windows (panels, the browser) paint all of
 // theirs, as under Win32's WS_CLIPCHILDREN, so the surface is not filled where they lie. Plain
 // controls (buttons, check boxes) draw on the surface's paint and do not count.

@@ -41,47 +41,44 @@ gboolean PollPendingMove(gpointer p) {
   return G_SOURCE_REMOVE;
 }
 
-bool EdgeOf(WindowPart part, GdkWindowEdge& edge) {
-  switch (part) {
-    case WindowPart::Left:
-      edge = GDK_WINDOW_EDGE_WEST;
-      return true;
-    case WindowPart::Right:
-      edge = GDK_WINDOW_EDGE_EAST;
-      return true;
-    case WindowPart::Top:
-      edge = GDK_WINDOW_EDGE_NORTH;
-      return true;
-    case WindowPart::TopLeft:
-      edge = GDK_WINDOW_EDGE_NORTH_WEST;
-      return true;
-    case WindowPart::TopRight:
-      edge = GDK_WINDOW_EDGE_NORTH_EAST;
-      return true;
-    case WindowPart::Bottom:
-      edge = GDK_WINDOW_EDGE_SOUTH;
-      return true;
-    case WindowPart::BottomLeft:
-      edge = GDK_WINDOW_EDGE_SOUTH_WEST;
-      return true;
-    case WindowPart::BottomRight:
-      edge = GDK_WINDOW_EDGE_SOUTH_EAST;
-      return true;
-    default:
-      return false;
-  }
+// The parts a resize starts from, with their edge and cursor.
+struct EdgePart {
+  WindowPart part;
+  GdkWindowEdge edge;
+  GdkCursorType cursor;
+};
+
+constexpr EdgePart kEdges[] = {
+    {WindowPart::Left, GDK_WINDOW_EDGE_WEST, GDK_LEFT_SIDE},
+    {WindowPart::Right, GDK_WINDOW_EDGE_EAST, GDK_RIGHT_SIDE},
+    {WindowPart::Top, GDK_WINDOW_EDGE_NORTH, GDK_TOP_SIDE},
+    {WindowPart::Bottom, GDK_WINDOW_EDGE_SOUTH, GDK_BOTTOM_SIDE},
+    {WindowPart::TopLeft, GDK_WINDOW_EDGE_NORTH_WEST, GDK_TOP_LEFT_CORNER},
+    {WindowPart::TopRight, GDK_WINDOW_EDGE_NORTH_EAST, GDK_TOP_RIGHT_CORNER},
+    {WindowPart::BottomLeft, GDK_WINDOW_EDGE_SOUTH_WEST, GDK_BOTTOM_LEFT_CORNER},
+    {WindowPart::BottomRight, GDK_WINDOW_EDGE_SOUTH_EAST, GDK_BOTTOM_RIGHT_CORNER},
+};
+
+const EdgePart* EdgeOf(WindowPart part) {
+  for (const EdgePart& edge : kEdges)
+    if (edge.part == part) return &edge;
+  return nullptr;
 }
 
 }  // namespace
 
+GdkCursorType CursorOf(WindowPart part) {
+  const EdgePart* edge = EdgeOf(part);
+  return edge ? edge->cursor : GDK_BLANK_CURSOR;
+}
+
 void BeginWindowDrag(GtkWidget* toplevel, WindowPart part, int button, int rootX, int rootY,
                      guint32 time) {
   if (!GTK_IS_WINDOW(toplevel) || !gtk_widget_get_realized(toplevel)) return;
-  GdkWindowEdge edge;
   if (part == WindowPart::Caption)
     gtk_window_begin_move_drag(GTK_WINDOW(toplevel), button, rootX, rootY, time);
-  else if (EdgeOf(part, edge))
-    gtk_window_begin_resize_drag(GTK_WINDOW(toplevel), edge, button, rootX, rootY, time);
+  else if (const EdgePart* edge = EdgeOf(part))
+    gtk_window_begin_resize_drag(GTK_WINDOW(toplevel), edge->edge, button, rootX, rootY, time);
 }
 
 void BeginWindowDragFromPointer(GtkWidget* toplevel, WindowPart part) {

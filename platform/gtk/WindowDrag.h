@@ -6,6 +6,10 @@
 
 namespace ui::gtk {
 
+// The cursor a window's frame shows over a part: an edge's or a corner's arrow, or the blank
+// cursor (none: the default arrow) elsewhere.
+GdkCursorType CursorOf(WindowPart part);
+
 // A move for the caption, a resize for an edge; nothing for other parts.
 void BeginWindowDrag(GtkWidget* toplevel, WindowPart part, int button, int rootX, int rootY,
                      guint32 time);

@@ -1,15 +1,6 @@
 // The Win32 backend (the Windows product).
-// Supports: borderless, sizeable and dialog-framed forms, colour-key holes (layered windows),
-// minimise/restore, owner and own taskbar button (WS_EX_APPWINDOW), system move/size, modal
-// loops; panels and the system's edit, button, check box and list box; the WebBrowser control
-// in place (5-argument Navigate, page objects through IDispatch); work area with its origin,
-// key state, tick count, CP_ACP conversion, IsDialogMessage; message boxes; popup menus,
-// notification-area icons, the WinINet URL cache, the in-place active object's accelerator
-// translation, the plug-in storage folder under %APPDATA%, debugger output, the process's own
-// audio session's mute, desktop-wide keys (RegisterHotKey).
-// Lacks: nothing the ui layer asks for.
-// README.md beside this file says, item by item, what of the browser host Wine checks and
-// what only Windows with its browser engine can confirm.
+// README.md beside this file says what it supports and lacks and, item by item, what of the
+// browser host Wine checks and what only Windows with its browser engine can confirm.
 // OLE is initialised for the UI thread for the platform's whole life (the browser control
 // needs a single-threaded apartment with OLE, not just COM).
 #include "ui/Exception.h"

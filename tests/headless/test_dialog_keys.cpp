@@ -41,7 +41,7 @@ class DialogKeysTest : public HeadlessTest {
   void StartGame() {
     Form1->Hide();
     Form2->Show();
-    Form2->OpenGameUrl(15, "http://game.example/play");
+    Form2->OpenGame(15, "http://game.example/play");
     Game().FinishLoad();
   }
   std::vector<String> Lines() const { return Form3->ListBox1->Items(); }

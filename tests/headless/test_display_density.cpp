@@ -70,7 +70,7 @@ class DisplayDensityTest : public HeadlessTest, public ::testing::WithParamInter
     StartAtDensity();
     Form1->Hide();
     Form2->Show();
-    Form2->OpenGameUrl(15, "http://game.example/play");
+    Form2->OpenGame(15, "http://game.example/play");
   }
 };
 

@@ -17,7 +17,7 @@ class GameWindowTest : public HeadlessTest {
     StartClient(channel);
     Form1->Hide();
     Form2->Show();
-    Form2->OpenGameUrl(channel, kGame);
+    Form2->OpenGame(channel, kGame);
   }
   void Click(TControl& control) {
     platform().ClickAt(control.ClientToScreen({control.Width() / 2, control.Height() / 2}));
@@ -315,7 +315,7 @@ TEST_F(GameWindowTest, RefreshNavigatesToTheCurrentAddressAlone) {
   EXPECT_EQ(Game().Requests().back().url, "about:blank");
   EXPECT_FALSE(Form2->GameStarted());
   OleVariant flags(4), frame, post(OleBytes{'a'}), headers;
-  Form2->OpenGame(15, OleVariant(kGame), flags, frame, post, headers);
+  Form2->OpenGame(15, kGame, TForm2::CaughtNavigation{flags, frame, post, headers});
   Game().FinishLoad();
   Form2->RefreshGame();
   const auto& request = Game().Requests().back();

@@ -22,7 +22,7 @@ class PageAnswersLaterTest : public HeadlessTest {
     Form1->Hide();
     Form2->Show();
     Game().AnswerLater = true;
-    Form2->OpenGameUrl(15, kGame);
+    Form2->OpenGame(15, kGame);
   }
 };
 

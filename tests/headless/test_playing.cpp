@@ -19,7 +19,7 @@ class PlayingTest : public HeadlessTest {
     StartClient(15);
     Form1->Hide();
     Form2->Show();
-    Form2->OpenGameUrl(15, kGame);
+    Form2->OpenGame(15, kGame);
     Game().FinishLoad();
   }
   void OpenWindowMenu() {
@@ -194,7 +194,7 @@ TEST_F(PlayingTest, IconMenuOpensAndExits) {
 TEST_F(PlayingTest, BossKeyFromAnyProgramFromTheHandOffToTheEnd) {
   struct Case {
     const char* name;
-    bool withRequest;  // OpenGame (the navigation's request) or OpenGameUrl
+    bool withRequest;  // with the caught navigation's request, or the address alone
     bool heldElsewhere;
   };
   for (const Case c : {Case{"address", false, false}, Case{"request", true, false},
@@ -208,9 +208,9 @@ TEST_F(PlayingTest, BossKeyFromAnyProgramFromTheHandOffToTheEnd) {
     Form2->Show();
     for (int start = 0; start < 2; ++start) {
       if (c.withRequest)
-        Form2->OpenGame(15, OleVariant(kGame), {}, {}, {}, {});
+        Form2->OpenGame(15, kGame, TForm2::CaughtNavigation{});
       else
-        Form2->OpenGameUrl(15, kGame);
+        Form2->OpenGame(15, kGame);
     }
     Game().FinishLoad();
     if (c.heldElsewhere) {
@@ -313,7 +313,7 @@ TEST_F(PlayingTest, FunctionKeysBeforeAndAfterTheStart) {
   EXPECT_EQ(Tray(), nullptr);
   Form1->Hide();
   Form2->Show();
-  Form2->OpenGameUrl(15, kGame);
+  Form2->OpenGame(15, kGame);
   Game().FinishLoad();
   // Modifiers are not looked at.
   for (headless::KeyModifiers held :

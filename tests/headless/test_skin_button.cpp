@@ -1,6 +1,10 @@
 #include "controls/MyImage.h"
 #include "tests/support/HeadlessFixture.h"
 
+using controls::MouseStep;
+using controls::Presses;
+using controls::Skin;
+using controls::SkinAfter;
 using controls::SkinButtonClicks;
 using controls::TGraphicControl1;
 using testing_support::HeadlessTest;
@@ -22,6 +26,30 @@ TEST(SkinButtonClickArea, IncludesBothFarEdgesOfTheNormalSkin) {
   for (const Case& c : cases)
     EXPECT_EQ(SkinButtonClicks(c.button, c.handler, c.x, c.y, 30, 30), c.clicks)
         << c.x << "," << c.y;
+}
+
+// Both buttons follow one rule; they differ only in which presses show the pressed skin.
+TEST(SkinButtonStates, EachMouseStepShowsItsSkinAndOnlyTheLeftPressCountsForTheThreeState) {
+  struct Case {
+    MouseStep step;
+    TMouseButton button;
+    Presses presses;
+    std::optional<Skin> shown;
+  };
+  using enum MouseStep;
+  constexpr auto L = TMouseButton::mbLeft, R = TMouseButton::mbRight, M = TMouseButton::mbMiddle;
+  const Case cases[] = {
+      {Enter, L, Presses::LeftOnly, Skin::Over},    {Leave, L, Presses::LeftOnly, Skin::Normal},
+      {Press, L, Presses::LeftOnly, Skin::Down},    {Press, R, Presses::LeftOnly, std::nullopt},
+      {Press, M, Presses::LeftOnly, std::nullopt},  {Release, L, Presses::LeftOnly, Skin::Over},
+      {Release, R, Presses::LeftOnly, Skin::Over},  {Enter, L, Presses::AnyButton, Skin::Over},
+      {Leave, L, Presses::AnyButton, Skin::Normal}, {Press, L, Presses::AnyButton, Skin::Down},
+      {Press, R, Presses::AnyButton, Skin::Down},   {Press, M, Presses::AnyButton, Skin::Down},
+      {Release, R, Presses::AnyButton, Skin::Over}, {Release, M, Presses::AnyButton, Skin::Over},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SkinAfter(c.step, c.button, c.presses), c.shown)
+        << int(c.step) << " button " << int(c.button) << " presses " << int(c.presses);
 }
 
 namespace {
