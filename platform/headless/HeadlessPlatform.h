@@ -4,17 +4,7 @@
 // backend: the form library runs on it unchanged, and input reaches it through the typed calls
 // the GTK backend makes (a key with the modifiers around it, a press at a screen point, a close
 // asked for), offered to the application's hook as the library's messages first.
-//
-// Supports: forms (colour key as a hit-test hole, window state, owner and taskbar button,
-// recorded system drags, a modal loop that drains the queue), panels and the standard
-// controls, the keyboard focus (keys posted without a window go to it), scripted browsers
-// (5-argument Navigate recorded), a settable work area with its origin, the monitor's pixels
-// per inch and a form moved to a monitor of another density, tick count, key state (kept from
-// the keys taken from the queue, or set) and ANSI code page, recorded message boxes; tray icons
-// and popup menus that tests click, an in-memory URL cache with injectable faults, a switchable
-// notification area, a settable plug-in folder (removed for real), recorded debugger output.
-// Lacks: no real input or painting on a screen (tests post keys and mouse actions at screen
-// points, and render into memory); the modal loop never waits.
+// What it supports and lacks: README.md beside this file.
 #include <deque>
 #include <functional>
 #include <map>
