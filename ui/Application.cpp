@@ -5,6 +5,7 @@
 #include "ui/DialogKeys.h"
 #include "ui/Exception.h"
 #include "ui/platform/WindowCode.h"
+#include "ui/platform/Platform.h"
 
 namespace ui {
 

@@ -1,4 +1,5 @@
 #include "ui/Exception.h"
+#include "ui/System.h"
 #include "ui/platform/Platform.h"
 
 namespace ui {
@@ -17,6 +18,10 @@ Platform& CurrentPlatform() {
 
 void SetCurrentPlatform(std::unique_ptr<Platform> platform) {
   Slot() = std::move(platform);
+}
+
+void UseDefaultPlatform() {
+  SetCurrentPlatform(CreateDefaultPlatform());
 }
 
 }  // namespace ui

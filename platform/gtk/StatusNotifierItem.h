@@ -9,7 +9,7 @@
 
 #include "platform/gtk/DbusMenu.h"
 #include "platform/gtk/GObjectPtr.h"
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 namespace ui::gtk {
