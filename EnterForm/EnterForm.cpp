@@ -1,14 +1,14 @@
 #include "EnterForm/EnterForm.h"
 
 #include "browser/PageStyle.h"
-#include "controls/HitTest.h"
-#include "designed/Form1.h"
 #include "channel/BuildChannel.h"
 #include "channel/ChannelTable.h"
-#include "update/SelfUpdate.h"
+#include "controls/HitTest.h"
+#include "designed/Form1.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
+#include "update/SelfUpdate.h"
 
 int ChannelId = 0;
 TForm1* Form1 = nullptr;

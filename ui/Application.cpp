@@ -4,8 +4,8 @@
 
 #include "ui/DialogKeys.h"
 #include "ui/Exception.h"
-#include "ui/platform/WindowCode.h"
 #include "ui/platform/Platform.h"
+#include "ui/platform/WindowCode.h"
 
 namespace ui {
 

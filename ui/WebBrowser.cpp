@@ -68,7 +68,9 @@ std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
     void NavigationCommitted(const String& url, bool top) override {
       b.NavigationCommitted(url, top);
     }
-    void NavigationFinished(const String& url, bool top) override { b.NavigationFinished(url, top); }
+    void NavigationFinished(const String& url, bool top) override {
+      b.NavigationFinished(url, top);
+    }
     void DownloadComplete() override { b.DownloadComplete(); }
     void TitleChanged(const String& text) override { b.TitleChanged(text); }
     TWebBrowser& b;

@@ -12,14 +12,14 @@
 #include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
 #include "ui/PageOperations.h"
-#include "ui/platform/CanvasImpl.h"
-#include "ui/platform/NativeInput.h"
 #include "ui/UrlCache.h"
 #include "ui/WindowStyle.h"
+#include "ui/platform/CanvasImpl.h"
+#include "ui/platform/NativeInput.h"
 
 namespace ui {
 
-// Callbacks from a backend into a windowed control (TWinControl implements it).
+// Callbacks from a backend into a windowed control (each TWinControl has one, ui/WinControl.cpp).
 // A backend reports what happened through the typed calls; they build the message the window
 // procedure sees, once, here in ui/ (ui/NativeInput.cpp). The Win32 backend hands its real
 // messages straight to NativeMessage instead: this is where the two paths meet.

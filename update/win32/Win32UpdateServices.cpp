@@ -4,9 +4,9 @@
 #include "ui/System.h"
 // After the ui/ headers.
 #include "platform/win32/WideText.h"
+#include "update/FetchDeadline.h"
 #include "update/win32/Win32Crypto.h"
 #include "update/win32/Win32Download.h"
-#include "update/FetchDeadline.h"
 
 namespace ui::win32 {
 
