@@ -1,5 +1,4 @@
 #include "ui/Exception.h"
-#include "ui/System.h"
 #include "ui/platform/Platform.h"
 
 namespace ui {
@@ -18,10 +17,6 @@ Platform& CurrentPlatform() {
 
 void SetCurrentPlatform(std::unique_ptr<Platform> platform) {
   Slot() = std::move(platform);
-}
-
-void UseDefaultPlatform() {
-  SetCurrentPlatform(CreateDefaultPlatform());
 }
 
 }  // namespace ui

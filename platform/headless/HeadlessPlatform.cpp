@@ -6,6 +6,7 @@
 
 #include "platform/posix/AnsiCodec.h"
 #include "ui/Exception.h"
+#include "ui/System.h"
 
 namespace headless {
 
@@ -283,5 +284,9 @@ HeadlessWindow* HeadlessPlatform::ClickAt(TPoint screen, MouseButton button) {
 namespace ui {
 std::unique_ptr<Platform> CreateDefaultPlatform() {
   return std::make_unique<headless::HeadlessPlatform>();
+}
+
+void UseDefaultPlatform() {
+  SetCurrentPlatform(CreateDefaultPlatform());
 }
 }  // namespace ui
