@@ -11,7 +11,7 @@
 namespace ui {
 
 // Makes the backend linked into this executable the platform in use (main does, first).
-// Defined by each backend beside CreateDefaultPlatform, so that main links it in.
+// Linked with each backend (ui/platform/DefaultPlatform.cpp), so that main links it in.
 void UseDefaultPlatform();
 std::int16_t GetKeyState(int virtualKey);
 bool IsChild(NativeHandle parent, NativeHandle child);

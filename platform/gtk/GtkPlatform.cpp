@@ -37,7 +37,6 @@
 #include "platform/gtk/WebKitBrowser.h"
 #include "platform/posix/ChildProcesses.h"
 #include "ui/Exception.h"
-#include "ui/System.h"
 
 namespace ui::gtk {
 
@@ -257,10 +256,6 @@ namespace ui {
 
 std::unique_ptr<Platform> CreateDefaultPlatform() {
   return std::make_unique<gtk::GtkPlatform>();
-}
-
-void UseDefaultPlatform() {
-  SetCurrentPlatform(CreateDefaultPlatform());
 }
 
 }  // namespace ui

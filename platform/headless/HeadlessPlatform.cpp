@@ -6,7 +6,6 @@
 
 #include "platform/posix/AnsiCodec.h"
 #include "ui/Exception.h"
-#include "ui/System.h"
 
 namespace headless {
 
@@ -284,9 +283,5 @@ HeadlessWindow* HeadlessPlatform::ClickAt(TPoint screen, MouseButton button) {
 namespace ui {
 std::unique_ptr<Platform> CreateDefaultPlatform() {
   return std::make_unique<headless::HeadlessPlatform>();
-}
-
-void UseDefaultPlatform() {
-  SetCurrentPlatform(CreateDefaultPlatform());
 }
 }  // namespace ui

@@ -13,7 +13,6 @@
 // OLE is initialised for the UI thread for the platform's whole life (the browser control
 // needs a single-threaded apartment with OLE, not just COM).
 #include "ui/Exception.h"
-#include "ui/System.h"
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/BrowserEmulation.h"
@@ -184,8 +183,4 @@ class Win32Platform final : public Platform {
 
 std::unique_ptr<ui::Platform> ui::CreateDefaultPlatform() {
   return std::make_unique<win32::Win32Platform>();
-}
-
-void ui::UseDefaultPlatform() {
-  SetCurrentPlatform(CreateDefaultPlatform());
 }
