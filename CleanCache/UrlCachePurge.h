@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/platform/UrlCache.h"
+#include "ui/UrlCache.h"
 
 namespace cleancache {
 

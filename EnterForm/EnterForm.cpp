@@ -2,14 +2,14 @@
 
 #include "browser/MessageFilter.h"
 #include "browser/PageStyle.h"
+#include "channel/BuildChannel.h"
+#include "channel/ChannelTable.h"
 #include "controls/HitTest.h"
 #include "designed/Form1.h"
-#include "shell/BuildChannel.h"
-#include "shell/ChannelTable.h"
-#include "shell/SelfUpdate.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
+#include "update/SelfUpdate.h"
 
 int ChannelId = 0;
 TForm1* Form1 = nullptr;

@@ -1,7 +1,7 @@
 #include "EnterForm/PortalLinks.h"
 
 #include "EnterForm/EnterForm.h"
-#include "shell/ChannelTable.h"
+#include "channel/ChannelTable.h"
 
 namespace enterform {
 

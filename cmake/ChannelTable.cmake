@@ -278,7 +278,7 @@ function(channel_table_generate TABLE OUT_CPP)
   endif()
 
   string(CONCAT cpp "// Generated from ${shown}; edit that file, not this one.\n"
-                    "#include \"shell/ChannelTable.h\"\n\nnamespace shell {\n\n"
+                    "#include \"channel/ChannelTable.h\"\n\nnamespace shell {\n\n"
                     "const ChannelEntry kChannelTable[kChannelCount] = {\n")
   foreach(ch RANGE 1 ${_CT_CHANNELS})
     string(APPEND cpp "${row_${ch}}")

@@ -1,5 +1,5 @@
 # One client executable per channel. Everything but the channel's own translation unit
-# (shell/BuildChannel.cpp, and on Windows its version resource) is compiled once, into the
+# (channel/BuildChannel.cpp, and on Windows its version resource) is compiled once, into the
 # libraries and the talvor_client_common object library, so building every channel's client
 # costs little more than building one: sixteen small compiles and sixteen links.
 #
@@ -36,11 +36,11 @@ function(talvor_client target channel)
     set(rc "${CMAKE_BINARY_DIR}/generated/${target}/ChannelVersion.rc")
     file(CONFIGURE OUTPUT "${rc}" CONTENT
          "// Generated for ${target}, channel ${channel}.\n#define TALVOR_CHANNEL_TEXT \"Channel ${channel}\"\n#define TALVOR_VERSION_COMMAS ${commas}\n#define TALVOR_VERSION_TEXT \"${dotted}\"\n#include \"Version.rc\"\n")
-    add_executable(${target} WIN32 ${exclude} "${PROJECT_SOURCE_DIR}/shell/BuildChannel.cpp" "${rc}")
+    add_executable(${target} WIN32 ${exclude} "${PROJECT_SOURCE_DIR}/channel/BuildChannel.cpp" "${rc}")
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/resources/win32")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME Talvor)
   else()
-    add_executable(${target} ${exclude} "${PROJECT_SOURCE_DIR}/shell/BuildChannel.cpp")
+    add_executable(${target} ${exclude} "${PROJECT_SOURCE_DIR}/channel/BuildChannel.cpp")
     set_target_properties(${target} PROPERTIES OUTPUT_NAME talvor)
   endif()
   target_compile_definitions(${target} PRIVATE CLIENT_CHANNEL=${channel}

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "shell/BuildChannel.h"
+#include "channel/BuildChannel.h"
 #include "shell/CommandLine.h"
 #include "shell/VersionOption.h"
 

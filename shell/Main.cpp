@@ -1,10 +1,10 @@
 #include "shell/CommandLine.h"
 #include "shell/Startup.h"
-#include "ui/platform/Platform.h"
+#include "ui/System.h"
 
 int main(int argc, char** argv) {
   if (const auto answered = shell::AnswerCommandLine(argc, argv)) return *answered;
   // The backend linked into this executable.
-  ui::SetCurrentPlatform(ui::CreateDefaultPlatform());
+  ui::UseDefaultPlatform();
   return shell::RunClient();
 }

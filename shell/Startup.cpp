@@ -5,10 +5,10 @@
 #include "GameForm/GameForm.h"
 #include "controls/MyImage.h"
 #include "controls/XMultiImageBtn.h"
-#include "shell/SelfUpdate.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
 #include "ui/FormLoader.h"
+#include "update/SelfUpdate.h"
 
 namespace shell {
 

@@ -4,6 +4,7 @@
 
 #include "ui/DialogKeys.h"
 #include "ui/Exception.h"
+#include "ui/platform/Platform.h"
 #include "ui/platform/WindowCode.h"
 
 namespace ui {

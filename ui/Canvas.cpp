@@ -1,4 +1,5 @@
 #include "ui/Canvas.h"
+#include "ui/platform/CanvasImpl.h"
 
 #include <algorithm>
 #include <cstdint>

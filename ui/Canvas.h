@@ -3,9 +3,11 @@
 
 #include "ui/Bitmap.h"
 #include "ui/Font.h"
-#include "ui/platform/CanvasImpl.h"
 
 namespace ui {
+
+// What a backend draws with (ui/platform/CanvasImpl.h).
+class CanvasImpl;
 
 enum class TBrushStyle { bsSolid, bsClear };
 

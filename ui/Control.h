@@ -1,5 +1,9 @@
 #pragma once
+// The controls. Their native windows are the backend's (ui/platform/Platform.h), which this
+// header only names: window classes never see the backend's interface.
 #include <any>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -8,10 +12,13 @@
 #include "ui/Component.h"
 #include "ui/DesignValue.h"
 #include "ui/Events.h"
-#include "ui/platform/Platform.h"
+#include "ui/WindowStyle.h"
 
 namespace ui {
 
+class CanvasImpl;
+class NativeHost;
+class NativeWindow;
 class TWinControl;
 
 // How a control is placed in its parent's client area (inside the parent's padding).
@@ -147,12 +154,12 @@ class TGraphicControl : public TControl {
 };
 
 // A control with a native window of the platform.
-class TWinControl : public TControl, public NativeHost {
+class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
 
-  NativeHandle Handle() const { return native_ ? native_->Handle() : nullptr; }
+  NativeHandle Handle() const;
   bool HandleAllocated() const { return native_ != nullptr; }
   NativeWindow* Native() const { return native_.get(); }
   // Creates the native windows of this control and its windowed children.
@@ -209,10 +216,6 @@ class TWinControl : public TControl, public NativeHost {
   bool SetDesignEvent(const String& name, const std::any& handler) override;
   void ChangeScale(int fromPpi, int toPpi) override;
 
-  // NativeHost
-  void NativeMessage(TMessage& message) override { WindowProc(message); }
-  void NativePaint(CanvasImpl& canvas, const TRect& dirty) override;
-
  protected:
   friend class TControl;
   // Also passes the font on to the children that follow this control's.
@@ -230,12 +233,22 @@ class TWinControl : public TControl, public NativeHost {
   void RemoveControl(TControl* c);
   // Pushes every stored property to a newly made native window.
   virtual void InitNative();
+  // What the backend reports this control's window's events and paints to (CreateNative
+  // hands it to the platform).
+  NativeHost& Host();
 
  private:
   friend void ReleaseCapture();
+  // The NativeHost of this control: the window procedure and NativePaint.
+  class Bridge;
   void MouseMessage(TMessage& message);
+  // Paints the window's own surface for the backend, through the window procedure.
+  void NativePaint(CanvasImpl& canvas, const TRect& dirty);
   void PaintMessage(TMessage& message);
   TGraphicControl* GraphicChildAt(TPoint p) const;
+  // The windowed parent whose windowless child took the press, if any.
+  static TWinControl* captureHolder_;
+  std::unique_ptr<Bridge> host_;  // outlives native_, which reports to it
   std::shared_ptr<NativeWindow> native_;
   TPadding padding_;
   std::optional<PaintContext> paint_;

@@ -1,4 +1,5 @@
 #include "ui/ControlCanvas.h"
+#include "ui/platform/Platform.h"
 
 namespace ui {
 

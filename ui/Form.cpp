@@ -4,6 +4,7 @@
 #include "ui/DesignScale.h"
 #include "ui/DialogKeys.h"
 #include "ui/StdCtrls.h"
+#include "ui/platform/Platform.h"
 
 namespace ui {
 
@@ -159,7 +160,7 @@ NativeForm* TForm::NativeFormOf() const {
 }
 
 std::shared_ptr<NativeWindow> TForm::CreateNative(NativeWindow*) {
-  return CurrentPlatform().CreateNativeForm(*this, CreateParams());
+  return CurrentPlatform().CreateNativeForm(Host(), CreateParams());
 }
 
 void TForm::SetFocusedControl(TWinControl* control) {

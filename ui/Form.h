@@ -1,8 +1,10 @@
 #pragma once
 #include "ui/Control.h"
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 
 namespace ui {
+
+class NativeForm;
 
 enum class TFormBorderStyle { bsNone, bsSizeable, bsDialog };
 // poWorkAreaCenter: centred in the desktop work area, its origin included, so that a taskbar

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/platform/Platform.h"
+
 namespace ui {
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
@@ -30,6 +32,15 @@ bool TMenuItem::SetDesignEvent(const String& name, const std::any& handler) {
   return true;
 }
 
+class TPopupMenu::Bridge final : public PopupMenuHost {
+ public:
+  explicit Bridge(TPopupMenu& menu) : menu_(menu) {}
+  void MenuItemChosen(int index) override { menu_.MenuItemChosen(index); }
+
+ private:
+  TPopupMenu& menu_;
+};
+
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
 
 TPopupMenu::~TPopupMenu() {
@@ -56,7 +67,10 @@ bool TPopupMenu::InsertDesignChild(TComponent* child) {
 }
 
 void TPopupMenu::Popup(int x, int y) {
-  if (!native_) native_ = CurrentPlatform().CreatePopupMenu(*this);
+  if (!native_) {
+    host_ = std::make_unique<Bridge>(*this);
+    native_ = CurrentPlatform().CreatePopupMenu(*host_);
+  }
   native_->Popup(ItemsToShow(), {x, y});
 }
 

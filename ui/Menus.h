@@ -5,11 +5,12 @@
 
 #include "ui/Component.h"
 #include "ui/Events.h"
-#include "ui/platform/Platform.h"
 
 namespace ui {
 
+class NativePopupMenu;
 class TPopupMenu;
+struct NativeMenuItem;
 
 // A virtual-key code with Ctrl/Shift/Alt flags; shown beside the item, never acted upon here.
 using TShortCut = int;
@@ -36,7 +37,7 @@ class TMenuItem : public TComponent {
   TPopupMenu* menu_ = nullptr;
 };
 
-class TPopupMenu : public TComponent, public PopupMenuHost {
+class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* owner);
   ~TPopupMenu() override;
@@ -53,10 +54,13 @@ class TPopupMenu : public TComponent, public PopupMenuHost {
   std::vector<NativeMenuItem> ItemsToShow();
 
   bool InsertDesignChild(TComponent* child) override;
-  // PopupMenuHost
-  void MenuItemChosen(int index) override;
+  // The user picked the item at this index of the last Popup or ItemsToShow.
+  void MenuItemChosen(int index);
 
  private:
+  // The PopupMenuHost the backend reports the choice to.
+  class Bridge;
+  std::unique_ptr<Bridge> host_;
   std::vector<TMenuItem*> items_;
   std::unique_ptr<NativePopupMenu> native_;
   // The items as they were when the menu opened; a choice refers to these.

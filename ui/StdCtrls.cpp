@@ -4,6 +4,7 @@
 
 #include "ui/DesignScale.h"
 #include "ui/TextWrap.h"
+#include "ui/platform/Platform.h"
 
 namespace ui {
 

@@ -6,10 +6,13 @@
 #include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
 #include "ui/Types.h"
-#include "ui/platform/UrlCache.h"
+#include "ui/UrlCache.h"
 
 namespace ui {
 
+// Makes the backend linked into this executable the platform in use (main does, first).
+// Linked with each backend (ui/platform/DefaultPlatform.cpp), so that main links it in.
+void UseDefaultPlatform();
 std::int16_t GetKeyState(int virtualKey);
 bool IsChild(NativeHandle parent, NativeHandle child);
 std::uint32_t GetTickCount();

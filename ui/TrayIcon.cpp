@@ -1,8 +1,22 @@
 #include "ui/TrayIcon.h"
 
 #include "ui/Menus.h"
+#include "ui/platform/Platform.h"
 
 namespace ui {
+
+class TTrayIcon::Bridge final : public TrayIconHost {
+ public:
+  explicit Bridge(TTrayIcon& icon) : icon_(icon) {}
+  void TrayClick() override { icon_.TrayClick(); }
+  void TrayDblClick() override { icon_.TrayDblClick(); }
+  void TrayContextMenu(TPoint screen) override { icon_.TrayContextMenu(screen); }
+  std::vector<NativeMenuItem> TrayMenuItems() override { return icon_.TrayMenuItems(); }
+  void TrayMenuItemChosen(int index) override { icon_.TrayMenuItemChosen(index); }
+
+ private:
+  TTrayIcon& icon_;
+};
 
 TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
   icon_.OnChange = [this](TObject*) {
@@ -14,7 +28,8 @@ TTrayIcon::~TTrayIcon() = default;
 
 void TTrayIcon::SetVisible(bool visible) {
   if (visible && !native_) {
-    native_ = CurrentPlatform().CreateTrayIcon(*this);
+    host_ = std::make_unique<Bridge>(*this);
+    native_ = CurrentPlatform().CreateTrayIcon(*host_);
     native_->SetIcon(icon_.Data());
     native_->SetHint(hint_);
   }

@@ -6,13 +6,14 @@
 #include "ui/Bitmap.h"
 #include "ui/Component.h"
 #include "ui/Events.h"
-#include "ui/platform/Platform.h"
 
 namespace ui {
 
+class NativeTrayIcon;
 class TPopupMenu;
+struct NativeMenuItem;
 
-class TTrayIcon : public TComponent, public TrayIconHost {
+class TTrayIcon : public TComponent {
  public:
   explicit TTrayIcon(TComponent* owner);
   ~TTrayIcon() override;
@@ -33,14 +34,16 @@ class TTrayIcon : public TComponent, public TrayIconHost {
   bool SetDesignEvent(const String& name, const std::any& handler) override;
   void Loaded() override;
 
-  // TrayIconHost
-  void TrayClick() override;
-  void TrayDblClick() override;
-  void TrayContextMenu(TPoint screen) override;
-  std::vector<NativeMenuItem> TrayMenuItems() override;
-  void TrayMenuItemChosen(int index) override;
+  // What the backend reports (its TrayIconHost hands it on).
+  void TrayClick();
+  void TrayDblClick();
+  void TrayContextMenu(TPoint screen);
+  std::vector<NativeMenuItem> TrayMenuItems();
+  void TrayMenuItemChosen(int index);
 
  private:
+  class Bridge;
+  std::unique_ptr<Bridge> host_;  // outlives native_, which reports to it
   std::unique_ptr<NativeTrayIcon> native_;
   TBitmap icon_;
   String hint_;

@@ -1,6 +1,7 @@
 #include "ui/WebBrowser.h"
 
 #include "ui/Exception.h"
+#include "ui/platform/Platform.h"
 #include "ui/platform/WindowCode.h"
 
 namespace ui {
@@ -84,10 +85,27 @@ OleVariant TWebBrowser::FrameOf(bool topFrame) const {
 
 std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
   if (!parent) throw Exception("网页浏览控件没有可放置的窗口。");
-  std::shared_ptr<NativeBrowser> browser =
-      CurrentPlatform().CreateNativeBrowser(*this, *this, *parent);
-  browser_ = browser.get();
-  return std::shared_ptr<NativeWindow>(browser, &browser->Window());
+  // The engine's events come through this, made before the browser and gone after it.
+  struct Made final : BrowserHost {
+    explicit Made(TWebBrowser& control) : b(control) {}
+    void DecideNavigation(const NavigationRequest& r, bool top, bool& cancel) override {
+      b.DecideNavigation(r, top, cancel);
+    }
+    void NavigationCommitted(const String& url, bool top) override {
+      b.NavigationCommitted(url, top);
+    }
+    void NavigationFinished(const String& url, bool top) override {
+      b.NavigationFinished(url, top);
+    }
+    void DownloadComplete() override { b.DownloadComplete(); }
+    void TitleChanged(const String& text) override { b.TitleChanged(text); }
+    TWebBrowser& b;
+    std::unique_ptr<NativeBrowser> browser;
+  };
+  auto made = std::make_shared<Made>(*this);
+  made->browser = CurrentPlatform().CreateNativeBrowser(Host(), *made, *parent);
+  browser_ = made->browser.get();
+  return std::shared_ptr<NativeWindow>(made, &browser_->Window());
 }
 
 NativeBrowser& TWebBrowser::Browser() {

@@ -4,6 +4,10 @@
 
 namespace ui {
 
+class NativeBrowser;
+class Platform;
+struct NavigationRequest;
+
 // The original control's Navigate arguments as the engine takes them: what is not given is
 // left empty, and post data given as text is sent as the code page's bytes, as a form of the
 // page would send it.
@@ -13,7 +17,7 @@ NavigationRequest NavigationRequestOf(Platform& platform, const String& url,
 
 // The embedded browser control. Errors that leave its event handlers are shown with the
 // application's standard error message; the handler's remaining steps do not run.
-class TWebBrowser : public TWinControl, public BrowserHost {
+class TWebBrowser : public TWinControl {
  public:
   explicit TWebBrowser(TComponent* owner);
 
@@ -50,13 +54,13 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   // Neither answers any name: a handler can only tell them apart.
   OleVariant ControlInterface() const { return OleVariant(topFrame_); }
 
-  // BrowserHost: each event reaches its handler with the arguments the original control's
-  // event has.
-  void DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel) override;
-  void NavigationCommitted(const String& url, bool topFrame) override;
-  void NavigationFinished(const String& url, bool topFrame) override;
-  void DownloadComplete() override;
-  void TitleChanged(const String& text) override;
+  // What the engine reports (its BrowserHost hands it on): each event reaches its handler
+  // with the arguments the original control's event has.
+  void DecideNavigation(const NavigationRequest& request, bool topFrame, bool& cancel);
+  void NavigationCommitted(const String& url, bool topFrame);
+  void NavigationFinished(const String& url, bool topFrame);
+  void DownloadComplete();
+  void TitleChanged(const String& text);
 
  protected:
   std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;

@@ -8,7 +8,7 @@
 #include "platform/gtk/ControlWindows.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/Runtime.h"
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 
 namespace ui::gtk {
 

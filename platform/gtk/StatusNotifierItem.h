@@ -10,7 +10,7 @@
 #include "platform/gtk/BusObject.h"
 #include "platform/gtk/DbusMenu.h"
 #include "platform/gtk/GObjectPtr.h"
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 namespace ui::gtk {

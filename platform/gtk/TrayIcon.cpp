@@ -11,7 +11,7 @@
 #include "platform/gtk/NotifierWatch.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/StatusNotifierItem.h"
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 
 namespace ui::gtk {
 

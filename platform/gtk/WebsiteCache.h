@@ -2,7 +2,7 @@
 // The embedded browser's HTTP caches as the URL cache.
 #include <string>
 
-#include "ui/platform/UrlCache.h"
+#include "ui/UrlCache.h"
 
 namespace ui::gtk {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/platform/UrlCache.h"
+#include "ui/UrlCache.h"
 
 namespace headless {
 

@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 namespace headless {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/platform/UrlCache.h"
+#include "ui/UrlCache.h"
 
 namespace ui::win32 {
 

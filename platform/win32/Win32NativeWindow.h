@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui/platform/LifeToken.h"
+#include "ui/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/GdiObjects.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The browser's URL cache through WinINet: listed by ListUrlCache over the calls below, one
 // entry removed by DeleteUrlCacheEntry.
-#include "ui/platform/UrlCache.h"
+#include "ui/UrlCache.h"
 
 #include "platform/win32/UrlCacheListing.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/ChannelTable.h"
+#include "channel/ChannelTable.h"
 
 namespace {
 

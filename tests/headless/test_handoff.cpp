@@ -1,4 +1,4 @@
-#include "shell/ChannelTable.h"
+#include "channel/ChannelTable.h"
 #include "tests/support/HeadlessFixture.h"
 
 using testing_support::HeadlessTest;

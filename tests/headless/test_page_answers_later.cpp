@@ -1,7 +1,7 @@
 // Pages that answer later, as a page in another process does: the windows' handlers run on
 // without waiting, what the page answers is applied when it comes, a standard error box comes
 // with the answer that raised it, and a new document drops the answers owed for the old one.
-#include "shell/ChannelTable.h"
+#include "channel/ChannelTable.h"
 #include "tests/support/HeadlessFixture.h"
 #include "tests/support/LateAnswerErrors.h"
 

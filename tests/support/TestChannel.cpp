@@ -1,6 +1,6 @@
 #include "tests/support/TestChannel.h"
 
-#include "shell/BuildChannel.h"
+#include "channel/BuildChannel.h"
 
 namespace {
 int channel = 15;

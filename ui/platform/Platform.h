@@ -13,34 +13,15 @@
 #include "ui/Messages.h"
 #include "ui/Navigation.h"
 #include "ui/PageOperations.h"
+#include "ui/UrlCache.h"
+#include "ui/WindowStyle.h"
 #include "ui/platform/CanvasImpl.h"
 #include "ui/platform/LifeToken.h"
 #include "ui/platform/NativeInput.h"
-#include "ui/platform/UrlCache.h"
 
 namespace ui {
 
-// Minimised or not; a form is never maximised by the window system here.
-enum class TWindowState { wsNormal, wsMinimized };
-
-enum class NativeKind { Form, Panel, Edit, Button, CheckBox, ListBox, Browser };
-
-struct NativeStyle {
-  explicit NativeStyle(NativeKind k = NativeKind::Panel) : kind(k) {}
-  NativeKind kind;
-  // Forms: no system border and caption.
-  bool borderless = false;
-  // Forms: a fixed dialog frame with a caption and close button.
-  bool dialogFrame = false;
-  // Forms: a taskbar button of its own (the main form's is the application's button).
-  bool appWindow = false;
-  // Forms: owned by the main form (no taskbar button of its own).
-  NativeHandle owner = nullptr;
-  // Forms: the size the user may shrink the window to, 0 for none.
-  TSize minSize;
-};
-
-// Callbacks from a backend into a windowed control (TWinControl implements it).
+// Callbacks from a backend into a windowed control (each TWinControl has one, ui/WinControl.cpp).
 // A backend reports what happened through the typed calls; they build the message the window
 // procedure sees, once, here in ui/ (ui/NativeInput.cpp). The Win32 backend hands its real
 // messages straight to NativeMessage instead: this is where the two paths meet.

@@ -1,5 +1,5 @@
 // Generated from good/feed.tsv; edit that file, not this one.
-#include "shell/ChannelTable.h"
+#include "channel/ChannelTable.h"
 
 namespace shell {
 

@@ -11,6 +11,7 @@
 #include "ui/Resources.h"
 #include "ui/graphics/ImageDecode.h"
 #include "ui/graphics/Resample.h"
+#include "ui/platform/Platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win32/UpdateTransfer.h"
+#include "update/win32/UpdateTransfer.h"
 
 namespace ui::win32 {
 

@@ -1,4 +1,4 @@
-#include "shell/BuildChannel.h"
+#include "channel/BuildChannel.h"
 
 #ifndef CLIENT_CHANNEL
 #error "CLIENT_CHANNEL is not set: configure with -DCLIENT_CHANNEL=<number> (CMakeLists.txt does)"

@@ -1,4 +1,4 @@
-#include "shell/ChannelTable.h"
+#include "channel/ChannelTable.h"
 
 namespace shell {
 

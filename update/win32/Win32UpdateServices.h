@@ -13,7 +13,7 @@
 #include "update/UpdateServices.h"
 // After the ui/ headers (platform/win32/Win32.h).
 #include "platform/win32/HelperWindow.h"
-#include "platform/win32/UpdateTransfer.h"
+#include "update/win32/UpdateTransfer.h"
 
 namespace ui::win32 {
 

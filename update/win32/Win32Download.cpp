@@ -1,4 +1,4 @@
-#include "platform/win32/Win32Download.h"
+#include "update/win32/Win32Download.h"
 
 #include <algorithm>
 #include <system_error>

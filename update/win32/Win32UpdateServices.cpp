@@ -1,12 +1,12 @@
-#include "platform/win32/Win32UpdateServices.h"
+#include "update/win32/Win32UpdateServices.h"
 
 #include "ui/Application.h"
 #include "ui/System.h"
 // After the ui/ headers.
 #include "platform/win32/WideText.h"
-#include "platform/win32/Win32Crypto.h"
-#include "platform/win32/Win32Download.h"
 #include "update/FetchDeadline.h"
+#include "update/win32/Win32Crypto.h"
+#include "update/win32/Win32Download.h"
 
 namespace ui::win32 {
 

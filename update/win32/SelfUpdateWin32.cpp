@@ -1,12 +1,12 @@
 // Windows only (CMakeLists.txt): the flow of update/ over WinINet, BCrypt and our dialog.
 #include <memory>
 
-#include "shell/BuildChannel.h"
-#include "shell/ChannelTable.h"
-#include "shell/SelfUpdate.h"
+#include "channel/BuildChannel.h"
+#include "channel/ChannelTable.h"
+#include "update/SelfUpdate.h"
 #include "update/UpdateFlow.h"
 // After the ui/ headers.
-#include "platform/win32/Win32UpdateServices.h"
+#include "update/win32/Win32UpdateServices.h"
 
 namespace shell {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/UpdateTransfer.h"
+#include "update/win32/UpdateTransfer.h"
 
 namespace ui::win32 {
 

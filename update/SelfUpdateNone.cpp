@@ -1,4 +1,4 @@
-#include "shell/SelfUpdate.h"
+#include "update/SelfUpdate.h"
 
 namespace shell {
 

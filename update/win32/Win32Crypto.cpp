@@ -1,5 +1,5 @@
 // Only BCrypt, no hand-written cryptography: the check of what we run is the system's.
-#include "platform/win32/Win32Crypto.h"
+#include "update/win32/Win32Crypto.h"
 
 #include <cstring>
 #include <vector>
