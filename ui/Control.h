@@ -236,6 +236,9 @@ class TWinControl : public TControl {
   // What the backend reports this control's window's events and paints to (CreateNative
   // hands it to the platform).
   NativeHost& Host();
+  // The window system has the control's window on a monitor of another density now (bounds
+  // suggested in screen coordinates, at the new density). Forms take it; others ignore it.
+  virtual void DensityChanged(int /*pixelsPerInch*/, const TRect& /*suggested*/) {}
 
  private:
   friend void ReleaseCapture();

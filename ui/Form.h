@@ -63,7 +63,7 @@ class TForm : public TWinControl {
   bool SetDesignEvent(const String& name, const std::any& handler) override;
   void WndProc(TMessage& message) override;
   // The window system has the form on a monitor of another density now.
-  void NativeDensityChanged(int pixelsPerInch, const TRect& suggested) override {
+  void DensityChanged(int pixelsPerInch, const TRect& suggested) override {
     ChangeDensity(pixelsPerInch, suggested);
   }
 

@@ -16,6 +16,9 @@ class TWinControl::Bridge final : public NativeHost {
   void NativePaint(CanvasImpl& canvas, const TRect& dirty) override {
     control_.NativePaint(canvas, dirty);
   }
+  void NativeDensityChanged(int pixelsPerInch, const TRect& suggested) override {
+    control_.DensityChanged(pixelsPerInch, suggested);
+  }
 
  private:
   TWinControl& control_;

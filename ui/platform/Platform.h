@@ -10,13 +10,13 @@
 #include "ui/Automation.h"
 #include "ui/Exception.h"
 #include "ui/FolderRemoval.h"
+#include "ui/LifeToken.h"
 #include "ui/Messages.h"
 #include "ui/Navigation.h"
 #include "ui/PageOperations.h"
 #include "ui/UrlCache.h"
 #include "ui/WindowStyle.h"
 #include "ui/platform/CanvasImpl.h"
-#include "ui/platform/LifeToken.h"
 #include "ui/platform/NativeInput.h"
 
 namespace ui {
