@@ -5,6 +5,8 @@
 #include "GameForm/GameForm.h"
 #include "controls/MyImage.h"
 #include "controls/XMultiImageBtn.h"
+#include "settings/PlayerSettings.h"
+#include "shell/BuildChannel.h"
 #include "shell/SelfUpdate.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
@@ -20,6 +22,8 @@ void RegisterControls() {
 }
 
 void StartClient() {
+  // Before any window: what the player chose must hold from the first page on.
+  settings::OpenPlayerSettings(BuildChannel());
   Application->Initialize();
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);

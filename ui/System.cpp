@@ -58,6 +58,9 @@ bool AudioMuted() {
 void SetAudioMuted(bool muted) {
   CurrentPlatform().SetAudioMuted(muted);
 }
+std::optional<String> ConfigFolder(const String& name) {
+  return CurrentPlatform().ConfigFolder(name);
+}
 void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is
   // kept. The client writes through stdio only, so iostreams stay out of the executable.

@@ -35,6 +35,8 @@ void DebugTrace(const std::string& text);
 // The client's own sound (its pages', nothing else on the machine).
 bool AudioMuted();
 void SetAudioMuted(bool muted);
+// Where this user's settings of the client named name ("Talvor-15") are kept; see Platform.
+std::optional<String> ConfigFolder(const String& name);
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of
 // a static object and no exit handler runs, since forms, browsers and the platform are still
 // alive and the platform's own teardown (OLE, the display) must not run under them.

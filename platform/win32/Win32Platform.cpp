@@ -166,6 +166,11 @@ class Win32Platform final : public Platform {
     return hotKeys_.Take(modifiers, virtualKey, std::move(handler));
   }
   void ReleaseGlobalKey(int id) override { hotKeys_.Release(id); }
+  std::optional<String> ConfigFolder(const String& name) override {
+    const std::optional<String> appData = RoamingAppDataFolder();
+    if (!appData) return std::nullopt;
+    return *appData + "\\" + name;
+  }
 
  private:
   // Declared first: torn down last, after everything else of the platform.

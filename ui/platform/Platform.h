@@ -348,6 +348,9 @@ class Platform {
     return 0;
   }
   virtual void ReleaseGlobalKey(int /*id*/) {}
+  // Where this user's own settings of a client named name ("Talvor-15") are kept, UTF-8; not
+  // made here. Nothing where the platform keeps none: settings then last for the run.
+  virtual std::optional<String> ConfigFolder(const String& /*name*/) { return std::nullopt; }
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
