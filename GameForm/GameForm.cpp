@@ -75,6 +75,7 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
   GraphicControl15->SetVisible(FMaximized);
   WebBrowser1->SetHeight(Panel2->Height() + Scaled(6));
   WebBrowser1->SetWidth(Panel2->Width() + Scaled(6));
+  KeepPlace();
 }
 
 void TForm2::FitBrowser() {
@@ -132,7 +133,10 @@ void TForm2::N3Click(TObject*) {
 }
 
 void TForm2::N4Click(TObject*) {
+  FKeepingPlace = false;
   ApplyWindowMode(0);
+  FKeepingPlace = FGameStarted;
+  ForgetPlace();
 }
 
 void TForm2::TrayIcon1Click(TObject*) {
@@ -143,6 +147,7 @@ void TForm2::WndProc(TMessage& Message) {
   // Alt+F4, the taskbar's or the window manager's close: the launcher is hidden for good, so a
   // game window that merely hid would leave the client running with nothing to show for it.
   if (Message.Msg == WM_CLOSE) GameExit();
+  if (Message.Msg == WM_EXITSIZEMOVE) KeepPlace();
   if (Message.Msg == WM_NCHITTEST) {
     const auto code = controls::GameWindowHitTest(
         LoSigned(Message.LParam), HiSigned(Message.LParam), {Left(), Top(), Width(), Height()},
@@ -188,6 +193,7 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 }
 
 void TForm2::GameExit() {
+  KeepPlace();
   FPutAway->LeaveNothingBehind();
   Close();
   Application->Destroying();

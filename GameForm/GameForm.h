@@ -6,6 +6,7 @@
 
 #include "GameForm/PutAway.h"
 #include "controls/MyImage.h"
+#include "settings/SettingsText.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
 #include "ui/StdCtrls.h"
@@ -80,6 +81,8 @@ class TForm2 : public TForm {
   void TitleBarWndProc(TMessage& Message);
 
   void WndProc(TMessage& Message) override;
+  // The first show opens the window where the player left it, when that is still on a monitor.
+  void SetVisible(bool visible) override;
 
   // Read-only views of the window's state, for its owner and tests.
   bool GameStarted() const { return FGameStarted; }
@@ -93,6 +96,29 @@ class TForm2 : public TForm {
  private:
   [[noreturn]] void GameExit();
   void TileTitleBar();
+
+  // Where the player left the window (GameForm/KeptPlace.cpp).
+  struct Place {
+    settings::WindowPlace restored;
+    bool maximized = false;
+    bool operator==(const Place&) const = default;
+  };
+  // The monitor the kept place opens on, if it is still there.
+  std::optional<MonitorArea> KeptMonitor() const;
+  void OpenWhereLeft(const MonitorArea& monitor);
+  // From the hand-off on, what the player does to the window is kept.
+  void StartKeepingPlace();
+  // A move or resize ended, the mode changed or the window closes: kept when it changed.
+  void KeepPlace();
+  // "重置窗口": the window opens as it does when nothing is kept.
+  void ForgetPlace();
+  Place CurrentPlace() const;
+  bool FPlacedOnce = false;
+  bool FKeepingPlace = false;
+  // The restored rectangle, also while maximised.
+  settings::WindowPlace FRestoredPlace;
+  // Where the hand-off left it: a window the player never touched is not written down.
+  Place FOpenedAt;
 
   // F9, "隐藏/显示", the notification-area icon and the boss key; made once the form's
   // components exist.

@@ -14,6 +14,7 @@ void TForm2::OpenGame(int channel, const OleVariant& url, const OleVariant& flag
     Label1->Hide();
     ApplyWindowMode(1);
   }
+  StartKeepingPlace();
 }
 
 void TForm2::OpenGameUrl(int channel, const String& url) {
@@ -25,6 +26,7 @@ void TForm2::OpenGameUrl(int channel, const String& url) {
     Label1->Hide();
     ApplyWindowMode(1);
   }
+  StartKeepingPlace();
 }
 
 void TForm2::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleVariant&) {

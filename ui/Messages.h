@@ -64,6 +64,9 @@ enum : std::uint32_t {
   // The form's monitor density changed: wParam the new pixels per inch in both words, lParam
   // the suggested bounds (a TRect, screen coordinates).
   WM_DPICHANGED = 0x02E0,
+  // The user's move or resize of a window has ended (a backend without one sends it once the
+  // window's bounds have stayed still for a moment).
+  WM_EXITSIZEMOVE = 0x0232,
 };
 
 // Notification codes carried in the high word of WM_COMMAND's wParam.

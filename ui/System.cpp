@@ -58,6 +58,9 @@ bool AudioMuted() {
 void SetAudioMuted(bool muted) {
   CurrentPlatform().SetAudioMuted(muted);
 }
+std::vector<MonitorArea> Monitors() {
+  return CurrentPlatform().Monitors();
+}
 std::optional<String> ConfigFolder(const String& name) {
   return CurrentPlatform().ConfigFolder(name);
 }

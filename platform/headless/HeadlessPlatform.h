@@ -101,6 +101,10 @@ class HeadlessPlatform : public Platform {
   int TakeGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey,
                     std::function<void()> handler) override;
   void ReleaseGlobalKey(int id) override;
+  std::vector<MonitorArea> Monitors() override {
+    if (MonitorList.empty()) return Platform::Monitors();
+    return MonitorList;
+  }
   std::optional<String> ConfigFolder(const String& name) override {
     if (!SettingsBase) return std::nullopt;
     return *SettingsBase + "/" + name;
@@ -131,6 +135,8 @@ class HeadlessPlatform : public Platform {
   std::optional<String> FlashFolder;
   // Where ConfigFolder's folders are; nothing (the default): no settings are kept.
   std::optional<String> SettingsBase;
+  // The monitors; empty (the default): the one of the work area and the main density.
+  std::vector<MonitorArea> MonitorList;
   std::vector<std::string> DebugTexts;
   // The process's sound as the system's mixer holds it; a player may have muted it there.
   bool AudioDevice = true;

@@ -11,6 +11,7 @@
 #include "ui/Exception.h"
 #include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
+#include "ui/Monitor.h"
 #include "ui/PageOperations.h"
 #include "ui/platform/CanvasImpl.h"
 #include "ui/platform/NativeInput.h"
@@ -351,6 +352,8 @@ class Platform {
   // Where this user's own settings of a client named name ("Talvor-15") are kept, UTF-8; not
   // made here. Nothing where the platform keeps none: settings then last for the run.
   virtual std::optional<String> ConfigFolder(const String& /*name*/) { return std::nullopt; }
+  // Every monitor's work area (screen coordinates) and pixels per inch, the main one first.
+  virtual std::vector<MonitorArea> Monitors() { return {{WorkArea(), PixelsPerInch()}}; }
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
