@@ -40,6 +40,13 @@ class TForm2 : public TForm {
   TPopupMenu* PopupMenu2 = nullptr;
   TMenuItem* N6 = nullptr;
   TMenuItem* N7 = nullptr;
+  TMenuItem* N8 = nullptr;
+  TMenuItem* N9 = nullptr;
+  TMenuItem* N10 = nullptr;
+  TMenuItem* N11 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TMenuItem* N13 = nullptr;
+  TMenuItem* N14 = nullptr;
 
   explicit TForm2(TComponent* Owner);
 
@@ -57,6 +64,10 @@ class TForm2 : public TForm {
   void N3Click(TObject* Sender);
   void N4Click(TObject* Sender);
   void TrayIcon1Click(TObject* Sender);
+  // "静音" and F7: the game's sound off and on again, kept for the next start.
+  void N8Click(TObject* Sender);
+  // "缩放": the zoom its item names (GameForm/PageZoom.cpp).
+  void ZoomItemClick(TObject* Sender);
   // The close button and both "退出" menu items: the process ends here with exit code 0.
   void GraphicControl11Click(TObject* Sender);
   void N5Click(TObject* Sender);
@@ -96,6 +107,14 @@ class TForm2 : public TForm {
  private:
   [[noreturn]] void GameExit();
   void TileTitleBar();
+  // The player's mute, shown in the menu and the title bar (GameForm/Sound.cpp).
+  void ShowMute();
+  void DrawMuteMark(TCanvas& canvas);
+  // The page zoom: Ctrl keys and Ctrl+wheel step it, kept for the next start and sent to the
+  // browser for every load (GameForm/PageZoom.cpp).
+  bool ZoomKey(const TMsg& msg);
+  void SetZoom(int percent);
+  void ShowZoom();
 
   // Where the player left the window (GameForm/KeptPlace.cpp).
   struct Place {

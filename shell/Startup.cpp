@@ -11,6 +11,7 @@
 #include "ui/Application.h"
 #include "ui/Exception.h"
 #include "ui/FormLoader.h"
+#include "ui/System.h"
 
 namespace shell {
 
@@ -25,6 +26,9 @@ void StartClient() {
   // Before any window: what the player chose must hold from the first page on.
   settings::OpenPlayerSettings(BuildChannel());
   Application->Initialize();
+  // Muted before any browser control exists, so that no page makes a sound first. Not
+  // unmuted otherwise: the system may keep a mute of the player's own from the last run.
+  if (settings::Player().Get().muted) ui::SetAudioMuted(true);
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);
   Application->CreateForm(Form3);

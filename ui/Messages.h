@@ -60,6 +60,7 @@ enum : std::uint32_t {
   WM_RBUTTONDBLCLK = 0x0206,
   WM_MBUTTONDOWN = 0x0207,
   WM_MBUTTONUP = 0x0208,
+  WM_MOUSEWHEEL = 0x020A,
   WM_MOUSELEAVE = 0x02A3,
   // The form's monitor density changed: wParam the new pixels per inch in both words, lParam
   // the suggested bounds (a TRect, screen coordinates).
@@ -111,6 +112,7 @@ enum : int {
   VK_RIGHT = 39,
   VK_DOWN = 40,
   VK_F5 = 116,
+  VK_F7 = 118,
   VK_F9 = 120,
 };
 

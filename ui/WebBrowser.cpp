@@ -136,6 +136,14 @@ void TWebBrowser::DownloadComplete() {
   if (OnDownloadComplete) Dispatch([&] { OnDownloadComplete(this); });
 }
 
+void TWebBrowser::SetPageZoom(int percent) {
+  Browser().SetPageZoom(percent);
+}
+
+void TWebBrowser::ZoomWheel(int steps) {
+  if (OnZoomWheel) Dispatch([&] { OnZoomWheel(steps); });
+}
+
 void TWebBrowser::TitleChanged(const String& text) {
   if (OnTitleChange) Dispatch([&] { OnTitleChange(this, text); });
 }

@@ -37,6 +37,10 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   // The page's timers keep the rate it asks for while its window is hidden or minimised
   // (see NativeBrowser::SetRunsWhileHidden); only for a page that must run on, the game's.
   void SetRunsWhileHidden(bool on);
+  // The player's zoom of the page in percent, on top of the display's (NativeBrowser).
+  void SetPageZoom(int percent);
+  // Ctrl+wheel over the page where the engine takes the wheel itself: steps, + to zoom in.
+  std::function<void(int)> OnZoomWheel;
 
   TBeforeNavigate2Event OnBeforeNavigate2;
   TNavigateComplete2Event OnNavigateComplete2;
@@ -57,6 +61,7 @@ class TWebBrowser : public TWinControl, public BrowserHost {
   void NavigationFinished(const String& url, bool topFrame) override;
   void DownloadComplete() override;
   void TitleChanged(const String& text) override;
+  void ZoomWheel(int steps) override;
 
  protected:
   std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;

@@ -26,6 +26,7 @@ class WebKitBrowser : public NativeBrowser {
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;
   void RunScript(const String& script, PageAnswerHandler done) override;
   void SetRunsWhileHidden(bool on) override;
+  void SetPageZoom(int percent) override;
 
  private:
   WebKitWebView* View() const { return WEBKIT_WEB_VIEW(core_.Handle()); }

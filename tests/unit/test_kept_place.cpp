@@ -32,3 +32,24 @@ TEST(KeptPlace, TheTitleBarMustLieAtLeastHalfOnAWorkArea) {
   EXPECT_EQ(MonitorForTitleBar({0, 0, 800, 600}, 32, {}), std::nullopt) << "no monitor";
   EXPECT_EQ(MonitorForTitleBar({0, 0, 0, 600}, 32, two), std::nullopt) << "no width";
 }
+
+#include "GameForm/ZoomRules.h"
+
+TEST(ZoomKeys, OnlyCtrlWithoutAltAndTheZoomKeys) {
+  using gameform::ZoomAction;
+  using gameform::ZoomKeyAction;
+  const struct {
+    std::uintptr_t key;
+    bool ctrl, alt;
+    std::optional<ZoomAction> action;
+  } cases[] = {
+      {0xBB, true, false, ZoomAction::In},   {0x6B, true, false, ZoomAction::In},
+      {0xBD, true, false, ZoomAction::Out},  {0x6D, true, false, ZoomAction::Out},
+      {'0', true, false, ZoomAction::Reset}, {0x60, true, false, ZoomAction::Reset},
+      {0xBB, false, false, std::nullopt},    {0xBB, true, true, std::nullopt},
+      {'0', false, false, std::nullopt},     {'N', true, false, std::nullopt},
+      {0x61, true, false, std::nullopt},     {0x76, true, false, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ZoomKeyAction(c.key, c.ctrl, c.alt), c.action) << c.key << c.ctrl << c.alt;
+}

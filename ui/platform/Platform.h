@@ -189,6 +189,9 @@ class BrowserHost {
   // The engine stopped loading, finished, failed or stopped.
   virtual void DownloadComplete() = 0;
   virtual void TitleChanged(const String& text) = 0;
+  // Ctrl and the wheel over the page, steps away from the reader (zoom in) or toward (out);
+  // a backend whose messages reach the application's hook reports nothing here.
+  virtual void ZoomWheel(int /*steps*/) {}
 
  protected:
   ~BrowserHost() = default;
@@ -222,12 +225,23 @@ class NativeBrowser {
   // minimised (a game's keep-alive and automatic battles run on them); painting may still
   // pause. Off unless asked; a backend whose engine does not slow hidden pages ignores it.
   virtual void SetRunsWhileHidden(bool /*on*/) {}
+  // The player's zoom of the page in percent, on top of what the display's scale gives it;
+  // kept by the control for the pages it loads next (sent again where the engine forgets).
+  virtual void SetPageZoom(int /*percent*/) {}
 };
 
 // One item of a popup menu as the platform shows it.
 struct NativeMenuItem {
+  NativeMenuItem(String text = {}, String keys = {})
+      : caption(std::move(text)), shortCut(std::move(keys)) {}
   String caption;
   String shortCut;  // shown beside the caption, e.g. "F5"; may be empty
+  // A check item, with its mark shown while checked.
+  bool checkable = false;
+  bool checked = false;
+  // A submenu. A menu's items are numbered in the order they are listed, each item's submenu
+  // right after it: that number is what MenuItemChosen reports.
+  std::vector<NativeMenuItem> items;
 };
 
 class PopupMenuHost {
