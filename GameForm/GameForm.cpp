@@ -6,6 +6,7 @@
 #include "browser/MessageFilter.h"
 #include "controls/HitTest.h"
 #include "designed/Form2.h"
+#include "settings/PlayerSettings.h"
 #include "ui/Application.h"
 #include "ui/FormLoader.h"
 #include "ui/System.h"
@@ -45,6 +46,12 @@ void TForm2::FormCreate(TObject*) {
   SetWidth(gameform::RestoredExtent(FWorkWidth, FRestoreScale));
   SetHeight(gameform::RestoredExtent(FWorkHeight, FRestoreScale));
   GraphicControl15->Hide();
+  ShowMute();
+  // Before the first load: the page is laid out at the player's zoom from the start.
+  ShowZoom();
+  WebBrowser1->OnZoomWheel = [this](int steps) {
+    SetZoom(settings::ZoomStep(settings::Player().Get().zoom, steps));
+  };
   WebBrowser1->SetBrowserVisible(false);
   // The game's keep-alive and automatic battles run on its timers, also while put away.
   WebBrowser1->SetRunsWhileHidden(true);
@@ -75,6 +82,7 @@ void TForm2::ApplyWindowMode(std::int32_t mode) {
   GraphicControl15->SetVisible(FMaximized);
   WebBrowser1->SetHeight(Panel2->Height() + Scaled(6));
   WebBrowser1->SetWidth(Panel2->Width() + Scaled(6));
+  KeepPlace();
 }
 
 void TForm2::FitBrowser() {
@@ -132,7 +140,10 @@ void TForm2::N3Click(TObject*) {
 }
 
 void TForm2::N4Click(TObject*) {
+  FKeepingPlace = false;
   ApplyWindowMode(0);
+  FKeepingPlace = FGameStarted;
+  ForgetPlace();
 }
 
 void TForm2::TrayIcon1Click(TObject*) {
@@ -143,6 +154,7 @@ void TForm2::WndProc(TMessage& Message) {
   // Alt+F4, the taskbar's or the window manager's close: the launcher is hidden for good, so a
   // game window that merely hid would leave the client running with nothing to show for it.
   if (Message.Msg == WM_CLOSE) GameExit();
+  if (Message.Msg == WM_EXITSIZEMOVE) KeepPlace();
   if (Message.Msg == WM_NCHITTEST) {
     const auto code = controls::GameWindowHitTest(
         LoSigned(Message.LParam), HiSigned(Message.LParam), {Left(), Top(), Width(), Height()},
@@ -164,9 +176,19 @@ void TForm2::Panel1MouseDown(TObject*, TMouseButton Button, TShiftState, int, in
 }
 
 void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
+  const bool inGameWindow = Msg.hwnd == Handle() || IsChild(Handle(), Msg.hwnd);
+  if (inGameWindow && ZoomKey(Msg)) {
+    Handled = true;
+    return;
+  }
   if (Msg.message != WM_KEYDOWN) return;
   // A new browser window would escape the client: the key never reaches the game page.
-  const bool inGameWindow = Msg.hwnd == Handle() || IsChild(Handle(), Msg.hwnd);
+  // F7 is the client's, never the page's (where it would turn on caret browsing).
+  if (inGameWindow && Msg.wParam == VK_F7) {
+    N8Click(this);
+    Handled = true;
+    return;
+  }
   if (inGameWindow &&
       browser::IsNewWindowKey(Msg.message, Msg.wParam, Msg.lParam, GetKeyState(VK_CONTROL) < 0)) {
     Handled = true;
@@ -188,6 +210,7 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 }
 
 void TForm2::GameExit() {
+  KeepPlace();
   FPutAway->LeaveNothingBehind();
   Close();
   Application->Destroying();

@@ -6,8 +6,10 @@
 
 #include "GameForm/PutAway.h"
 #include "controls/MyImage.h"
+#include "settings/SettingsText.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
+#include "ui/Monitor.h"
 #include "ui/StdCtrls.h"
 #include "ui/TrayIcon.h"
 #include "ui/WebBrowser.h"
@@ -39,6 +41,13 @@ class TForm2 : public TForm {
   TPopupMenu* PopupMenu2 = nullptr;
   TMenuItem* N6 = nullptr;
   TMenuItem* N7 = nullptr;
+  TMenuItem* N8 = nullptr;
+  TMenuItem* N9 = nullptr;
+  TMenuItem* N10 = nullptr;
+  TMenuItem* N11 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TMenuItem* N13 = nullptr;
+  TMenuItem* N14 = nullptr;
 
   explicit TForm2(TComponent* Owner);
 
@@ -56,6 +65,10 @@ class TForm2 : public TForm {
   void N3Click(TObject* Sender);
   void N4Click(TObject* Sender);
   void TrayIcon1Click(TObject* Sender);
+  // "静音" and F7: the game's sound off and on again, kept for the next start.
+  void N8Click(TObject* Sender);
+  // "缩放": the zoom its item names (GameForm/PageZoom.cpp).
+  void ZoomItemClick(TObject* Sender);
   // The close button and both "退出" menu items: the process ends here with exit code 0.
   void GraphicControl11Click(TObject* Sender);
   void N5Click(TObject* Sender);
@@ -82,6 +95,8 @@ class TForm2 : public TForm {
   void TitleBarWndProc(TMessage& Message);
 
   void WndProc(TMessage& Message) override;
+  // The first show opens the window where the player left it, when that is still on a monitor.
+  void SetVisible(bool visible) override;
 
   // Read-only views of the window's state, for its owner and tests.
   bool GameStarted() const { return FGameStarted; }
@@ -95,6 +110,37 @@ class TForm2 : public TForm {
  private:
   [[noreturn]] void GameExit();
   void TileTitleBar();
+  // The player's mute, shown in the menu and the title bar (GameForm/Sound.cpp).
+  void ShowMute();
+  void DrawMuteMark(TCanvas& canvas);
+  // The page zoom: Ctrl keys and Ctrl+wheel step it, kept for the next start and sent to the
+  // browser for every load (GameForm/PageZoom.cpp).
+  bool ZoomKey(const TMsg& msg);
+  void SetZoom(int percent);
+  void ShowZoom();
+
+  // Where the player left the window (GameForm/KeptPlace.cpp).
+  struct Place {
+    settings::WindowPlace restored;
+    bool maximized = false;
+    bool operator==(const Place&) const = default;
+  };
+  // The monitor the kept place opens on, if it is still there.
+  std::optional<MonitorArea> KeptMonitor() const;
+  void OpenWhereLeft(const MonitorArea& monitor);
+  // From the hand-off on, what the player does to the window is kept.
+  void StartKeepingPlace();
+  // A move or resize ended, the mode changed or the window closes: kept when it changed.
+  void KeepPlace();
+  // "重置窗口": the window opens as it does when nothing is kept.
+  void ForgetPlace();
+  Place CurrentPlace() const;
+  bool FPlacedOnce = false;
+  bool FKeepingPlace = false;
+  // The restored rectangle, also while maximised.
+  settings::WindowPlace FRestoredPlace;
+  // Where the hand-off left it: a window the player never touched is not written down.
+  Place FOpenedAt;
 
   // F9, "隐藏/显示", the notification-area icon and the boss key; made once the form's
   // components exist.

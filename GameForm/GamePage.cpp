@@ -1,6 +1,7 @@
 // The game page: taking the game over from the launcher, completed loads, reloading.
 #include "GameForm/GameForm.h"
 #include "browser/PageStyle.h"
+#include "settings/PlayerSettings.h"
 #include "ui/System.h"
 
 void TForm2::OpenGame(int channel, const String& url,
@@ -24,11 +25,14 @@ void TForm2::OpenGame(int channel, const String& url,
     Label1->Hide();
     ApplyWindowMode(1);
   }
+  StartKeepingPlace();
 }
 
 void TForm2::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleVariant&) {
   if (!FGameStarted) return;  // the window's own "about:blank"
   FGameShown = true;
+  // The control may forget the zoom with a new document (Win32's does).
+  WebBrowser1->SetPageZoom(settings::Player().Get().zoom);
   WebBrowser1->SetBrowserVisible(true);
   WebBrowser1->StylePage(browser::GamePageStyle(!WebBrowser1->Busy()),
                          [this](const PageAnswer& answer) {

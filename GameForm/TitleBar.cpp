@@ -22,4 +22,5 @@ void TForm2::TileTitleBar() {
   for (const gameform::TileRect& r :
        gameform::TitleTiles(float(Scaled(tile.Width())), float(Panel1->ClientWidth()), Scaled(30)))
     canvas.FillRect({r.Left, r.Top, r.Right, r.Bottom});
+  DrawMuteMark(canvas);
 }

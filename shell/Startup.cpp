@@ -3,11 +3,14 @@
 #include "CleanCache/CleanCache.h"
 #include "EnterForm/EnterForm.h"
 #include "GameForm/GameForm.h"
+#include "channel/BuildChannel.h"
 #include "controls/MyImage.h"
 #include "controls/XMultiImageBtn.h"
+#include "settings/PlayerSettings.h"
 #include "ui/Application.h"
 #include "ui/Exception.h"
 #include "ui/FormLoader.h"
+#include "ui/System.h"
 #include "update/SelfUpdate.h"
 
 namespace shell {
@@ -20,7 +23,12 @@ void RegisterControls() {
 }
 
 void StartClient() {
+  // Before any window: what the player chose must hold from the first page on.
+  settings::OpenPlayerSettings(BuildChannel());
   Application->Initialize();
+  // Muted before any browser control exists, so that no page makes a sound first. Not
+  // unmuted otherwise: the system may keep a mute of the player's own from the last run.
+  if (settings::Player().Get().muted) ui::SetAudioMuted(true);
   Application->MainFormOnTaskBar = true;
   Application->CreateForm(Form1);
   Application->CreateForm(Form3);

@@ -38,6 +38,8 @@ class TForm : public TWinControl {
 
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   TPosition Position() const { return position_; }
+  // Before the first show: where the form opens (poDesigned: where its bounds say).
+  void SetPosition(TPosition position) { position_ = position; }
   bool TransparentColor() const { return transparentColor_; }
   TColor TransparentColorValue() const { return transparentColorValue_; }
   TSize MinSize() const { return minSize_; }

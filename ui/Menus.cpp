@@ -10,6 +10,20 @@ TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
 TMenuItem::~TMenuItem() {
   if (menu_) menu_->Remove(this);
+  if (parent_) std::erase(parent_->items_, this);
+  for (TMenuItem* item : items_) item->parent_ = nullptr;
+}
+
+void TMenuItem::Add(TMenuItem* item) {
+  item->parent_ = this;
+  items_.push_back(item);
+}
+
+bool TMenuItem::InsertDesignChild(TComponent* child) {
+  auto* item = dynamic_cast<TMenuItem*>(child);
+  if (!item) return false;
+  Add(item);
+  return true;
 }
 
 void TMenuItem::Click() {
@@ -21,6 +35,10 @@ bool TMenuItem::SetDesignProperty(const String& name, const DesignValue& value) 
     Caption = value.AsString();
   else if (name == "ShortCut")
     ShortCut = value.AsInt();
+  else if (name == "AutoCheck")
+    Checkable = value.AsBool();
+  else if (name == "Checked")
+    Checked = value.AsBool();
   else
     return false;
   return true;
@@ -74,12 +92,28 @@ void TPopupMenu::Popup(int x, int y) {
   native_->Popup(ItemsToShow(), {x, y});
 }
 
+namespace {
+
+// The items as shown, and in shown the item of each number (see NativeMenuItem).
+std::vector<NativeMenuItem> Shown(const std::vector<TMenuItem*>& items,
+                                  std::vector<TMenuItem*>& shown) {
+  std::vector<NativeMenuItem> out;
+  for (TMenuItem* item : items) {
+    shown.push_back(item);
+    NativeMenuItem native{item->Caption, ShortCutToText(item->ShortCut)};
+    native.checkable = item->Checkable || item->Checked;
+    native.checked = item->Checked;
+    native.items = Shown(item->Items(), shown);
+    out.push_back(std::move(native));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<NativeMenuItem> TPopupMenu::ItemsToShow() {
-  std::vector<NativeMenuItem> items;
-  for (const TMenuItem* item : items_)
-    items.push_back({item->Caption, ShortCutToText(item->ShortCut)});
-  shown_ = items_;
-  return items;
+  shown_.clear();
+  return Shown(items_, shown_);
 }
 
 void TPopupMenu::MenuItemChosen(int index) {

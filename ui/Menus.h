@@ -25,16 +25,26 @@ class TMenuItem : public TComponent {
 
   String Caption;
   TShortCut ShortCut = 0;
+  // A check item (AutoCheck in the designed form: shown with a place for its mark), checked
+  // or not; the click handler sets Checked.
+  bool Checkable = false;
+  bool Checked = false;
   TNotifyEvent OnClick;
   TPopupMenu* Menu() const { return menu_; }
   void Click();
+  // The submenu's items (not owned), in order.
+  const std::vector<TMenuItem*>& Items() const { return items_; }
+  void Add(TMenuItem* item);
 
   bool SetDesignProperty(const String& name, const DesignValue& value) override;
   bool SetDesignEvent(const String& name, const std::any& handler) override;
+  bool InsertDesignChild(TComponent* child) override;
 
  private:
   friend class TPopupMenu;
   TPopupMenu* menu_ = nullptr;
+  TMenuItem* parent_ = nullptr;
+  std::vector<TMenuItem*> items_;
 };
 
 class TPopupMenu : public TComponent {

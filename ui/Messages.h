@@ -60,7 +60,11 @@ enum : std::uint32_t {
   WM_RBUTTONDBLCLK = 0x0206,
   WM_MBUTTONDOWN = 0x0207,
   WM_MBUTTONUP = 0x0208,
+  WM_MOUSEWHEEL = 0x020A,
   WM_MOUSELEAVE = 0x02A3,
+  // The user's move or resize of a window has ended (a backend without one sends it once the
+  // window's bounds have stayed still for a moment).
+  WM_EXITSIZEMOVE = 0x0232,
 };
 
 // The state bits of a key message's lParam, above its repeat count (bits 0-15) and scan code
@@ -121,6 +125,7 @@ enum : int {
   VK_RIGHT = 39,
   VK_DOWN = 40,
   VK_F5 = 116,
+  VK_F7 = 118,
   VK_F9 = 120,
 };
 

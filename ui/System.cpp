@@ -58,6 +58,12 @@ bool AudioMuted() {
 void SetAudioMuted(bool muted) {
   CurrentPlatform().SetAudioMuted(muted);
 }
+std::vector<MonitorArea> Monitors() {
+  return CurrentPlatform().Monitors();
+}
+std::optional<String> ConfigFolder(const String& name) {
+  return CurrentPlatform().ConfigFolder(name);
+}
 void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is
   // kept. The client writes through stdio only, so iostreams stay out of the executable.

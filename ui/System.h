@@ -2,9 +2,11 @@
 // What window classes may ask of the system; forwarded to the platform in use.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "ui/FolderRemoval.h"
 #include "ui/Messages.h"
+#include "ui/Monitor.h"
 #include "ui/Types.h"
 #include "ui/UrlCache.h"
 
@@ -38,6 +40,10 @@ void DebugTrace(const std::string& text);
 // The client's own sound (its pages', nothing else on the machine).
 bool AudioMuted();
 void SetAudioMuted(bool muted);
+// Every monitor's work area and density, the main one first.
+std::vector<MonitorArea> Monitors();
+// Where this user's settings of the client named name ("Talvor-15") are kept; see Platform.
+std::optional<String> ConfigFolder(const String& name);
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of
 // a static object and no exit handler runs, since forms, browsers and the platform are still
 // alive and the platform's own teardown (OLE, the display) must not run under them.

@@ -99,6 +99,7 @@ std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
     }
     void DownloadComplete() override { b.DownloadComplete(); }
     void TitleChanged(const String& text) override { b.TitleChanged(text); }
+    void ZoomWheel(int steps) override { b.ZoomWheel(steps); }
     TWebBrowser& b;
     std::unique_ptr<NativeBrowser> browser;
   };
@@ -178,6 +179,14 @@ void TWebBrowser::NavigationFinished(const String& url, bool topFrame) {
 
 void TWebBrowser::DownloadComplete() {
   if (OnDownloadComplete) Dispatch([&] { OnDownloadComplete(this); });
+}
+
+void TWebBrowser::SetPageZoom(int percent) {
+  Browser().SetPageZoom(percent);
+}
+
+void TWebBrowser::ZoomWheel(int steps) {
+  if (OnZoomWheel) Dispatch([&] { OnZoomWheel(steps); });
 }
 
 void TWebBrowser::TitleChanged(const String& text) {

@@ -41,6 +41,10 @@ class TWebBrowser : public TWinControl {
   // The page's timers keep the rate it asks for while its window is hidden or minimised
   // (see NativeBrowser::SetRunsWhileHidden); only for a page that must run on, the game's.
   void SetRunsWhileHidden(bool on);
+  // The player's zoom of the page in percent, on top of the display's (NativeBrowser).
+  void SetPageZoom(int percent);
+  // Ctrl+wheel over the page where the engine takes the wheel itself: steps, + to zoom in.
+  std::function<void(int)> OnZoomWheel;
 
   TBeforeNavigate2Event OnBeforeNavigate2;
   TNavigateComplete2Event OnNavigateComplete2;
@@ -61,6 +65,7 @@ class TWebBrowser : public TWinControl {
   void NavigationFinished(const String& url, bool topFrame);
   void DownloadComplete();
   void TitleChanged(const String& text);
+  void ZoomWheel(int steps);
 
  protected:
   std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;

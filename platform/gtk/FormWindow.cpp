@@ -54,6 +54,7 @@ FormWindow::~FormWindow() {
   core_.Detach();
   core_.layoutChanged = nullptr;
   if (shapeIdle_) g_source_remove(shapeIdle_);
+  if (moveEnd_) g_source_remove(moveEnd_);
   if (modal_) EndModal();
 }
 
@@ -168,7 +169,20 @@ gboolean FormWindow::OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer p) {
   if (now.Width() != old.Width() || now.Height() != old.Height())
     self->core_.Post(
         [size = TSize{now.Width(), now.Height()}](NativeHost& host) { host.NativeResized(size); });
+  // The window manager says nothing when its move or resize ends: still for a moment is ended.
+  if (self->moveEnd_) g_source_remove(self->moveEnd_);
+  self->moveEnd_ = g_timeout_add(400, OnMoveEnded, self);
   return FALSE;
+}
+
+gboolean FormWindow::OnMoveEnded(gpointer p) {
+  auto* self = static_cast<FormWindow*>(p);
+  self->moveEnd_ = 0;
+  self->core_.Post([](NativeHost& host) {
+    TMessage m{WM_EXITSIZEMOVE, 0, 0, 0};
+    host.NativeMessage(m);
+  });
+  return G_SOURCE_REMOVE;
 }
 
 gboolean FormWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer p) {

@@ -28,6 +28,7 @@ class FormWindow : public SurfaceWindow<NativeForm> {
 
  private:
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer self);
+  static gboolean OnMoveEnded(gpointer self);
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* e, gpointer self);
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* e, gpointer self);
   static void OnSurfaceAllocated(GtkWidget* widget, GdkRectangle* a, gpointer self);
@@ -41,6 +42,8 @@ class FormWindow : public SurfaceWindow<NativeForm> {
   std::optional<Rgb> key_;
   TSize shapeSize_;
   guint shapeIdle_ = 0;
+  // Pending WM_EXITSIZEMOVE once the bounds stay still.
+  guint moveEnd_ = 0;
   bool fixedSize_ = false;  // a dialog frame: the user cannot resize it
   bool iconified_ = false;
   bool modal_ = false;

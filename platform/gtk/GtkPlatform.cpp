@@ -219,6 +219,13 @@ std::optional<String> GtkPlatform::FlashStorageFolder() {
   return String(folder.get());
 }
 
+std::optional<String> GtkPlatform::ConfigFolder(const String& name) {
+  // $XDG_CONFIG_HOME (~/.config when unset), in the lower case folder names have here.
+  GCharPtr lower(g_ascii_strdown(name.c_str(), -1));
+  GCharPtr folder(g_build_filename(g_get_user_config_dir(), lower.get(), nullptr));
+  return String(folder.get());
+}
+
 void GtkPlatform::DebugOutput(const std::string& text) {
   g_log(kLogDomain, G_LOG_LEVEL_DEBUG, "%s", text.c_str());
 }

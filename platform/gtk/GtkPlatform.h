@@ -56,6 +56,7 @@ class GtkPlatform : public Platform {
     return globalKeys_.Take(modifiers, virtualKey, std::move(handler));
   }
   void ReleaseGlobalKey(int id) override { globalKeys_.Release(id); }
+  std::optional<String> ConfigFolder(const String& name) override;
 
  private:
   // Made when the notification area is first asked about; icons share it.

@@ -16,7 +16,9 @@ namespace {
 
 GtkWidget* NewItem(const NativeMenuItem& item) {
   if (item.caption == "-") return gtk_separator_menu_item_new();
-  GtkWidget* menuItem = gtk_menu_item_new();
+  GtkWidget* menuItem = item.checkable ? gtk_check_menu_item_new() : gtk_menu_item_new();
+  if (item.checkable)
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(menuItem), item.checked ? TRUE : FALSE);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   GtkWidget* label = gtk_label_new_with_mnemonic(MnemonicFromCaption(item.caption).c_str());
   gtk_label_set_xalign(GTK_LABEL(label), 0);
@@ -54,12 +56,8 @@ class PopupMenu : public NativePopupMenu {
   void Popup(const std::vector<NativeMenuItem>& items, TPoint screen) override {
     if (menu_) gtk_widget_destroy(GTK_WIDGET(menu_.get()));
     menu_ = GRef<GtkMenu>::Sink(GTK_MENU(gtk_menu_new()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      GtkWidget* item = NewItem(items[i]);
-      g_object_set_data(G_OBJECT(item), "talvor-index", GINT_TO_POINTER(int(i)));
-      g_signal_connect(item, "activate", G_CALLBACK(Activated), this);
-      gtk_menu_shell_append(GTK_MENU_SHELL(menu_.get()), item);
-    }
+    int next = 0;
+    Append(GTK_MENU_SHELL(menu_.get()), items, next);
     gtk_widget_show_all(GTK_WIDGET(menu_.get()));
     const GdkRectangle at{screen.X, screen.Y, 1, 1};
     GdkEvent* trigger = Trigger();
@@ -69,6 +67,23 @@ class PopupMenu : public NativePopupMenu {
   }
 
  private:
+  // Item number n (a submenu numbered right after its item) reports n when activated.
+  void Append(GtkMenuShell* shell, const std::vector<NativeMenuItem>& items, int& next) {
+    for (const NativeMenuItem& native : items) {
+      GtkWidget* item = NewItem(native);
+      const int index = next++;
+      if (native.items.empty()) {
+        g_object_set_data(G_OBJECT(item), "talvor-index", GINT_TO_POINTER(index));
+        g_signal_connect(item, "activate", G_CALLBACK(Activated), this);
+      } else {
+        GtkWidget* submenu = gtk_menu_new();
+        Append(GTK_MENU_SHELL(submenu), native.items, next);
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), submenu);
+      }
+      gtk_menu_shell_append(shell, item);
+    }
+  }
+
   static void Activated(GtkMenuItem* item, gpointer self) {
     auto* menu = static_cast<PopupMenu*>(self);
     const int index = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), "talvor-index"));

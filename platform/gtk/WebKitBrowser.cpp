@@ -15,6 +15,7 @@
 #include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/FormReplay.h"
+#include "platform/gtk/PageZoom.h"
 #include "platform/gtk/PopupWindows.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/StartupTrace.h"
@@ -93,8 +94,7 @@ void AddHeaders(WebKitURIRequest* request, const String& headers) {
 // place in the skin and put the login button out of sight. The page keeps the size the skin
 // was made for, as a program unaware of the screen's resolution is shown on Windows.
 void PinPageScale(WebKitWebView* view) {
-  const double dpi = gdk_screen_get_resolution(gtk_widget_get_screen(GTK_WIDGET(view)));
-  webkit_web_view_set_zoom_level(view, dpi > 0 ? 96 / dpi : 1);
+  ApplyPageZoom(view);
 }
 
 void WatchResolution(WebKitWebView* view) {
@@ -117,6 +117,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   GtkWidget* view = rt.Web().NewView();
   TraceStartup("view-made");
   WatchResolution(WEBKIT_WEB_VIEW(view));
+  WatchZoomWheel(WEBKIT_WEB_VIEW(view), [this](int steps) { events_.ZoomWheel(steps); });
   core_.Attach(view, view);
   page_ = std::make_unique<PageRequests>(WEBKIT_WEB_VIEW(view));
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
@@ -138,6 +139,10 @@ void WebKitBrowser::Fire(std::function<void()> handler) {
   TheRuntime().gate.Run([life = core_.Life(), handler = std::move(handler)] {
     if (!life.expired()) Guarded(handler);
   });
+}
+
+void WebKitBrowser::SetPageZoom(int percent) {
+  SetPlayerZoom(View(), percent);
 }
 
 void WebKitBrowser::SetRunsWhileHidden(bool on) {

@@ -22,6 +22,7 @@ class WebKitBrowser : public NativeBrowser {
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;
   void RunScript(const String& script, PageAnswerHandler done) override;
   void SetRunsWhileHidden(bool on) override;
+  void SetPageZoom(int percent) override;
 
  protected:
   // Flags and target frame have no WebKit equivalent; the address loads in this view.

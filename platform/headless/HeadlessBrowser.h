@@ -46,6 +46,11 @@ class HeadlessBrowser : public NativeBrowser {
   bool Busy() override { return busy_; }
   void SetControlVisible(bool visible) override { controlVisible_ = visible; }
   void SetRunsWhileHidden(bool on) override { runsWhileHidden_ = on; }
+  void SetPageZoom(int percent) override { PageZoom = percent; }
+  // The player's zoom the control was last given; 0 for never.
+  int PageZoom = 0;
+  // The user turns the wheel over the page with Ctrl held (an engine that takes the wheel).
+  void CtrlWheel(int steps) { events_.ZoomWheel(steps); }
   String LocationURL() override { return location_; }
   // Answered from the document model at once, or later (AnswerLater).
   void StylePage(const PageStyle& style, PageAnswerHandler done) override;

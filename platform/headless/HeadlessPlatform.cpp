@@ -254,9 +254,18 @@ void HeadlessPlatform::MenuGone(HeadlessPopupMenu* menu) {
   if (openMenu_ == menu) openMenu_ = nullptr;
 }
 
+namespace {
+// Every item, its submenu's included.
+int CountItems(const std::vector<NativeMenuItem>& items) {
+  int n = 0;
+  for (const NativeMenuItem& item : items) n += 1 + CountItems(item.items);
+  return n;
+}
+}  // namespace
+
 void HeadlessPlatform::ChooseMenuItem(int index) {
   if (!openMenu_) throw Exception("No popup menu is open");
-  const int count = int(menusShown_.back().items.size());
+  const int count = CountItems(menusShown_.back().items);
   if (index < 0 || index >= count) throw Exception("The open menu has no such item");
   // The menu closes before the item's handler runs, as on a desktop.
   HeadlessPopupMenu* menu = openMenu_;

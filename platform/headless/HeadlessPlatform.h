@@ -98,6 +98,14 @@ class HeadlessPlatform : public Platform {
   int TakeGlobalKey(std::uint32_t modifiers, std::uint32_t virtualKey,
                     std::function<void()> handler) override;
   void ReleaseGlobalKey(int id) override;
+  std::vector<MonitorArea> Monitors() override {
+    if (MonitorList.empty()) return Platform::Monitors();
+    return MonitorList;
+  }
+  std::optional<String> ConfigFolder(const String& name) override {
+    if (!SettingsBase) return std::nullopt;
+    return *SettingsBase + "/" + name;
+  }
   // Says on stderr how many desktop-wide keys are still held, for tests of a process's end.
   void EndingProcess() override;
 
@@ -122,6 +130,10 @@ class HeadlessPlatform : public Platform {
   std::vector<TMsg> DialogMessages;
   HeadlessUrlCache Cache;
   std::optional<String> FlashFolder;
+  // Where ConfigFolder's folders are; nothing (the default): no settings are kept.
+  std::optional<String> SettingsBase;
+  // The monitors; empty (the default): the one of the work area and the main density.
+  std::vector<MonitorArea> MonitorList;
   std::vector<std::string> DebugTexts;
   // The process's sound as the system's mixer holds it; a player may have muted it there.
   bool AudioDevice = true;

@@ -116,8 +116,15 @@ void Win32NativeBrowser::ZoomForDensity(int pixelsPerInch) {
   VARIANT percent;
   VariantInit(&percent);
   percent.vt = VT_I4;
-  percent.lVal = MulDiv(100, pixelsPerInch, SystemPixelsPerInch());
+  percent.lVal = MulDiv(zoomPercent_, pixelsPerInch, SystemPixelsPerInch());
   browser_->ExecWB(OLECMDID_OPTICAL_ZOOM, OLECMDEXECOPT_DONTPROMPTUSER, &percent, nullptr);
+}
+
+void Win32NativeBrowser::SetPageZoom(int percent) {
+  // The control forgets its optical zoom with each new document: the window sends it again
+  // after every navigation of the game page.
+  zoomPercent_ = percent;
+  if (window_) ZoomForDensity(WindowPixelsPerInch(window_->Hwnd()));
 }
 
 void Win32NativeBrowser::Place(const RECT& r) {

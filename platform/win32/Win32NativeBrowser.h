@@ -28,6 +28,7 @@ class Win32NativeBrowser : public NativeBrowser {
   void RunScript(const String& script, PageAnswerHandler done) override;
   bool HasActiveObject() override;
   bool TranslateAccel(const TMsg& msg) override;
+  void SetPageZoom(int percent) override;
 
   // The control's own automation object.
   OleVariant OleObject();
@@ -55,6 +56,8 @@ class Win32NativeBrowser : public NativeBrowser {
   ComPtr<IOleObject> object_;
   ComPtr<IWebBrowser2> browser_;
   ComPtr<BrowserEvents> events_;
+  // The player's zoom, on top of the density's.
+  int zoomPercent_ = 100;
 };
 
 }  // namespace ui::win32

@@ -11,6 +11,7 @@
 #include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
 #include "platform/win32/MessagePump.h"
+#include "platform/win32/MonitorList.h"
 #include "platform/win32/ProcessAudio.h"
 #include "platform/win32/UserFolders.h"
 #include "platform/win32/WideText.h"
@@ -157,6 +158,15 @@ class Win32Platform final : public Platform {
     return hotKeys_.Take(modifiers, virtualKey, std::move(handler));
   }
   void ReleaseGlobalKey(int id) override { hotKeys_.Release(id); }
+  std::vector<MonitorArea> Monitors() override {
+    std::vector<MonitorArea> monitors = MonitorList();
+    return monitors.empty() ? Platform::Monitors() : monitors;
+  }
+  std::optional<String> ConfigFolder(const String& name) override {
+    const std::optional<String> appData = RoamingAppDataFolder();
+    if (!appData) return std::nullopt;
+    return *appData + "\\" + name;
+  }
 
  private:
   // Declared first: torn down last, after everything else of the platform.

@@ -20,6 +20,25 @@ class Menu {
  private:
   HMENU menu_;
 };
+// Command 0 means "nothing chosen", so item number n is command n + 1; a submenu is numbered
+// right after its item. A submenu appended belongs to its menu and goes with it.
+void Append(HMENU menu, const std::vector<NativeMenuItem>& items, UINT_PTR& next) {
+  for (const NativeMenuItem& item : items) {
+    std::wstring text = Widen(item.caption);
+    if (!item.shortCut.empty()) text += L"\t" + Widen(item.shortCut);
+    const UINT_PTR command = ++next;
+    if (item.items.empty()) {
+      AppendMenuW(menu, MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED), command,
+                  text.c_str());
+      continue;
+    }
+    HMENU submenu = ::CreatePopupMenu();
+    if (!submenu) continue;
+    Append(submenu, item.items, next);
+    if (!AppendMenuW(menu, MF_POPUP, UINT_PTR(submenu), text.c_str())) DestroyMenu(submenu);
+  }
+}
+
 }  // namespace
 
 Win32PopupMenu::Win32PopupMenu(PopupMenuHost& host)
@@ -29,12 +48,8 @@ void Win32PopupMenu::Popup(const std::vector<NativeMenuItem>& items, TPoint scre
   Menu menu;
   if (!menu.Get())
     throw Exception("无法打开菜单：" + HResultText(HRESULT_FROM_WIN32(GetLastError())));
-  // Command 0 means "nothing chosen", so item i is command i + 1.
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    std::wstring text = Widen(items[i].caption);
-    if (!items[i].shortCut.empty()) text += L"\t" + Widen(items[i].shortCut);
-    AppendMenuW(menu.Get(), MF_STRING, UINT_PTR(i + 1), text.c_str());
-  }
+  UINT_PTR next = 0;
+  Append(menu.Get(), items, next);
   const HWND owner = owner_.Handle();
   SetForegroundWindow(owner);
   const int command = int(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,

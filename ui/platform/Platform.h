@@ -12,6 +12,7 @@
 #include "ui/FolderRemoval.h"
 #include "ui/LifeToken.h"
 #include "ui/Messages.h"
+#include "ui/Monitor.h"
 #include "ui/Navigation.h"
 #include "ui/PageOperations.h"
 #include "ui/UrlCache.h"
@@ -171,6 +172,9 @@ class BrowserHost {
   // The engine stopped loading, finished, failed or stopped.
   virtual void DownloadComplete() = 0;
   virtual void TitleChanged(const String& text) = 0;
+  // Ctrl and the wheel over the page, steps away from the reader (zoom in) or toward (out);
+  // a backend whose messages reach the application's hook reports nothing here.
+  virtual void ZoomWheel(int /*steps*/) {}
 
  protected:
   ~BrowserHost() = default;
@@ -207,6 +211,9 @@ class NativeBrowser {
   // minimised (a game's keep-alive and automatic battles run on them); painting may still
   // pause. Off unless asked; a backend whose engine does not slow hidden pages ignores it.
   virtual void SetRunsWhileHidden(bool /*on*/) {}
+  // The player's zoom of the page in percent, on top of what the display's scale gives it;
+  // kept by the control for the pages it loads next (sent again where the engine forgets).
+  virtual void SetPageZoom(int /*percent*/) {}
 
  protected:
   // The engine's part of Navigate. entry ReplaceCurrent: the new page takes the current one's
@@ -225,8 +232,16 @@ class NativeBrowser {
 
 // One item of a popup menu as the platform shows it.
 struct NativeMenuItem {
+  NativeMenuItem(String text = {}, String keys = {})
+      : caption(std::move(text)), shortCut(std::move(keys)) {}
   String caption;
   String shortCut;  // shown beside the caption, e.g. "F5"; may be empty
+  // A check item, with its mark shown while checked.
+  bool checkable = false;
+  bool checked = false;
+  // A submenu. A menu's items are numbered in the order they are listed, each item's submenu
+  // right after it: that number is what MenuItemChosen reports.
+  std::vector<NativeMenuItem> items;
 };
 
 class PopupMenuHost {
@@ -348,6 +363,11 @@ class Platform {
     return 0;
   }
   virtual void ReleaseGlobalKey(int /*id*/) {}
+  // Where this user's own settings of a client named name ("Talvor-15") are kept, UTF-8; not
+  // made here. Nothing where the platform keeps none: settings then last for the run.
+  virtual std::optional<String> ConfigFolder(const String& /*name*/) { return std::nullopt; }
+  // Every monitor's work area (screen coordinates) and pixels per inch, the main one first.
+  virtual std::vector<MonitorArea> Monitors() { return {{WorkArea(), PixelsPerInch()}}; }
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
