@@ -167,12 +167,18 @@ def _cases():
         ("page", HTML, script_page(
             "window-stop", "setTimeout(function () { window.stop(); }, 300);",
             body='<img src="/hostile/hang-image" width="40" height="40">')))
-    add("beacon-storm", "game", "beacons to a closed port in a tight loop",
+    # As fast as the engine takes them, ten at a time: each of ten chains sends a beacon and a
+    # keepalive fetch, and the next pair once that fetch has failed. Sent by the clock instead
+    # (ten pairs every 10 ms), the requests outran the engine's network process on two busy
+    # cores; its queue of them only grew, each one it took cost more (its walk of the queue),
+    # and the page's own later requests, its probe and F5's document, waited for ever.
+    add("beacon-storm", "game", "beacons and keepalive fetches to a closed port, without pause",
         ("page", HTML, script_page(
-            "beacon-storm", "var n = 0; setInterval(function () { for (var i = 0; i < 10; i++) {"
+            "beacon-storm", "var n = 0; function pair() {"
             f' navigator.sendBeacon("http://127.0.0.1:{DEAD_PORT}/b?" + n, "x");'
-            f' fetch("http://127.0.0.1:{DEAD_PORT}/f?" + n++, {{mode: "no-cors",'
-            ' keepalive: true}).catch(function () {}); } }, 10);')))
+            f' fetch("http://127.0.0.1:{DEAD_PORT}/f?" + n++, {{mode: "no-cors", keepalive: true}})'
+            ".catch(function () {}).then(function () { setTimeout(pair, 0); }); }"
+            " for (var i = 0; i < 10; i++) pair();")))
     # --- files a page tries to save, and a login it asks for -------------------------------
     def click(href, download):
         return (f'var a = document.createElement("a"); a.href = {href}; a.download = "{download}";'

@@ -92,6 +92,14 @@ auth-window       login     probe
 warm_cases="alert open-50 reload-10ms"
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
+# The longest the stall watch may find the UI blocked, in ms, and the cases that may take more.
+# beacon-storm: on two busy cores WebKit's own IPC thread in the client's process, which WebKit
+# makes real-time where it may (as root), can keep the UI thread from its CPU until the kernel
+# lets normal threads have their 50 ms of the second, after 950 ms: gaps of 948 to 996 ms, with
+# 0 to 2 ms of the UI thread's CPU in them, also with the page paced as it is now. A UI thread
+# that misses one such window waits a second more.
+stall_limit=1000
+declare -A stall_limits=([beacon-storm]=2500)
 
 # A reload of the page's own, this many times, shows it kept at it.
 reloads=10
@@ -237,16 +245,16 @@ run_case() {
   forget "$app"
   site >"$log"
   check "no sanitizer report" bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$clog'"
-  local longest gaps
+  local longest gaps limit=${stall_limits[$name]:-$stall_limit}
   longest=$(sed -n 's/^longest //p' "$stall" 2>/dev/null | tail -1)
   # "1234/56" for a gap of 1234 ms in which the main thread ran 56 ms, "h" added when the
   # cache purge's wait held input during it.
   gaps=$(sed -n 's/^gap \([0-9]*\) at [0-9]* cpu \([0-9]*\)\( held\)\?$/\1\/\2\3/p' "$stall" \
-    2>/dev/null | sed 's/ held/h/' | tr '\n' ' ')
+    2>/dev/null | sed 's/ held/h/' | awk -F/ -v limit="$limit" '$1 > limit' | tr '\n' ' ')
   check "the stall watch wrote its longest gap" test -n "$longest"
   local behaved=pass blocked=pass
   ((failures > before)) && behaved=FAIL
-  check "the UI was never blocked over 1 s" test -z "$gaps"
+  check "the UI was never blocked over $limit ms" test -z "$gaps"
   [ -n "$gaps" ] && blocked=FAIL && notes+=("gaps ms: $gaps")
   ((dialogs)) && notes+=("$dialogs dialog(s) dismissed")
   local result=pass
