@@ -3,8 +3,9 @@
 # and, after a normal login and hand-off, as the game page. For every run the client must stay
 # alive with its window mapped at its size, script dialogs must give way to Return as a person
 # would press it, the close button must end it with exit code 0, its stderr must hold no
-# sanitizer report, and its stall watch (TALVOR_STALL_LOG) must show no gap over 1 s. A few
-# cases run again on the profile their first run left behind. One line per run, a table at the
+# sanitizer report, and its stall watch (TALVOR_STALL_LOG) must show no gap over 1 s (more for
+# the cases in stall_limits, which say why). A few cases run again on the profile their first
+# run left behind. One line per run, a table at the
 # end (also in build/e2e/hostile/<the client's build>/table.txt, with logs and screenshots of
 # some cases).
 # Nothing waits a fixed time: each step waits for what shows it is done (the page's probe, its
