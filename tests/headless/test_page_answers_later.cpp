@@ -24,6 +24,12 @@ class PageAnswersLaterTest : public HeadlessTest {
     Game().AnswerLater = true;
     Form2->OpenGame(15, kGame);
   }
+  // The game page is page, opened and loaded; what it answers is still owed.
+  void LoadGame(headless::PageSpec page) {
+    platform().Pages[kGame] = std::move(page);
+    StartGame();
+    Game().FinishLoad();
+  }
 };
 
 }  // namespace
@@ -56,9 +62,7 @@ TEST_F(PageAnswersLaterTest, ErrorBoxComesWithTheAnswerOnce) {
   ASSERT_EQ(platform().MessageBoxes().size(), 1u);
   EXPECT_NE(platform().MessageBoxes()[0].text.find("compatMode"), String::npos);
 
-  platform().Pages[kGame] = notHtml;
-  StartGame();
-  Game().FinishLoad();
+  LoadGame(notHtml);
   EXPECT_EQ(Form2->ActiveControl(), Form2->WebBrowser1);
   EXPECT_EQ(platform().MessageBoxes().size(), 1u);
   Game().AnswerPage();
@@ -89,9 +93,7 @@ TEST_F(PageAnswersLaterTest, ErrorOfALateAnswerIsTheStandardMessage) {
 
 TEST_F(PageAnswersLaterTest, GameTitleAndBorderArriveWithTheAnswer) {
   StartClient(15);
-  platform().Pages[kGame] = {"Realm", String("CSS1Compat")};
-  StartGame();
-  Game().FinishLoad();
+  LoadGame({"Realm", String("CSS1Compat")});
   auto doc = Game().DocumentObject();
   EXPECT_TRUE(Form2->GameShown());
   EXPECT_EQ(Form2->Label1->Caption(), "   ");
@@ -103,9 +105,7 @@ TEST_F(PageAnswersLaterTest, GameTitleAndBorderArriveWithTheAnswer) {
 
 TEST_F(PageAnswersLaterTest, NewDocumentDropsTheOldAnswers) {
   StartClient(15);
-  platform().Pages[kGame] = {"Old", String("CSS1Compat")};
-  StartGame();
-  Game().FinishLoad();
+  LoadGame({"Old", String("CSS1Compat")});
   auto old = Game().DocumentObject();
   platform().Pages[kGame] = {"New", String("CSS1Compat")};
   Form2->RefreshGame();
