@@ -16,13 +16,10 @@ const String kGame = "http://game.example/play";
 class PageAnswersLaterTest : public HeadlessTest {
  protected:
   headless::HeadlessBrowser& Web() { return Browser(*Form1->WebBrowser1); }
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   String LoginUrl() const { return shell::FindChannel(15)->loginUrl; }
   void StartGame() {
-    Form1->Hide();
-    Form2->Show();
     Game().AnswerLater = true;
-    Form2->OpenGame(15, kGame);
+    HandOverGame(15, kGame);
   }
   // The game page is page, opened and loaded; what it answers is still owed.
   void LoadGame(headless::PageSpec page) {
