@@ -75,7 +75,9 @@ class Page(HTMLParser):
             self.title += data
 
 
-class SiteTest(unittest.TestCase):
+class ServedTest:
+    """One server in a folder of its own for all the tests of a class."""
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
@@ -87,6 +89,8 @@ class SiteTest(unittest.TestCase):
         cls.proc.communicate(timeout=10)
         cls.tmp.cleanup()
 
+
+class SiteTest(ServedTest, unittest.TestCase):
     def request(self, path, method="GET", host=None, body=None):
         conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
         try:
@@ -289,19 +293,8 @@ class SiteTest(unittest.TestCase):
                 self.assertEqual(self.request("/ch/15/login", host=host)[0], status)
 
 
-class HostileTest(unittest.TestCase):
+class HostileTest(ServedTest, unittest.TestCase):
     """The hostile cases, each at /hostile/case/NAME and in place of the login or game page."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.TemporaryDirectory()
-        cls.proc, cls.port, cls.log = start_server(Path(cls.tmp.name))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.proc.terminate()
-        cls.proc.communicate(timeout=10)
-        cls.tmp.cleanup()
 
     def request(self, path, port=None, timeout=10):
         conn = http.client.HTTPConnection("127.0.0.1", port or self.port, timeout=timeout)

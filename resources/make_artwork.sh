@@ -452,24 +452,21 @@ game_button() {
   for state in normal over down; do
     local plate=(xc:none) glyph='#f0dcb0' shift=+0+0
     if [[ $state == over ]]; then
-      local top='#c0342a' bottom='#7a1010'
+      local top='#c0342a' bottom='#7a1010' ring=$GOLD
       [[ $name == game_close ]] && top='#f0503a' bottom='#a01810'
-      plate=(-size 120x120 gradient:"$top"-"$bottom"
-        \( -size 120x120 xc:black -fill white -draw 'roundrectangle 6,6 113,113 18,18' \)
-        -alpha off -compose CopyOpacity -composite
-        \( -size 120x120 xc:none -stroke "$GOLD" -strokewidth 4 -fill none
-           -draw 'roundrectangle 8,8 111,111 16,16' \) -compose Over -composite)
       glyph='#fffbe8'
     elif [[ $state == down ]]; then
       # Pressed: a sunken plate, darker at the top, and the glyph pushed down a little.
-      local top='#3c0404' bottom='#8a1a12'
+      local top='#3c0404' bottom='#8a1a12' ring=$GOLD_MID
       [[ $name == game_close ]] && top='#6a0a04' bottom='#c8301c'
+      glyph='#e8c888' shift=+0+4
+    fi
+    if [[ $state != normal ]]; then
       plate=(-size 120x120 gradient:"$top"-"$bottom"
         \( -size 120x120 xc:black -fill white -draw 'roundrectangle 6,6 113,113 18,18' \)
         -alpha off -compose CopyOpacity -composite
-        \( -size 120x120 xc:none -stroke "$GOLD_MID" -strokewidth 4 -fill none
+        \( -size 120x120 xc:none -stroke "$ring" -strokewidth 4 -fill none
            -draw 'roundrectangle 8,8 111,111 16,16' \) -compose Over -composite)
-      glyph='#e8c888' shift=+0+4
     fi
     "$IM" -size 120x120 xc:"$MAROON" \
       \( "${plate[@]}" \) -compose Over -composite \

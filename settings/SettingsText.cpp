@@ -87,29 +87,24 @@ Key KeyOf(std::string_view line, std::string_view& value) {
   return Key::None;
 }
 
+// Keeps what was read, if anything was; a value that did not read leaves the old one.
+template <class T, class Into>
+bool Store(const std::optional<T>& read, Into& into) {
+  if (read) into = *read;
+  return read.has_value();
+}
+
 // Sets one value; false when the text is not a value of that key.
 bool Take(Key key, std::string_view text, Values& v) {
   switch (key) {
-    case Key::Muted: {
-      const auto f = Flag(text);
-      if (f) v.muted = *f;
-      return f.has_value();
-    }
-    case Key::Zoom: {
-      const auto z = Zoom(text);
-      if (z) v.zoom = *z;
-      return z.has_value();
-    }
-    case Key::Window: {
-      const auto p = Place(text);
-      if (p) v.window = *p;
-      return p.has_value();
-    }
-    case Key::Maximized: {
-      const auto f = Flag(text);
-      if (f) v.maximized = *f;
-      return f.has_value();
-    }
+    case Key::Muted:
+      return Store(Flag(text), v.muted);
+    case Key::Zoom:
+      return Store(Zoom(text), v.zoom);
+    case Key::Window:
+      return Store(Place(text), v.window);
+    case Key::Maximized:
+      return Store(Flag(text), v.maximized);
     case Key::None:
       break;
   }

@@ -185,25 +185,18 @@ bool TControl::SetDesignProperty(const String& name, const DesignValue& v) {
     SetColor(v.AsColor());
   else if (name == "Caption" || name == "Text")
     SetCaption(v.AsString());
-  else if (name == "Font.Name") {
-    TFont f = font_;
-    f.Name = v.AsString();
-    SetFont(f);
-  } else if (name == "Font.Height") {
-    TFont f = font_;
-    f.Height = v.AsInt();
-    SetFont(f);
-  } else if (name == "Font.Color") {
-    TFont f = font_;
-    f.Color = v.AsColor();
-    SetFont(f);
-  } else if (name == "Font.Bold") {
-    TFont f = font_;
-    f.Bold = v.AsBool();
-    SetFont(f);
-  } else if (name == "ParentFont")
+  else if (name == "ParentFont")
     SetParentFont(v.AsBool());
-  else
+  else if (name.starts_with("Font.")) {
+    TFont f = font_;
+    if (!SetDesignField(name.substr(5), v,
+                        {{"Name", &f.Name},
+                         {"Height", &f.Height},
+                         {"Color", DesignColor{&f.Color}},
+                         {"Bold", &f.Bold}}))
+      return false;
+    SetFont(f);
+  } else
     return false;
   return true;
 }

@@ -38,4 +38,21 @@ TColor DesignValue::AsColor() const {
   return c;
 }
 
+bool SetDesignField(const String& name, const DesignValue& v,
+                    std::initializer_list<DesignField> fields) {
+  for (const DesignField& f : fields) {
+    if (name != f.name) continue;
+    struct Store {
+      const DesignValue& v;
+      void operator()(int* p) const { *p = v.AsInt(); }
+      void operator()(bool* p) const { *p = v.AsBool(); }
+      void operator()(String* p) const { *p = v.AsString(); }
+      void operator()(DesignColor c) const { *c.field = v.AsColor(); }
+    };
+    std::visit(Store{v}, f.field);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace ui

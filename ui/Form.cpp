@@ -210,38 +210,28 @@ void TForm::WndProc(TMessage& message) {
 }
 
 bool TForm::SetDesignProperty(const String& name, const DesignValue& v) {
+  static constexpr std::pair<const char*, TFormBorderStyle> kBorderStyles[] = {
+      {"bsNone", TFormBorderStyle::bsNone},
+      {"bsDialog", TFormBorderStyle::bsDialog},
+      {"bsSizeable", TFormBorderStyle::bsSizeable}};
+  static constexpr std::pair<const char*, TPosition> kPositions[] = {
+      {"poScreenCenter", TPosition::poScreenCenter},
+      {"poWorkAreaCenter", TPosition::poWorkAreaCenter},
+      {"poDesigned", TPosition::poDesigned}};
+  if (SetDesignField(name, v,
+                     {{"TransparentColor", &transparentColor_},
+                      {"TransparentColorValue", DesignColor{&transparentColorValue_}},
+                      {"Constraints.MinWidth", &minSize_.cx},
+                      {"Constraints.MinHeight", &minSize_.cy}}))
+    return true;
   if (name == "BorderStyle") {
-    const String& s = v.AsIdent();
-    if (s == "bsNone")
-      borderStyle_ = TFormBorderStyle::bsNone;
-    else if (s == "bsDialog")
-      borderStyle_ = TFormBorderStyle::bsDialog;
-    else if (s == "bsSizeable")
-      borderStyle_ = TFormBorderStyle::bsSizeable;
-    else
-      throw EResourceError("unknown border style '" + s + "'");
+    borderStyle_ = DesignChoice(v, kBorderStyles, "border style");
   } else if (name == "Position") {
-    const String& s = v.AsIdent();
-    if (s == "poScreenCenter")
-      position_ = TPosition::poScreenCenter;
-    else if (s == "poWorkAreaCenter")
-      position_ = TPosition::poWorkAreaCenter;
-    else if (s == "poDesigned")
-      position_ = TPosition::poDesigned;
-    else
-      throw EResourceError("unknown position '" + s + "'");
+    position_ = DesignChoice(v, kPositions, "position");
   } else if (name == "ClientWidth") {
     SetWidth(v.AsInt());
   } else if (name == "ClientHeight") {
     SetHeight(v.AsInt());
-  } else if (name == "TransparentColor") {
-    transparentColor_ = v.AsBool();
-  } else if (name == "TransparentColorValue") {
-    transparentColorValue_ = v.AsColor();
-  } else if (name == "Constraints.MinWidth") {
-    minSize_.cx = v.AsInt();
-  } else if (name == "Constraints.MinHeight") {
-    minSize_.cy = v.AsInt();
   } else if (name == "OwnTaskBarButton") {
     SetOwnTaskBarButton(v.AsBool());
   } else if (name == "Scaled") {

@@ -31,17 +31,11 @@ void TMenuItem::Click() {
 }
 
 bool TMenuItem::SetDesignProperty(const String& name, const DesignValue& value) {
-  if (name == "Caption")
-    Caption = value.AsString();
-  else if (name == "ShortCut")
-    ShortCut = value.AsInt();
-  else if (name == "AutoCheck")
-    Checkable = value.AsBool();
-  else if (name == "Checked")
-    Checked = value.AsBool();
-  else
-    return false;
-  return true;
+  return SetDesignField(name, value,
+                        {{"Caption", &Caption},
+                         {"ShortCut", &ShortCut},
+                         {"AutoCheck", &Checkable},
+                         {"Checked", &Checked}});
 }
 
 bool TMenuItem::SetDesignEvent(const String& name, const std::any& handler) {

@@ -50,16 +50,22 @@ int CodeOfPart(WindowPart part) {
   return HTNOWHERE;
 }
 
-std::uintptr_t ButtonFlag(MouseButton button) {
+// The one of three words that goes with a button; anything else is taken as the right one.
+template <class T>
+T ForButton(MouseButton button, T left, T middle, T right) {
   switch (button) {
     case MouseButton::Left:
-      return MK_LBUTTON;
+      return left;
     case MouseButton::Middle:
-      return MK_MBUTTON;
+      return middle;
     case MouseButton::Right:
       break;
   }
-  return MK_RBUTTON;
+  return right;
+}
+
+std::uintptr_t ButtonFlag(MouseButton button) {
+  return ForButton<std::uintptr_t>(button, MK_LBUTTON, MK_MBUTTON, MK_RBUTTON);
 }
 
 std::uintptr_t MouseFlags(const MouseState& s) {
@@ -76,27 +82,14 @@ constexpr std::uint32_t kMiddleDoubleClick = 0x0209;
 constexpr std::uint32_t kSysKeyUp = 0x0105;
 
 std::uint32_t DownMessage(MouseButton button, bool doubleClick) {
-  switch (button) {
-    case MouseButton::Left:
-      return doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-    case MouseButton::Middle:
-      return doubleClick ? kMiddleDoubleClick : WM_MBUTTONDOWN;
-    case MouseButton::Right:
-      break;
-  }
-  return doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+  return doubleClick
+             ? ForButton<std::uint32_t>(button, WM_LBUTTONDBLCLK, kMiddleDoubleClick,
+                                        WM_RBUTTONDBLCLK)
+             : ForButton<std::uint32_t>(button, WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN);
 }
 
 std::uint32_t UpMessage(MouseButton button) {
-  switch (button) {
-    case MouseButton::Left:
-      return WM_LBUTTONUP;
-    case MouseButton::Middle:
-      return WM_MBUTTONUP;
-    case MouseButton::Right:
-      break;
-  }
-  return WM_RBUTTONUP;
+  return ForButton<std::uint32_t>(button, WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP);
 }
 
 std::intptr_t PointParam(TPoint p) {

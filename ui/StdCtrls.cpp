@@ -54,10 +54,7 @@ void TLabel::SetWordWrap(bool wordWrap) {
 }
 
 bool TLabel::SetDesignProperty(const String& name, const DesignValue& v) {
-  if (name == "Transparent") {
-    transparent_ = v.AsBool();
-    return true;
-  }
+  if (SetDesignField(name, v, {{"Transparent", &transparent_}})) return true;
   if (name == "WordWrap") {
     SetWordWrap(v.AsBool());
     return true;

@@ -45,14 +45,10 @@ void TTrayIcon::SetHint(const String& hint) {
 bool TTrayIcon::SetDesignProperty(const String& name, const DesignValue& value) {
   if (name == "Icon")
     icon_.LoadFromResourceName(value.AsString());
-  else if (name == "Hint")
-    hint_ = value.AsString();
-  else if (name == "Visible")
-    visible_ = value.AsBool();
   else if (name == "PopupMenu")
     popupMenuName_ = value.AsIdent();
   else
-    return false;
+    return SetDesignField(name, value, {{"Hint", &hint_}, {"Visible", &visible_}});
   return true;
 }
 

@@ -215,14 +215,7 @@ void TWinControl::ChangeScale(int fromPpi, int toPpi) {
   AlignControls();
 }
 bool TWinControl::SetDesignProperty(const String& name, const DesignValue& v) {
-  if (name == "TabOrder") {
-    tabOrder_ = v.AsInt();
-    return true;
-  }
-  if (name == "TabStop") {
-    tabStop_ = v.AsBool();
-    return true;
-  }
+  if (SetDesignField(name, v, {{"TabOrder", &tabOrder_}, {"TabStop", &tabStop_}})) return true;
   if (name.starts_with("Padding.")) {
     TPadding p = padding_;
     const String side = name.substr(8);

@@ -21,13 +21,7 @@ struct ViewLogins {
 };
 
 ViewLogins& LoginsOf(WebKitWebView* view) {
-  auto* logins = static_cast<ViewLogins*>(g_object_get_data(G_OBJECT(view), kLoginsKey));
-  if (!logins) {
-    logins = new ViewLogins;
-    g_object_set_data_full(G_OBJECT(view), kLoginsKey, logins,
-                           [](gpointer p) { delete static_cast<ViewLogins*>(p); });
-  }
-  return *logins;
+  return ObjectData<ViewLogins>(view, kLoginsKey);
 }
 
 // The request while its dialog is open; the dialog's "destroy" ends both.

@@ -28,10 +28,7 @@ void WebKitBrowser::OnProcessGone(WebKitWebView* view, WebKitWebProcessTerminati
   self->pending_ = false;
   self->page_->NewDocument();
   self->replay_ = Replay::None;
-  self->issued_.clear();
-  self->cancelled_.clear();
-  self->stopped_ = false;
-  self->failed_ = false;
+  self->ForgetRequests();
   self->downloadOwed_ = false;
   if (again) return;
   PostIdle([self, life = self->core_.Life(), reason] {

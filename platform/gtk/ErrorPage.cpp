@@ -1,5 +1,6 @@
 #include "platform/gtk/ErrorPage.h"
 
+#include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/NoticePage.h"
 #include "platform/gtk/StartupTrace.h"
 
@@ -13,13 +14,7 @@ constexpr int kRedirectLimit = 20;
 constexpr char kFactsKey[] = "talvor-load-facts";
 
 LoadFacts& FactsOf(WebKitWebView* view) {
-  auto* facts = static_cast<LoadFacts*>(g_object_get_data(G_OBJECT(view), kFactsKey));
-  if (!facts) {
-    facts = new LoadFacts;
-    g_object_set_data_full(G_OBJECT(view), kFactsKey, facts,
-                           [](gpointer p) { delete static_cast<LoadFacts*>(p); });
-  }
-  return *facts;
+  return ObjectData<LoadFacts>(view, kFactsKey);
 }
 
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {

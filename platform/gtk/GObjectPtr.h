@@ -9,6 +9,18 @@
 
 namespace ui::gtk {
 
+// The T kept on object under key: made on first use, deleted with the object.
+template <typename T>
+T& ObjectData(gpointer object, const char* key) {
+  auto* data = static_cast<T*>(g_object_get_data(G_OBJECT(object), key));
+  if (!data) {
+    data = new T;
+    g_object_set_data_full(G_OBJECT(object), key, data,
+                           [](gpointer p) { delete static_cast<T*>(p); });
+  }
+  return *data;
+}
+
 // One strong reference to a GObject. The constructor adopts the reference it is given;
 // Retain adds one.
 template <typename T>

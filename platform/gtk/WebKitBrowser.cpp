@@ -332,10 +332,7 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       if (self->replay_ == Replay::Page) break;  // the replay page's own load
       self->replay_ = Replay::None;
       // Requests older than the load that starts now will not be asked about any more.
-      self->issued_.clear();
-      self->cancelled_.clear();
-      self->stopped_ = false;
-      self->failed_ = false;
+      self->ForgetRequests();
       self->committed_ = false;
       self->pending_ = false;
       break;
@@ -400,6 +397,13 @@ void WebKitBrowser::OnTitle(GObject* view, GParamSpec*, gpointer p) {
 
 GtkWidget* WebKitBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
   return TheRuntime().popups->Open(view, action);
+}
+
+void WebKitBrowser::ForgetRequests() {
+  issued_.clear();
+  cancelled_.clear();
+  stopped_ = false;
+  failed_ = false;
 }
 
 }  // namespace ui::gtk

@@ -61,6 +61,8 @@ class WebKitBrowser : public NativeBrowser {
   // Whether a load event belongs to the crash page (and is kept from the library).
   bool CrashPageLoadChanged(WebKitLoadEvent event);
   bool CrashPageLoadFailed(const GError* error);
+  // A new load starts clean: no stop or failure of the last one, no request of it still asked.
+  void ForgetRequests();
 
   // The web view's window; every signal of the view is connected through its core.
   WidgetWindow<NativeWindow> window_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/win32/HResultText.h"
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32.h"
 
@@ -10,27 +11,14 @@ namespace ui::win32 {
 
 namespace {
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) FindClose(h_);
-  }
-  HANDLE Get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
 // The first failure's system error, 0 when everything went.
 DWORD RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW entry;
   {
-    FindHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
-                                     FindExSearchNameMatch, nullptr, 0));
-    if (find.Get() == INVALID_HANDLE_VALUE) return GetLastError();
+    const OwnedHandle find(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &entry,
+                                            FindExSearchNameMatch, nullptr, 0),
+                           INVALID_HANDLE_VALUE, FindClose);
+    if (!find) return GetLastError();
     do {
       const std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -45,7 +33,7 @@ DWORD RemoveTree(const std::wstring& folder) {
       } else if (isFolder ? !RemoveDirectoryW(path.c_str()) : !DeleteFileW(path.c_str())) {
         return GetLastError();
       }
-    } while (FindNextFileW(find.Get(), &entry));
+    } while (FindNextFileW(find.get(), &entry));
     if (GetLastError() != ERROR_NO_MORE_FILES) return GetLastError();
   }
   return RemoveDirectoryW(folder.c_str()) ? 0 : GetLastError();

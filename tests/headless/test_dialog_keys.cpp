@@ -37,11 +37,8 @@ class DialogKeysTest : public HeadlessTest {
     app_->Run();
   }
   void Type(const String& text) { Native(*Form3->Edit1).Type(text); }
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   void StartGame() {
-    Form1->Hide();
-    Form2->Show();
-    Form2->OpenGame(15, "http://game.example/play");
+    HandOverGame(15, "http://game.example/play");
     Game().FinishLoad();
   }
   std::vector<String> Lines() const { return Form3->ListBox1->Items(); }

@@ -68,9 +68,7 @@ class DisplayDensityTest : public HeadlessTest, public ::testing::WithParamInter
   }
   void StartGame() {
     StartAtDensity();
-    Form1->Hide();
-    Form2->Show();
-    Form2->OpenGame(15, "http://game.example/play");
+    HandOverGame(15, "http://game.example/play");
   }
 };
 

@@ -11,13 +11,9 @@ const String kGame = "http://game.example/play";
 
 class GameWindowTest : public HeadlessTest {
  protected:
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
-  // Starts the client and hands a game over the way the launcher does.
   void StartGame(int channel = 15) {
     StartClient(channel);
-    Form1->Hide();
-    Form2->Show();
-    Form2->OpenGame(channel, kGame);
+    HandOverGame(channel, kGame);
   }
   void Click(TControl& control) {
     platform().ClickAt(control.ClientToScreen({control.Width() / 2, control.Height() / 2}));

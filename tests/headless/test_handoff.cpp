@@ -7,7 +7,6 @@ using namespace ui;
 class HandoffTest : public HeadlessTest {
  protected:
   headless::HeadlessBrowser& Launcher() { return Browser(*Form1->WebBrowser1); }
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   bool InGame() { return !Native(*Form1).IsVisible() && Native(*Form2).IsVisible(); }
   // The launcher's browser reports a navigation with a request of its own.
   void BeforeNavigate(const String& url, bool& cancel, bool topFrame = true) {

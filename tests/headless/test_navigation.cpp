@@ -14,7 +14,6 @@ const String kState = "http://game.example/play?state=1";
 class NavigationTest : public HeadlessTest {
  protected:
   headless::HeadlessBrowser& Launcher() { return Browser(*Form1->WebBrowser1); }
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   // The game window shows its placeholder, then the game handed over by the launcher.
   void PlayGame(bool engineAddsEveryEntry) {
     StartClient(15);

@@ -16,13 +16,16 @@ const String kGame = "http://game.example/play";
 class PageAnswersLaterTest : public HeadlessTest {
  protected:
   headless::HeadlessBrowser& Web() { return Browser(*Form1->WebBrowser1); }
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   String LoginUrl() const { return shell::FindChannel(15)->loginUrl; }
   void StartGame() {
-    Form1->Hide();
-    Form2->Show();
     Game().AnswerLater = true;
-    Form2->OpenGame(15, kGame);
+    HandOverGame(15, kGame);
+  }
+  // The game page is page, opened and loaded; what it answers is still owed.
+  void LoadGame(headless::PageSpec page) {
+    platform().Pages[kGame] = std::move(page);
+    StartGame();
+    Game().FinishLoad();
   }
 };
 
@@ -56,9 +59,7 @@ TEST_F(PageAnswersLaterTest, ErrorBoxComesWithTheAnswerOnce) {
   ASSERT_EQ(platform().MessageBoxes().size(), 1u);
   EXPECT_NE(platform().MessageBoxes()[0].text.find("compatMode"), String::npos);
 
-  platform().Pages[kGame] = notHtml;
-  StartGame();
-  Game().FinishLoad();
+  LoadGame(notHtml);
   EXPECT_EQ(Form2->ActiveControl(), Form2->WebBrowser1);
   EXPECT_EQ(platform().MessageBoxes().size(), 1u);
   Game().AnswerPage();
@@ -89,9 +90,7 @@ TEST_F(PageAnswersLaterTest, ErrorOfALateAnswerIsTheStandardMessage) {
 
 TEST_F(PageAnswersLaterTest, GameTitleAndBorderArriveWithTheAnswer) {
   StartClient(15);
-  platform().Pages[kGame] = {"Realm", String("CSS1Compat")};
-  StartGame();
-  Game().FinishLoad();
+  LoadGame({"Realm", String("CSS1Compat")});
   auto doc = Game().DocumentObject();
   EXPECT_TRUE(Form2->GameShown());
   EXPECT_EQ(Form2->Label1->Caption(), "   ");
@@ -103,9 +102,7 @@ TEST_F(PageAnswersLaterTest, GameTitleAndBorderArriveWithTheAnswer) {
 
 TEST_F(PageAnswersLaterTest, NewDocumentDropsTheOldAnswers) {
   StartClient(15);
-  platform().Pages[kGame] = {"Old", String("CSS1Compat")};
-  StartGame();
-  Game().FinishLoad();
+  LoadGame({"Old", String("CSS1Compat")});
   auto old = Game().DocumentObject();
   platform().Pages[kGame] = {"New", String("CSS1Compat")};
   Form2->RefreshGame();

@@ -34,9 +34,7 @@ class PlayerSettingsTest : public HeadlessTest {
   }
   void StartGame(int channel = 15) {
     StartClient(channel);
-    Form1->Hide();
-    Form2->Show();
-    Form2->OpenGame(channel, kGame);
+    HandOverGame(channel, kGame);
   }
   // The player drags the window to r; the move ends when the button is let go.
   void UserMoves(TRect r) {
@@ -48,7 +46,6 @@ class PlayerSettingsTest : public HeadlessTest {
     platform().Post({Form2->Handle(), WM_EXITSIZEMOVE, 0, 0});
     platform().ProcessMessages();
   }
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   void Key(std::uintptr_t key, bool ctrl, bool alt = false) {
     platform().SetKeyDown(VK_CONTROL, ctrl);
     platform().SetKeyDown(VK_MENU, alt);
@@ -150,9 +147,7 @@ TEST_F(PlayerSettingsTest, AKeptMuteHoldsBeforeAnyBrowserExists) {
   EXPECT_TRUE(Form2->N8->Checked);
 
   // Putting the game away silences it on top; coming back gives the player's choice back.
-  Form1->Hide();
-  Form2->Show();
-  Form2->OpenGame(15, kGame);
+  HandOverGame(15, kGame);
   for (const bool own : {true, false}) {
     if (own != Form2->N8->Checked) Form2->N8Click(nullptr);
     Form2->N2Click(nullptr);
@@ -174,9 +169,7 @@ TEST_F(PlayerSettingsTest, CtrlKeysAndTheWheelStepTheZoomAndOnlyThoseKeysAreTake
   StartClient(15);
   EXPECT_EQ(Game().PageZoom, 125) << "given before the first load";
   EXPECT_EQ(Game().Requests().size(), 1u);
-  Form1->Hide();
-  Form2->Show();
-  Form2->OpenGame(15, kGame);
+  HandOverGame(15, kGame);
   const struct {
     const char* what;
     std::uintptr_t key;

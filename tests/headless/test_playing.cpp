@@ -14,12 +14,9 @@ const String kGame = "http://game.example/play";
 
 class PlayingTest : public HeadlessTest {
  protected:
-  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
   void StartGame() {
     StartClient(15);
-    Form1->Hide();
-    Form2->Show();
-    Form2->OpenGame(15, kGame);
+    HandOverGame(15, kGame);
     Game().FinishLoad();
   }
   void OpenWindowMenu() {
@@ -312,9 +309,7 @@ TEST_F(PlayingTest, FunctionKeysBeforeAndAfterTheStart) {
   Key(Form1->WebBrowser1->Handle(), VK_F9);
   EXPECT_FALSE(Form2->Visible());
   EXPECT_EQ(Tray(), nullptr);
-  Form1->Hide();
-  Form2->Show();
-  Form2->OpenGame(15, kGame);
+  HandOverGame(15, kGame);
   Game().FinishLoad();
   // Modifiers are not looked at.
   for (headless::KeyModifiers held :

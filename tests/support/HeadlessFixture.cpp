@@ -38,6 +38,12 @@ headless::HeadlessBrowser& HeadlessTest::Browser(ui::TWebBrowser& browser) {
   return *platform_->FindBrowser(browser.Handle());
 }
 
+void HeadlessTest::HandOverGame(int channel, const ui::String& url) {
+  Form1->Hide();
+  Form2->Show();
+  Form2->OpenGame(channel, url);
+}
+
 void HeadlessTest::Keystroke(int virtualKey, headless::KeyModifiers held, ui::NativeHandle to) {
   platform_->PressKey(virtualKey, held, to);
   app_->Run();

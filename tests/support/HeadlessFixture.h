@@ -26,6 +26,9 @@ class HeadlessTest : public ::testing::Test {
   headless::HeadlessPlatform& platform() { return *platform_; }
   headless::HeadlessWindow& Native(ui::TWinControl& control);
   headless::HeadlessBrowser& Browser(ui::TWebBrowser& browser);
+  headless::HeadlessBrowser& Game() { return Browser(*Form2->WebBrowser1); }
+  // Hands a game over the way the launcher does: the launcher hides, the game window opens url.
+  void HandOverGame(int channel, const ui::String& url);
   // The user presses a key (modifiers held around it, aimed at to or else at the focus) and
   // the message loop handles it.
   void Keystroke(int virtualKey, headless::KeyModifiers held = {}, ui::NativeHandle to = nullptr);

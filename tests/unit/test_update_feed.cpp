@@ -22,6 +22,13 @@ std::string Feed(const std::string& version = "1.0.1",
          "\nsha256 " + kDigest + "\nsignature " + kSignature + "\n";
 }
 
+// Feed() with the first `from` in it made `to`.
+std::string FeedWith(const std::string& from, const std::string& to) {
+  std::string t = Feed();
+  t.replace(t.find(from), from.size(), to);
+  return t;
+}
+
 }  // namespace
 
 TEST(UpdateVersion, ParsesOneToFourPlainNumbers) {
@@ -111,44 +118,12 @@ TEST(UpdateFeed, RefusesAnythingButTheExactForm) {
       {"an eighth line", Feed() + "extra 1\n"},
       {"over 4096 bytes", big},
       {"format 2", "talvor-update 2" + Feed().substr(15)},
-      {"lines swapped",
-       [] {
-         std::string t = Feed();
-         const std::string channel = "channel 15\n";
-         t.erase(t.find(channel), channel.size());
-         t.insert(t.find("file "), channel);
-         return t;
-       }()},
-      {"a key twice",
-       [] {
-         std::string t = Feed();
-         t.replace(t.find("file "), 4, "size");
-         return t;
-       }()},
-      {"a key missing",
-       [] {
-         std::string t = Feed();
-         t.erase(t.find("size "), t.find("sha256 ") - t.find("size "));
-         return t;
-       }()},
-      {"two spaces",
-       [] {
-         std::string t = Feed();
-         t.replace(t.find("channel "), 8, "channel  ");
-         return t;
-       }()},
-      {"a tab",
-       [] {
-         std::string t = Feed();
-         t.replace(t.find("channel "), 8, "channel\t");
-         return t;
-       }()},
-      {"channel 16",
-       [] {
-         std::string t = Feed();
-         t.replace(t.find("channel 15"), 10, "channel 16");
-         return t;
-       }()},
+      {"lines swapped", FeedWith("channel 15\nversion 1.0.1\n", "version 1.0.1\nchannel 15\n")},
+      {"a key twice", FeedWith("file ", "size ")},
+      {"a key missing", FeedWith("size 1234567\n", "")},
+      {"two spaces", FeedWith("channel ", "channel  ")},
+      {"a tab", FeedWith("channel ", "channel\t")},
+      {"channel 16", FeedWith("channel 15", "channel 16")},
       {"bad version", Feed("1.0.01")},
       {"five-part version", Feed("1.0.0.0.1")},
       {"a path as file", Feed("1.0.1", "../Talvor.exe")},
@@ -161,24 +136,9 @@ TEST(UpdateFeed, RefusesAnythingButTheExactForm) {
       {"size over 512 MiB", Feed("1.0.1", "Talvor-15-setup.exe", "536870913")},
       {"size with a sign", Feed("1.0.1", "Talvor-15-setup.exe", "+5")},
       {"size with a leading zero", Feed("1.0.1", "Talvor-15-setup.exe", "05")},
-      {"upper-case digest",
-       [] {
-         std::string t = Feed();
-         t.replace(t.find("sha256 ") + 7, 1, "A");
-         return t;
-       }()},
-      {"short digest",
-       [] {
-         std::string t = Feed();
-         t.erase(t.find("sha256 ") + 7, 2);
-         return t;
-       }()},
-      {"long signature",
-       [] {
-         std::string t = Feed();
-         t.insert(t.find("signature ") + 10, "00");
-         return t;
-       }()},
+      {"upper-case digest", FeedWith("sha256 a", "sha256 A")},
+      {"short digest", FeedWith("sha256 aa", "sha256 ")},
+      {"long signature", FeedWith("signature ", "signature 00")},
   };
   for (const Case& c : cases) {
     const update::FeedParse parse = ParseFeed(c.text);

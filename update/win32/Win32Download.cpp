@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/OwnedHandle.h"
+
 namespace ui::win32 {
 
 namespace {
@@ -14,20 +16,10 @@ namespace {
 constexpr DWORD kConnectTimeout = 10000;
 constexpr DWORD kReadTimeout = 15000;
 
-class InternetHandle {
- public:
-  explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  ~InternetHandle() {
-    if (handle_) InternetCloseHandle(handle_);
-  }
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  HINTERNET handle_;
-};
+// A session or request, closed by the thread that used it.
+OwnedHandle Internet(HINTERNET handle) {
+  return OwnedHandle(handle, nullptr, InternetCloseHandle);
+}
 
 // No cache, no cookies, no dialogs.
 HINTERNET OpenSession() {
@@ -80,8 +72,8 @@ void Detached(Work work, Fail fail) {
 void StartFeedFetch(std::shared_ptr<FeedTransfer> transfer, std::wstring url, std::size_t limit) {
   Detached(
       [transfer, url = std::move(url), limit] {
-        InternetHandle session(OpenSession());
-        InternetHandle request(OpenUrl(session.get(), url));
+        const OwnedHandle session = Internet(OpenSession());
+        const OwnedHandle request = Internet(OpenUrl(session.get(), url));
         if (!request || !StatusOk(request.get())) return transfer->Finish({});
         std::string body;
         char buffer[4096];
@@ -103,8 +95,8 @@ void StartDownload(std::shared_ptr<DownloadTransfer> transfer, std::wstring url)
   using Outcome = DownloadTransfer::Outcome;
   Detached(
       [transfer, url = std::move(url)] {
-        InternetHandle session(OpenSession());
-        InternetHandle request(OpenUrl(session.get(), url));
+        const OwnedHandle session = Internet(OpenSession());
+        const OwnedHandle request = Internet(OpenUrl(session.get(), url));
         if (!request || !StatusOk(request.get())) return transfer->Finish(Outcome::Failed);
         std::vector<char> buffer(64 * 1024);
         std::uint64_t received = 0;
