@@ -46,7 +46,8 @@ click_at() {
   xdotool click --repeat "${3:-1}" --delay 120 1
   sleep 0.8
 }
-drag() {  # drag x y dx dy, in five steps with the button held
+# A press at screen point x y and a move by dx dy in five steps, the button still held.
+drag_held() {
   local step
   xdotool mousemove "$1" "$2"
   sleep 0.3
@@ -56,6 +57,9 @@ drag() {  # drag x y dx dy, in five steps with the button held
     xdotool mousemove $(($1 + $3 * step / 5)) $(($2 + $4 * step / 5))
   done
   sleep 0.3
+}
+drag() {  # drag x y dx dy: as drag_held, then the button let go
+  drag_held "$@"
   xdotool mouseup 1
   sleep 0.8
 }

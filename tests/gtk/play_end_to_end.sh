@@ -248,16 +248,7 @@ check "a click on the icon brings it back" viewable "$win"
 # GTK still asks it to move windows until it looks again (every 15 s), and the drag would not.
 section "重置窗口"
 geometry
-xdotool mousemove $((X + 700)) $((Y + 17))
-sleep 0.3
-xdotool mousedown 1
-for step in 1 2 3 4 5; do
-  sleep 0.15
-  xdotool mousemove $((X + 700 + 20 * step)) $((Y + 17 + 12 * step))
-done
-sleep 0.3
-xdotool mouseup 1
-sleep 0.5
+drag $((X + 700)) $((Y + 17)) 100 60
 geometry
 check "the title bar drags the window away (to $X,$Y)" test "$X,$Y" = "$((CX + 100)),$((CY + 60))"
 open_menu && choose 3

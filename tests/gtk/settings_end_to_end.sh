@@ -6,87 +6,71 @@
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-source scripts/setup.sh
 source tests/e2e_steps.sh
-client=$1
-out=build/e2e
-mkdir -p "$out"
-e2e_client_env
-trap 'e2e_cleanup; rm -rf "$profile"' EXIT
-talvor_start_xvfb || exit 1
-pids=("$XVFB_PID")
+e2e_begin "$1"
 settings=$profile/.config/talvor-15/settings.ini
-log=$(mktemp)
-talvor_start_demo "$log" || exit 1
-pids=("$DEMO_PID" "${pids[@]}")
+start_display || exit 1
+start_site "$log" || exit 1
 
 # The game page's own report of its size after each load (CSS pixels: the zoom shrinks them).
 sizes() { grep -o 'probe?game=1&[^ ]*size=[0-9]*x[0-9]*' "$log" | sed 's/.*size=//'; }
 loads() { sizes | wc -l; }
 last_width() { sizes | tail -1 | cut -dx -f1; }
-wait_load() { wait_until "(($(loads) > $1))" 300; }
+wait_load() { wait_until "((\$(loads) > $1))" 300; }
+# Waits up to 5 s for the settings file to hold line $1.
+written() { wait_for 50 grep -qx -- "$1" "$settings"; }
 key() {
   xdotool windowfocus --sync "$win" 2>/dev/null
   sleep 0.3
   xdotool key "$1"
   sleep 0.8
 }
+# Starts the client, its output in $out/settings-client-$1.log, and enters the game (sets win).
 start_and_enter() {
-  "$client" >>"$out/settings-client.log" 2>&1 &
-  app=$!
-  pids=("$app" "${pids[@]}")
-  find_launcher 300 || return 1
-  wait_until 'grep -q "GET /ch/15/probe" "$log"' 300
-  geometry
-  click_at $((X + 893)) $((Y + 456))
-  wait_until 'test -n "$(game_window)"' 300
-  win=$(game_window)
-  [ -n "$win" ]
+  client_log=$out/settings-client-$1.log
+  e2e_start_client "$client_log" || return 1
+  wait_log "GET /ch/15/probe" 1 300
+  e2e_hand_off "$client_log"
 }
 close_client() {
   geometry
-  click_at $((X + 2 + WIDTH - 4 - 5 - 124 + 3 * 31 + 15)) $((Y + 17))
-  code=""
-  for _ in $(seq 100); do
-    if ! kill -0 "$app" 2>/dev/null; then wait "$app"; code=$?; break; fi
-    sleep 0.1
-  done
-  pids=("${pids[@]/$app/}")
+  click_at $(button 3)
+  wait_exit 100
 }
 
 echo "-- first run: mute, zoom, move"
-start_and_enter || { tail -n 20 "$out/settings-client.log"; exit 1; }
+start_and_enter first || exit 1
 wait_load 0
 plain=$(last_width)
 check "the page reports its width at 100 % ($plain)" test -n "$plain"
 check "nothing is written while nothing changed" test ! -e "$settings"
 key F7
-check "F7 writes muted=1" grep -qx 'muted=1' "$settings"
+check "F7 writes muted=1" written muted=1
 key ctrl+equal
-check "Ctrl+= writes zoom=110" grep -qx 'zoom=110' "$settings"
+check "Ctrl+= writes zoom=110" written zoom=110
 # Ctrl and the wheel over the page: one step up, then Ctrl+- back down.
 geometry
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 sleep 0.3
 xdotool keydown ctrl click 4 keyup ctrl
 sleep 0.8
-check "Ctrl+wheel up writes zoom=125" grep -qx 'zoom=125' "$settings"
+check "Ctrl+wheel up writes zoom=125" written zoom=125
 key ctrl+minus
-check "Ctrl+- writes zoom=110" grep -qx 'zoom=110' "$settings"
+check "Ctrl+- writes zoom=110" written zoom=110
 /usr/bin/import -window "$win" -crop "${WIDTH}x34+0+0" "$out/settings-muted-title.png"
 geometry
 drag $((X + 700)) $((Y + 17)) 100 60
 sleep 1
 geometry
 moved="$X,$Y,$WIDTH,$HEIGHT"
-check "the move, once ended, is kept ($moved)" grep -qx "window=$moved" "$settings"
+check "the move, once ended, is kept ($moved)" written "window=$moved"
 cp "$settings" "$out/settings-first.ini"
 close_client
 check "the close button ends the client with exit code 0" test "$code" = 0
 
 echo "-- second run on the same profile"
 before=$(loads)
-start_and_enter || { tail -n 20 "$out/settings-client.log"; exit 1; }
+start_and_enter second || exit 1
 geometry
 check "the game window opens where it was left" test "$X,$Y,$WIDTH,$HEIGHT" = "$moved"
 wait_load "$before"
@@ -99,7 +83,7 @@ key F5
 wait_load "$before"
 check "F5 keeps the zoom (width $(last_width))" near "$(last_width)" "$want"
 key ctrl+0
-check "Ctrl+0 writes zoom=100" grep -qx 'zoom=100' "$settings"
+check "Ctrl+0 writes zoom=100" written zoom=100
 before=$(loads)
 key F5
 wait_load "$before"
@@ -110,11 +94,11 @@ close_client
 echo "-- a bad file is set aside and the defaults used"
 printf 'muted=1\nzoom=1' >"$settings"
 before=$(loads)
-start_and_enter || { tail -n 20 "$out/settings-client.log"; exit 1; }
+start_and_enter bad || exit 1
 geometry
 check "the window opens at 80 %, centred" test "$X,$Y,$WIDTH,$HEIGHT" = "192,108,1536,864"
 check "the cut file is set aside" test -f "$settings.bad" -a ! -e "$settings"
-check "one line in the log says so" grep -q "settings .*ignored, cut" "$out/settings-client.log"
+check "one line in the log says so" grep -q "settings .*ignored, cut" "$client_log"
 wait_load "$before"
 check "the page is at 100 %" near "$(last_width)" "$plain"
 close_client

@@ -1,4 +1,4 @@
-// The player's mute and zoom on WebKitGTK, run by player.sh under Xvfb: a mute set before any
+// The player's mute and zoom on WebKitGTK, run by checks.sh under Xvfb: a mute set before any
 // view exists holds in a view before its first load; the player's zoom multiplies the view's
 // pinned scale, holds for the next loads, and Ctrl+wheel over the view reports steps and never
 // scrolls the page. Lines starting with "CHECK" are verdicts.
@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 #include "tests/gtk/backend/Fixture.h"
 
@@ -45,19 +44,10 @@ bool Near(double a, double b) {
 void PlayerChecks(Platform& p) {
   // As the client starts with a kept mute: before any window or view.
   p.SetAudioMuted(true);
-  Host formHost(Rgb(0xC0C0C0));
-  NativeStyle style(NativeKind::Form);
-  style.borderless = true;
-  auto form = p.CreateNativeForm(formHost, style);
-  form->SetText("Player form");
-  form->SetBounds(Bounds(100, 100, 600, 400));
-  Host browserHost(Rgb(0xC0C0C0));
   Pages pages;
-  auto browser = p.CreateNativeBrowser(browserHost, pages, *form);
-  browser->Window().SetBounds(Bounds(0, 0, 600, 400));
-  form->SetVisible(true);
-  browser->Window().SetVisible(true);
-  WebKitWebView* view = FindView(GTK_WIDGET(form->Handle()));
+  BrowserForm shown(p, pages, "Player form", Bounds(100, 100, 600, 400), Rgb(0xC0C0C0));
+  NativeBrowser* browser = shown.browser.get();
+  WebKitWebView* view = FindView(GTK_WIDGET(shown.form->Handle()));
   Check(view != nullptr, "the view is found");
   if (!view) return;
   Check(webkit_web_view_get_is_muted(view), "the view is muted before its first load");

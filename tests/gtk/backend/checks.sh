@@ -1,17 +1,18 @@
 #!/bin/bash
-# Runs gtk_backend_page_answers under a private Xvfb: page objects of pages that throw, hang or
-# hand back odd text (the program checks itself). Fails on a failed check, a GLib critical or
-# warning, or a sanitizer report.
-#   tests/gtk/backend/page_answers.sh <folder with gtk_backend_page_answers>
+# Runs a GTK backend test program that checks itself (page_answers: page objects of pages that
+# throw, hang or hand back odd text; player: the player's mute and zoom on the web view) under
+# a display of its own. Fails on a failed check, a GLib critical or warning, or a sanitizer
+# report.
+#   tests/gtk/backend/checks.sh <the program, e.g. build/linux/tests/gtk_backend_player>
 set -u
 source "$(dirname "$0")/../../support/scaffold.sh"
-BIN=${1:?usage: page_answers.sh <folder with gtk_backend_page_answers>}
-OUT=${OUT:-$(mktemp -d /tmp/talvor-page-answers.XXXXXX)}
+PROGRAM=${1:?usage: checks.sh <the program>}
+OUT=${OUT:-$(mktemp -d "/tmp/talvor-$(basename "$PROGRAM").XXXXXX")}
 mkdir -p "$OUT"
 start_display 1024x768x24 || exit 1
 export NO_AT_BRIDGE=1 GDK_BACKEND=x11 LIBGL_ALWAYS_SOFTWARE=1 WEBKIT_DISABLE_COMPOSITING_MODE=1
 export ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME="$OUT/cache" XDG_DATA_HOME="$OUT/data"
-timeout 240 "$BIN/gtk_backend_page_answers" >"$OUT/log" 2>"$OUT/err"
+timeout 240 "$PROGRAM" >"$OUT/log" 2>"$OUT/err"
 status=$?
 grep -a '^CHECK' "$OUT/log"
 failures=0
