@@ -44,7 +44,8 @@ String SchemeOf(const String& url) {
 }
 
 bool LoadsInPlace(const String& url) {
-  static const char* const kSchemes[] = {"http", "https", "about", "data", "file", "blob"};
+  // res: is the Windows control's own error and cancel pages, which it navigates to itself.
+  static const char* const kSchemes[] = {"http", "https", "about", "data", "file", "blob", "res"};
   const String scheme = SchemeOf(url);
   return std::any_of(std::begin(kSchemes), std::end(kSchemes),
                      [&](const char* ok) { return scheme == ok; });

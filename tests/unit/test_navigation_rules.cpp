@@ -18,6 +18,8 @@ TEST(NavigationRules, SchemesThatLoadInPlace) {
       {"data:text/html,hi", "data", true},
       {"file:///etc/passwd", "file", true},
       {"blob:http://game.example/5d1c", "blob", true},
+      {"res://browser.dll/error.htm", "res", true},
+      {"mailto:gm@game.example", "mailto", false},
       {"javascript:void(0)", "javascript", false},
       {"client://loadgame|http://game.example/", "client", false},
       {"foo:bar", "foo", false},
