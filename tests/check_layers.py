@@ -14,7 +14,7 @@ import re
 import sys
 
 WINDOW_CLASSES = ["shell", "EnterForm", "GameForm", "CleanCache", "browser", "controls", "update",
-                  "channel"]
+                  "channel", "settings"]
 PRODUCT = WINDOW_CLASSES + ["ui", "platform"]
 INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
 
