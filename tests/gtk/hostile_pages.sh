@@ -3,11 +3,10 @@
 # and, after a normal login and hand-off, as the game page. For every run the client must stay
 # alive with its window mapped at its size, script dialogs must give way to Return as a person
 # would press it, the close button must end it with exit code 0, its stderr must hold no
-# sanitizer report, and its stall watch (TALVOR_STALL_LOG) must show no gap over 1 s (more for
-# the cases in stall_limits, which say why). A few cases run again on the profile their first
-# run left behind. One line per run, a table at the
-# end (also in build/e2e/hostile/<the client's build>/table.txt, with logs and screenshots of
-# some cases).
+# sanitizer report, and its stall watch (TALVOR_STALL_LOG) must show no gap over 1 s (the
+# client runs without real-time scheduling, as a player's does). A few cases run again on the
+# profile their first run left behind. One line per run, a table at the end (also in
+# build/e2e/hostile/<the client's build>/table.txt, with logs and screenshots of some cases).
 # Nothing waits a fixed time: each step waits for what shows it is done (the page's probe, its
 # load in the client's trace, a window, a dialog, the process ending), up to a generous bound,
 # and a wait that runs out is a failure that says what did not come. One Xvfb and one demo site
@@ -93,14 +92,14 @@ auth-window       login     probe
 warm_cases="alert open-50 reload-10ms"
 # At most this many windows opened by pages at once (PopupWindows).
 max_popups=8
-# The longest the stall watch may find the UI blocked, in ms, and the cases that may take more.
-# beacon-storm: on two busy cores WebKit's own IPC thread in the client's process, which WebKit
-# makes real-time where it may (as root), can keep the UI thread from its CPU until the kernel
-# lets normal threads have their 50 ms of the second, after 950 ms: gaps of 948 to 996 ms, with
-# 0 to 2 ms of the UI thread's CPU in them, also with the page paced as it is now. A UI thread
-# that misses one such window waits a second more.
+# The longest the stall watch may find the UI blocked, in ms.
 stall_limit=1000
-declare -A stall_limits=([beacon-storm]=2500)
+# The client runs without the right to real-time scheduling, as a player's does. As root,
+# WebKit makes its IPC thread in the client's process real-time itself; on two busy cores that
+# thread kept the UI thread from its CPU until the kernel let normal threads have their 50 ms
+# of the second: gaps of 948 to 1006 ms with no UI-thread CPU in them, on any page. A player's
+# desktop grants it through RealtimeKit, which ends such a thread's turn after 200 ms.
+no_realtime=(setpriv --bounding-set=-sys_nice)
 
 # A reload of the page's own, this many times, shows it kept at it.
 reloads=10
@@ -169,7 +168,7 @@ run_case() {
   # Anything written after this is the run's (downloads, say).
   touch "$work/begun"
   # The trace tells when a load ends, and when the client's own error page goes up.
-  TALVOR_TRACE_STARTUP=1 TALVOR_STALL_LOG=$stall "$client" >"$clog" 2>&1 &
+  TALVOR_TRACE_STARTUP=1 TALVOR_STALL_LOG=$stall "${no_realtime[@]}" "$client" >"$clog" 2>&1 &
   app=$!
   end_at_exit
   local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
@@ -246,7 +245,7 @@ run_case() {
   forget "$app"
   site >"$log"
   check "no sanitizer report" bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$clog'"
-  local longest gaps limit=${stall_limits[$name]:-$stall_limit}
+  local longest gaps limit=$stall_limit
   longest=$(sed -n 's/^longest //p' "$stall" 2>/dev/null | tail -1)
   # "1234/56" for a gap of 1234 ms in which the main thread ran 56 ms, "h" added when the
   # cache purge's wait held input during it.
