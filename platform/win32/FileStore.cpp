@@ -4,6 +4,7 @@
 // share delete access, so a reader never holds up another client's rename.
 #include "ui/FileStore.h"
 
+#include "platform/win32/OwnedHandle.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32.h"
 
@@ -13,14 +14,12 @@ void (*gBeforeFileRename)() = nullptr;
 
 namespace {
 
+using win32::OwnedHandle;
 using win32::Widen;
 
-struct Handle {
-  HANDLE h = INVALID_HANDLE_VALUE;
-  ~Handle() {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
+OwnedHandle OwnedFile(HANDLE file) {
+  return OwnedHandle(file, INVALID_HANDLE_VALUE, CloseHandle);
+}
 
 bool MakeFolders(const std::wstring& folder) {
   if (folder.empty()) return true;
@@ -48,10 +47,10 @@ bool Rename(const std::wstring& from, const std::wstring& to) {
 
 FileRead ReadFileAtMost(const String& path, std::size_t maxBytes) {
   FileRead result;
-  Handle file{CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.h == INVALID_HANDLE_VALUE) {
+  const OwnedHandle file = OwnedFile(CreateFileW(
+      Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
     const DWORD error = GetLastError();
     result.status = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                         ? FileRead::Status::Missing
@@ -61,7 +60,7 @@ FileRead ReadFileAtMost(const String& path, std::size_t maxBytes) {
   char buffer[8192];
   for (;;) {
     DWORD n = 0;
-    if (!ReadFile(file.h, buffer, sizeof buffer, &n, nullptr))
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr))
       return {FileRead::Status::Failed, {}};
     if (n == 0) break;
     result.bytes.append(buffer, n);
@@ -80,12 +79,12 @@ bool ReplaceFileWhole(const String& path, const std::string& bytes) {
                                  std::to_wstring(GetTickCount()) + L".tmp";
   bool written = false;
   {
-    Handle file{CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (file.h == INVALID_HANDLE_VALUE) return false;
+    const OwnedHandle file = OwnedFile(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     DWORD done = 0;
-    written = WriteFile(file.h, bytes.data(), DWORD(bytes.size()), &done, nullptr) &&
-              done == bytes.size() && FlushFileBuffers(file.h);
+    written = WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr) &&
+              done == bytes.size() && FlushFileBuffers(file.get());
   }
   if (written && gBeforeFileRename) gBeforeFileRename();
   if (!written || !Rename(temporary, target)) {
