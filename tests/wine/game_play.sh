@@ -177,7 +177,8 @@ check "Ctrl+Alt+Q in another program hides the game window to the notification a
   wait_for 300 in_tray
 check "the key went to the client, not to that program" test "$(other_got 'key 51+ctrl+alt')" = 1
 other_key F9
-check "F9 there reaches that program" test "$(other_got 'key 78')" = 1
+# That program logs the key once Wine has delivered it: slower on a busy machine.
+check "F9 there reaches that program" wait_until '[ "$(other_got "key 78")" = 1 ]' 50
 sleep 0.5
 check "and does nothing to the game" in_tray
 other_key ctrl+alt+q
