@@ -64,6 +64,19 @@ std::vector<MonitorArea> Monitors() {
 std::optional<String> ConfigFolder(const String& name) {
   return CurrentPlatform().ConfigFolder(name);
 }
+
+std::optional<String> PicturesFolder() {
+  return CurrentPlatform().PicturesFolder();
+}
+std::optional<std::string> EncodePng(const Pixels& picture) {
+  return CurrentPlatform().EncodePng(picture);
+}
+bool PutPictureOnClipboard(const Pixels& picture) {
+  return CurrentPlatform().PutPictureOnClipboard(picture);
+}
+bool OpenFolderView(const String& folder) {
+  return CurrentPlatform().OpenFolderView(folder);
+}
 void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is
   // kept. The client writes through stdio only, so iostreams stay out of the executable.

@@ -9,6 +9,7 @@
 #include "ui/Monitor.h"
 #include "ui/Types.h"
 #include "ui/UrlCache.h"
+#include "ui/graphics/Pixels.h"
 
 namespace ui {
 
@@ -44,6 +45,12 @@ void SetAudioMuted(bool muted);
 std::vector<MonitorArea> Monitors();
 // Where this user's settings of the client named name ("Talvor-15") are kept; see Platform.
 std::optional<String> ConfigFolder(const String& name);
+// Pictures: the player's pictures folder as the desktop names it (not made here), a picture as
+// PNG bytes by the system's encoder (safe from any thread), the clipboard, the file manager.
+std::optional<String> PicturesFolder();
+std::optional<std::string> EncodePng(const Pixels& picture);
+bool PutPictureOnClipboard(const Pixels& picture);
+bool OpenFolderView(const String& folder);
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of
 // a static object and no exit handler runs, since forms, browsers and the platform are still
 // alive and the platform's own teardown (OLE, the display) must not run under them.

@@ -147,6 +147,10 @@ void TWebBrowser::StylePage(const PageStyle& style, PageAnswerHandler done) {
 void TWebBrowser::RunScript(const String& script, PageAnswerHandler done) {
   Browser().RunScript(script, std::move(done));
 }
+void TWebBrowser::CapturePage(std::function<void(Pixels)> done) {
+  if (!browser_ || !Native()) return done({});
+  Browser().CapturePage(std::move(done));
+}
 bool TWebBrowser::HasActiveObject() {
   return Browser().HasActiveObject();
 }

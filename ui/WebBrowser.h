@@ -1,6 +1,9 @@
 #pragma once
+#include <functional>
+
 #include "ui/Control.h"
 #include "ui/PageOperations.h"
+#include "ui/graphics/Pixels.h"
 
 namespace ui {
 
@@ -43,6 +46,9 @@ class TWebBrowser : public TWinControl {
   void SetRunsWhileHidden(bool on);
   // The player's zoom of the page in percent, on top of the display's (NativeBrowser).
   void SetPageZoom(int percent);
+  // The page area as the player sees it, at the display's pixels (NativeBrowser::CapturePage);
+  // done gets an empty picture when there is none, and never runs once the control is gone.
+  void CapturePage(std::function<void(Pixels)> done);
   // Ctrl+wheel over the page where the engine takes the wheel itself: steps, + to zoom in.
   std::function<void(int)> OnZoomWheel;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/gtk/GlobalKeys.h"
+#include "platform/gtk/LoopCalls.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/WebsiteCache.h"
 #include "platform/posix/AnsiCodec.h"
@@ -57,6 +58,11 @@ class GtkPlatform : public Platform {
   }
   void ReleaseGlobalKey(int id) override { globalKeys_.Release(id); }
   std::optional<String> ConfigFolder(const String& name) override;
+  int CallLater(std::uint32_t ms, std::function<void()> fn) override {
+    return calls_.CallLater(ms, std::move(fn));
+  }
+  void CancelCall(int id) override { calls_.Cancel(id); }
+  void PostFromAnyThread(std::function<void()> fn) override { calls_.Post(std::move(fn)); }
 
  private:
   // Made when the notification area is first asked about; icons share it.
@@ -68,6 +74,7 @@ class GtkPlatform : public Platform {
   WebsiteCache cache_;
   // Let go at the latest with the platform; GTK's display stays open until the process ends.
   GlobalKeys globalKeys_;
+  LoopCalls calls_;
 };
 
 }  // namespace ui::gtk

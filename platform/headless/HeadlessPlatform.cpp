@@ -83,11 +83,24 @@ bool HeadlessPlatform::Hooked(const MessageFilter* filter, TMsg& msg) {
 }
 
 void HeadlessPlatform::Drain(const MessageFilter* filter) {
-  while (!queue_.empty() && !quit_) {
-    Queued q = std::move(queue_.front());
-    queue_.pop_front();
-    std::visit([&](auto& input) { Deliver(input, filter); }, q);
+  do {
+    while (!queue_.empty() && !quit_) {
+      Queued q = std::move(queue_.front());
+      queue_.pop_front();
+      std::visit([&](auto& input) { Deliver(input, filter); }, q);
+    }
+  } while (!quit_ && calls_.RunDue(tick_));
+}
+
+void HeadlessPlatform::AdvanceTime(std::uint32_t ms) {
+  const std::uint32_t end = tick_ + ms;
+  std::uint32_t due = 0;
+  while (calls_.NextDue(due) && std::int32_t(end - due) >= 0) {
+    if (std::int32_t(due - tick_) > 0) tick_ = due;
+    Drain(&filter_);
   }
+  tick_ = end;
+  Drain(&filter_);
 }
 
 void HeadlessPlatform::Deliver(TMsg& msg, const MessageFilter* filter) {

@@ -16,6 +16,7 @@
 #include "platform/headless/HeadlessShell.h"
 #include "platform/headless/HeadlessUrlCache.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/LoopCalls.h"
 #include "platform/posix/FolderTree.h"
 #include "ui/platform/Platform.h"
 
@@ -108,6 +109,16 @@ class HeadlessPlatform : public Platform {
   }
   // Says on stderr how many desktop-wide keys are still held, for tests of a process's end.
   void EndingProcess() override;
+  int CallLater(std::uint32_t ms, std::function<void()> fn) override {
+    return calls_.CallAt(tick_ + ms, std::move(fn));
+  }
+  void CancelCall(int id) override { calls_.Cancel(id); }
+  void PostFromAnyThread(std::function<void()> fn) override { calls_.Post(std::move(fn)); }
+  // Moves the clock on by ms, running each later call as its time comes (at its own tick)
+  // and what is queued meanwhile.
+  void AdvanceTime(std::uint32_t ms);
+  // Later calls still waiting for their time.
+  std::size_t WaitingCalls() const { return calls_.Waiting(); }
 
   // ---- for tests ----
   // Another program holds every desktop-wide key: taking one fails.
@@ -225,6 +236,7 @@ class HeadlessPlatform : public Platform {
   std::vector<GlobalKeyRecord> globalKeys_;
   int nextGlobalKey_ = 1;
   void Drain(const MessageFilter* filter);
+  LoopCalls calls_;
   std::deque<Queued> queue_;
   std::vector<HeadlessWindow*> windows_;
   std::vector<HeadlessBrowser*> browsers_;

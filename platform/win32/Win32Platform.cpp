@@ -10,6 +10,7 @@
 #include "platform/win32/Density.h"
 #include "platform/win32/FolderTree.h"
 #include "platform/win32/HResultText.h"
+#include "platform/win32/LoopCalls.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/MonitorList.h"
 #include "platform/win32/ProcessAudio.h"
@@ -167,6 +168,11 @@ class Win32Platform final : public Platform {
     if (!appData) return std::nullopt;
     return *appData + "\\" + name;
   }
+  int CallLater(std::uint32_t ms, std::function<void()> fn) override {
+    return calls_.CallLater(ms, std::move(fn));
+  }
+  void CancelCall(int id) override { calls_.Cancel(id); }
+  void PostFromAnyThread(std::function<void()> fn) override { calls_.Post(std::move(fn)); }
 
  private:
   // Declared first: torn down last, after everything else of the platform.
@@ -175,6 +181,7 @@ class Win32Platform final : public Platform {
   MessagePump pump_;
   Win32UrlCache urlCache_;
   Win32HotKeys hotKeys_;
+  LoopCalls calls_;
   bool emulationSet_ = false;
 };
 

@@ -152,6 +152,20 @@ class NativeForm : public NativeWindow {
 
 class NativeBrowser;
 
+// A notification a page asks to show, as its Notification API gives it.
+struct PageNotice {
+  int id = 0;
+  String origin;  // of the document that shows it
+  bool topDocument = true;
+  String title, body, tag;
+};
+
+// A notification for the desktop to show.
+struct DesktopNotice {
+  int id = 0;  // the caller's, never 0
+  String title, body;
+};
+
 // What happens in a browser control, reported to TWebBrowser as it happens. topFrame: the
 // event is the page's own, not one of its frames'.
 class BrowserHost {
@@ -175,6 +189,17 @@ class BrowserHost {
   // Ctrl and the wheel over the page, steps away from the reader (zoom in) or toward (out);
   // a backend whose messages reach the application's hook reports nothing here.
   virtual void ZoomWheel(int /*steps*/) {}
+  // The page's desktop notifications (its Notification API). Whether a document of origin
+  // (scheme://host[:port]) may show them; topDocument false for a frame's. Asked without a
+  // question to the player; refused unless the window allows it.
+  virtual bool NotificationsAllowed(const String& /*origin*/, bool /*topDocument*/) {
+    return false;
+  }
+  // An allowed page asks to show one; notice.id is the engine's, for NotificationClicked and
+  // NotificationClosed on the browser.
+  virtual void NotificationShown(const PageNotice& /*notice*/) {}
+  // The page closed it (close()), or the page that showed it went away.
+  virtual void NotificationWithdrawn(int /*id*/) {}
 
  protected:
   ~BrowserHost() = default;
@@ -214,6 +239,15 @@ class NativeBrowser {
   // The player's zoom of the page in percent, on top of what the display's scale gives it;
   // kept by the control for the pages it loads next (sent again where the engine forgets).
   virtual void SetPageZoom(int /*percent*/) {}
+  // The page area as the player sees it now (the page's own pixels, not the window's ring), at
+  // the display's pixels: a page area of W x H at scale 2 gives 2W x 2H. done runs once, now
+  // or from the message loop later, with an empty picture when the engine gives none; never
+  // after the browser is destroyed.
+  virtual void CapturePage(std::function<void(Pixels)> done) { done({}); }
+  // What the desktop did with a notification the page showed (BrowserHost::NotificationShown):
+  // the page hears its click or close event.
+  virtual void NotificationClicked(int /*id*/) {}
+  virtual void NotificationClosed(int /*id*/) {}
 
  protected:
   // The engine's part of Navigate. entry ReplaceCurrent: the new page takes the current one's
@@ -272,6 +306,10 @@ class TrayIconHost {
   // last given here.
   virtual std::vector<NativeMenuItem> TrayMenuItems() { return {}; }
   virtual void TrayMenuItemChosen(int /*index*/) {}
+  // The player clicked a notification shown by Notify (id as given), or it was closed or
+  // expired on the desktop.
+  virtual void TrayNoticeClicked(int /*id*/) {}
+  virtual void TrayNoticeClosed(int /*id*/) {}
 
  protected:
   ~TrayIconHost() = default;
@@ -283,6 +321,12 @@ class NativeTrayIcon {
   virtual void SetIcon(const Pixels& icon) = 0;
   virtual void SetHint(const String& hint) = 0;
   virtual void SetVisible(bool visible) = 0;
+  // A desktop notification with the client's icon and name, title and body shown as plain
+  // text. replaces: the id of one shown earlier that this one takes the place of, 0 for none.
+  // False, and nothing shown, when the desktop has no notification service now.
+  virtual bool Notify(const DesktopNotice& /*notice*/, int /*replaces*/) { return false; }
+  // Takes a notification shown by Notify off the desktop (the client ends, or the page closed it).
+  virtual void Withdraw(int /*id*/) {}
 };
 
 // The application's message hook; returns true when the message is handled and must not be
@@ -368,6 +412,25 @@ class Platform {
   virtual std::optional<String> ConfigFolder(const String& /*name*/) { return std::nullopt; }
   // Every monitor's work area (screen coordinates) and pixels per inch, the main one first.
   virtual std::vector<MonitorArea> Monitors() { return {{WorkArea(), PixelsPerInch()}}; }
+
+  // Runs fn once from the message loop, no sooner than ms milliseconds from now. The id is
+  // never 0; CancelCall before fn ran keeps it from running (an id that ran is ignored).
+  virtual int CallLater(std::uint32_t ms, std::function<void()> fn) = 0;
+  virtual void CancelCall(int id) = 0;
+  // Safe from any thread: fn runs from the message loop soon, in the order posted. What is
+  // still waiting when the platform goes is dropped unrun.
+  virtual void PostFromAnyThread(std::function<void()> fn) = 0;
+
+  // Pictures (the screenshot key).
+  // The player's pictures folder (UTF-8), as the desktop names it; not made here.
+  virtual std::optional<String> PicturesFolder() { return std::nullopt; }
+  // The picture as PNG bytes, by the system's own encoder; nothing when it fails. Safe from any
+  // thread, so that a large picture is encoded off the message loop.
+  virtual std::optional<std::string> EncodePng(const Pixels& /*picture*/) { return std::nullopt; }
+  // Puts the picture on the clipboard; false when the clipboard would not take it.
+  virtual bool PutPictureOnClipboard(const Pixels& /*picture*/) { return false; }
+  // Opens folder in the system's file manager; false when nothing would open it.
+  virtual bool OpenFolderView(const String& /*folder*/) { return false; }
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
