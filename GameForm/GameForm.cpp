@@ -219,8 +219,9 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 
 void TForm2::GameExit() {
   KeepPlace();
-  // Screenshot: the process ends without destructors, so a picture being written is finished.
-  FShots.Finish();
+  // Screenshot: the process ends without destructors, so a picture being written is finished;
+  // a disk that hangs must not keep the client from closing.
+  FShots.Finish(std::chrono::seconds(3));
   FPutAway->LeaveNothingBehind();
   FNotices->WithdrawAll();  // the game page's notifications
   Close();

@@ -32,9 +32,9 @@ void PictureSaver::Save(ui::Pixels picture, std::string folder, std::string stem
   wake_.notify_one();
 }
 
-void PictureSaver::Finish() {
+bool PictureSaver::Finish(std::chrono::milliseconds limit) {
   std::unique_lock held(lock_);
-  idle_.wait(held, [this] { return jobs_.empty() && !busy_; });
+  return idle_.wait_for(held, limit, [this] { return jobs_.empty() && !busy_; });
 }
 
 void PictureSaver::Work() {

@@ -2,6 +2,7 @@
 // Pictures saved off the message loop. The loop hands a picture over (moved, never copied) and
 // gets the result back later through the loop; one worker thread encodes and writes them one
 // after another, in the order given, so two quick presses give two files in order.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -30,8 +31,9 @@ class PictureSaver {
   // this saver is gone by then.
   void Save(ui::Pixels picture, std::string folder, std::string stem, Done done);
   // Returns once every picture given so far is written or given up (their done may still be
-  // waiting for the loop).
-  void Finish();
+  // waiting for the loop), or once limit has passed: false then. A write cut short by the
+  // process's end leaves only its file beside, never a part under the picture's name.
+  bool Finish(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
  private:
   struct Job {

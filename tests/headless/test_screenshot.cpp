@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -323,6 +324,22 @@ TEST_F(ScreenshotTest, ASaverGoneBeforeItsResultArrivesHandsNothingBack) {
   platform().ProcessMessages();
   EXPECT_FALSE(called);
   EXPECT_EQ(Files(), std::vector<std::string>{kNoonName + ".png"}) << "finished all the same";
+}
+
+// The client's end waits for a picture being written, but not for ever: a disk that hangs must
+// not keep the client from closing.
+TEST_F(ScreenshotTest, FinishingWaitsForAWriteButGivesUpOnOneThatHangs) {
+  std::mutex gate;
+  std::unique_lock held(gate);
+  platform().WhileEncoding = [&] { std::lock_guard through(gate); };
+  gameform::PictureSaver saver;
+  saver.Save(Picture(8, 8, 0xFF000000), Folder().string(), kNoonName,
+             [](const gameform::ShotResult&) {});
+  EXPECT_FALSE(saver.Finish(std::chrono::milliseconds(50)));
+  EXPECT_TRUE(Files().empty());
+  held.unlock();
+  EXPECT_TRUE(saver.Finish(std::chrono::seconds(30)));
+  EXPECT_EQ(Files(), std::vector<std::string>{kNoonName + ".png"});
 }
 
 TEST_F(ScreenshotTest, APictureTheEngineGivesLaterIsNamedByThePress) {
