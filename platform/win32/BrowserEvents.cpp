@@ -54,6 +54,7 @@ bool BrowserEvents::Connect(IUnknown* control) {
 void BrowserEvents::Disconnect() {
   host_ = nullptr;
   browser_ = nullptr;
+  onTopDocument_ = nullptr;
   if (point_) point_->Unadvise(cookie_);
   point_.Reset();
   control_ = nullptr;
@@ -139,10 +140,13 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         if (n >= 7) BeforeNavigate2(*params);
         break;
       case kNavigateComplete2:
-        if (n >= 2) host_->NavigationCommitted(TextOf(a[0]), IsControl(a[1]));
-        break;
       case kDocumentComplete:
-        if (n >= 2) host_->NavigationFinished(TextOf(a[0]), IsControl(a[1]));
+        if (n < 2) break;
+        if (onTopDocument_ && IsControl(a[1])) onTopDocument_();
+        if (host_ && id == kNavigateComplete2)
+          host_->NavigationCommitted(TextOf(a[0]), IsControl(a[1]));
+        else if (host_)
+          host_->NavigationFinished(TextOf(a[0]), IsControl(a[1]));
         break;
       case kDownloadComplete:
         host_->DownloadComplete();

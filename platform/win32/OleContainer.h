@@ -26,6 +26,8 @@ class OleContainer final : public IOleClientSite,
   // Forgets the window and the active object; the control may still hold (and release)
   // references afterwards.
   void Detach();
+  // What the control's documents get as window.external (none unless set).
+  void SetExternal(IDispatch* external) { external_ = ComPtr<IDispatch>(external); }
 
   // InPlaceSite
   bool TranslateKey(MSG& msg) override;
@@ -116,6 +118,7 @@ class OleContainer final : public IOleClientSite,
   ComPtr<IOleInPlaceActiveObject> active_;
   Frame frame_{*this};
   std::function<void(const RECT&)> onPosRect_;
+  ComPtr<IDispatch> external_;
 };
 
 }  // namespace ui::win32
