@@ -1,7 +1,9 @@
 // Balloon messages come in the callback message's lParam as the mouse ones do (the icon keeps
 // the shell's first message version; NOTIFYICON_VERSION_4 would change the mouse messages).
 // A balloon replaced by the next one may still report its hide or time-out after the next was
-// asked for: those count only once the shell said the balloon asked for last shows.
+// asked for: after a balloon the shell said it showed is replaced, one end reported before the
+// next one shows is the earlier's. (Wine's shell reports nothing of balloons: there the icon
+// added for one stays until the next notice, a withdrawal or the window's next hiding.)
 #include <algorithm>
 
 #include "ui/platform/Platform.h"
@@ -99,6 +101,7 @@ bool Win32TrayIcon::Notify(const DesktopNotice& notice, int replaces) {
     return false;
   }
   const int earlier = std::exchange(balloonId_, notice.id);
+  staleEnd_ = earlier != 0 && balloonShown_;
   balloonShown_ = false;
   // The shell shows one balloon of ours at a time: the earlier one is gone.
   if (earlier != 0 && earlier != notice.id && earlier != replaces) host_.TrayNoticeClosed(earlier);
@@ -108,7 +111,7 @@ bool Win32TrayIcon::Notify(const DesktopNotice& notice, int replaces) {
 void Win32TrayIcon::Withdraw(int id) {
   if (id == 0 || id != balloonId_) return;
   balloonId_ = 0;
-  balloonShown_ = false;
+  balloonShown_ = staleEnd_ = false;
   // An empty text takes the balloon away.
   const Balloon none;
   if (added_) Send(NIM_MODIFY, &none);
@@ -117,7 +120,7 @@ void Win32TrayIcon::Withdraw(int id) {
 
 void Win32TrayIcon::BalloonEnded(bool clicked) {
   const int id = std::exchange(balloonId_, 0);
-  balloonShown_ = false;
+  balloonShown_ = staleEnd_ = false;
   if (id == 0) return;
   Present(visible_);
   if (clicked)
@@ -175,10 +178,12 @@ std::optional<LRESULT> Win32TrayIcon::Message(UINT msg, WPARAM, LPARAM lParam) {
     }
     case NIN_BALLOONSHOW:
       balloonShown_ = balloonId_ != 0;
+      staleEnd_ = false;
       break;
     case NIN_BALLOONHIDE:
     case NIN_BALLOONTIMEOUT:
-      if (balloonShown_) BalloonEnded(false);
+      if (std::exchange(staleEnd_, false)) break;
+      BalloonEnded(false);
       break;
     case NIN_BALLOONUSERCLICK:
       BalloonEnded(true);

@@ -67,9 +67,11 @@ class Win32TrayIcon : public NativeTrayIcon {
   std::wstring hint_;
   bool visible_ = false;
   bool added_ = false;
-  // The notice of the balloon asked for last (0: none), and whether the shell said it shows.
+  // The notice of the balloon asked for last (0: none); whether the shell said it shows; and
+  // whether the next end the shell reports is that of the shown balloon it replaced.
   int balloonId_ = 0;
   bool balloonShown_ = false;
+  bool staleEnd_ = false;
   UINT taskbarCreated_;
   HelperWindow window_;
 };

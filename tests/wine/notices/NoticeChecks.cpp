@@ -1,0 +1,515 @@
+// The page's desktop notifications on Windows, as far as Wine can run them. Wine has no HTML
+// engine, so a stand-in top document (its window records the script placed in it and the
+// calls made back into it) takes the page's place: the host's external object is called as the
+// placed script would call it, through what the container's GetExternal returns, and each
+// notice goes on to the real notification-area icon, whose Shell_NotifyIconW calls are read
+// back on their way to Wine's shell. The shell's balloon messages (Wine sends no click of its
+// own) are posted to the icon's window as the shell would post them.
+//   NoticeChecks.exe log-file     one PASS:/FAIL: line each; "balloon text: ..." for the script
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/Exception.h"
+#include "ui/platform/Platform.h"
+
+#include "platform/win32/ComPtr.h"
+#include "platform/win32/ExternalNotices.h"
+#include "platform/win32/OleContainer.h"
+#include "platform/win32/OleValues.h"
+#include "platform/win32/PageNoticeScript.h"
+#include "platform/win32/VariantConvert.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32TrayIcon.h"
+
+namespace {
+
+using namespace ui;
+using namespace ui::win32;
+
+FILE* logFile = nullptr;
+int failures = 0;
+
+void Log(const std::string& line) {
+  std::fprintf(logFile, "%s\n", line.c_str());
+  std::fflush(logFile);
+}
+
+void Check(bool ok, const std::string& what) {
+  Log((ok ? "PASS: " : "FAIL: ") + what);
+  if (!ok) ++failures;
+}
+
+// An IDispatch of fixed names whose calls a check answers; living on the stack.
+class FakeDispatch : public IDispatch {
+ public:
+  using Answer = std::function<void(const std::wstring& name, DISPPARAMS&, VARIANT*)>;
+  FakeDispatch(std::vector<std::wstring> names, Answer answer)
+      : names_(std::move(names)), answer_(std::move(answer)) {}
+  std::vector<std::wstring> names_;
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IDispatch) {
+      *out = static_cast<IDispatch*>(this);
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* id) override {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (names_[i] == names[0]) {
+        *id = DISPID(i + 1);
+        return S_OK;
+      }
+    return DISP_E_UNKNOWNNAME;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO*, UINT*) override {
+    if (id < 1 || std::size_t(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
+    answer_(names_[std::size_t(id - 1)], *params, result);
+    return S_OK;
+  }
+
+ private:
+  Answer answer_;
+};
+
+std::string ArgText(const DISPPARAMS& params, UINT i) {
+  return FromVariant(params.rgvarg[params.cArgs - 1 - i]).ToString();
+}
+
+// A top document and its window, as the placed script would leave them: execScript runs the
+// script (which defines the dispatch function), the dispatch function records its calls.
+struct StandInPage {
+  std::vector<std::string> scripts;  // texts given to execScript
+  std::vector<std::string> events;   // "kind id" of each dispatch call
+  FakeDispatch window{{L"execScript"}, [this](const std::wstring& name, DISPPARAMS& p, VARIANT*) {
+                        if (name == L"execScript") {
+                          scripts.push_back(ArgText(p, 0));
+                          if (window.names_.size() == 1)
+                            window.names_.push_back(Widen(kNoticeDispatch));
+                        } else {
+                          events.push_back(ArgText(p, 0) + " " + ArgText(p, 1));
+                        }
+                      }};
+  FakeDispatch document{{L"parentWindow"}, [this](const std::wstring&, DISPPARAMS&, VARIANT* r) {
+                          r->vt = VT_DISPATCH;
+                          r->pdispVal = &window;
+                        }};
+
+  // The key in the script placed last, as the page holds it.
+  std::string Key() const {
+    if (scripts.empty()) return {};
+    const std::string& s = scripts.back();
+    const std::size_t end = s.rfind("');");
+    const std::size_t begin = s.rfind('\'', end - 1);
+    return end == std::string::npos || begin == std::string::npos
+               ? std::string()
+               : s.substr(begin + 1, end - begin - 1);
+  }
+};
+
+// What Shell_NotifyIconW was given, as the shell got it.
+struct ShellCallSeen {
+  DWORD action;
+  NOTIFYICONDATAW data;
+  BOOL taken;
+};
+
+class Desktop : public TrayIconHost {
+ public:
+  std::vector<ShellCallSeen> calls;
+  std::vector<std::string> heard;  // "clicked 3", "closed 4"
+  std::function<void(int)> clicked, closed;
+  void TrayClick() override {}
+  void TrayDblClick() override {}
+  void TrayContextMenu(TPoint) override {}
+  void TrayNoticeClicked(int id) override {
+    heard.push_back("clicked " + std::to_string(id));
+    if (clicked) clicked(id);
+  }
+  void TrayNoticeClosed(int id) override {
+    heard.push_back("closed " + std::to_string(id));
+    if (closed) closed(id);
+  }
+  // The last call with a balloon in it.
+  const ShellCallSeen* LastBalloon() const {
+    for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+      if (it->data.uFlags & NIF_INFO) return &*it;
+    return nullptr;
+  }
+  std::string Actions() const {
+    std::string out;
+    for (const ShellCallSeen& c : calls)
+      out += c.action == NIM_ADD          ? (c.data.uFlags & NIF_INFO ? "add+info " : "add ")
+             : c.action == NIM_DELETE     ? "delete "
+             : (c.data.uFlags & NIF_INFO) ? (c.data.szInfo[0] ? "info " : "info-off ")
+                                          : "modify ";
+    return out;
+  }
+};
+
+// The window side as the game window has it: notices of granted origins go to the icon.
+class PageHost : public BrowserHost {
+ public:
+  String granted = "https://game.example";
+  std::vector<PageNotice> shown;
+  std::vector<int> withdrawn;
+  std::vector<std::string> asked;  // origins asked about
+  NativeTrayIcon* icon = nullptr;
+  bool NotificationsAllowed(const String& origin, bool topDocument) override {
+    asked.push_back(origin);
+    return topDocument && origin == granted;
+  }
+  void NotificationShown(const PageNotice& notice) override {
+    shown.push_back(notice);
+    if (icon) icon->Notify(DesktopNotice{notice.id, notice.title, notice.body}, 0);
+  }
+  void NotificationWithdrawn(int id) override {
+    withdrawn.push_back(id);
+    if (icon) icon->Withdraw(id);
+  }
+  void DecideNavigation(const NavigationRequest&, bool, bool&) override {}
+  void NavigationCommitted(const String&, bool) override {}
+  void NavigationFinished(const String&, bool) override {}
+  void DownloadComplete() override {}
+  void TitleChanged(const String&) override {}
+};
+
+// A call through window.external as a script makes it: the name resolved, then invoked as a
+// method with the arguments in the script's order.
+OleVariant CallExternal(IDispatch* external, const char* name,
+                        const std::vector<OleVariant>& args) {
+  std::wstring wide = Widen(name);
+  LPOLESTR names[] = {wide.data()};
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)))
+    return OleVariant("(unknown name)");
+  std::vector<VARIANT> values(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    VariantInit(&values[args.size() - 1 - i]);
+    ToVariant(args[i], values[args.size() - 1 - i]);
+  }
+  DISPPARAMS params{values.data(), nullptr, UINT(values.size()), 0};
+  Variant result;
+  const HRESULT hr =
+      external->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                       &params, result.Get(), nullptr, nullptr);
+  for (VARIANT& v : values) VariantClear(&v);
+  return SUCCEEDED(hr) ? FromVariant(*result) : OleVariant("(failed)");
+}
+
+void Pump(Platform& platform) {
+  for (int i = 0; i < 5; ++i) {
+    platform.ProcessMessages();
+    Sleep(20);
+  }
+}
+
+// What the shell's balloon messages look like to the icon's window.
+void ShellSays(const Desktop& desktop, UINT what) {
+  if (desktop.calls.empty()) return;
+  const NOTIFYICONDATAW& d = desktop.calls.front().data;
+  PostMessageW(d.hWnd, d.uCallbackMessage, d.uID, LPARAM(what));
+}
+
+// --- pure rules -----------------------------------------------------------------------
+
+void OriginChecks() {
+  struct Case {
+    const char* url;
+    const char* origin;
+  } const cases[] = {
+      {"https://game.example/play?x=1", "https://game.example"},
+      {"HTTPS://Game.Example:443/", "https://game.example"},
+      {"http://game.example:80/a", "http://game.example"},
+      {"http://game.example:8080/a", "http://game.example:8080"},
+      {"http://user:pw@game.example:81/", "http://game.example:81"},
+      {"http://[::1]:8080/x", "http://[::1]:8080"},
+      {"http://game.example#frag", "http://game.example"},
+      {"http://game.example:99999/", ""},
+      {"http://game.example:8a/", ""},
+      {"about:blank", ""},
+      {"javascript:alert(1)", ""},
+      {"file:///C:/game.html", ""},
+      {"", ""},
+  };
+  std::string wrong;
+  for (const Case& c : cases)
+    if (OriginOf(c.url) != c.origin) wrong += std::string(" ") + c.url + " -> " + OriginOf(c.url);
+  Check(wrong.empty(), "the origin of each address" + wrong);
+
+  const String script = NoticeScript("ab12'+alert(1)+'");
+  Check(script.find("'ab12alert1'") != String::npos && script.find("@KEY@") == String::npos,
+        "only letters and digits of a key go into the script");
+  const String a = NewNoticeKey(), b = NewNoticeKey();
+  Check(a.size() == 32 && b.size() == 32 && a != b, "each document's key is new: " + a + " " + b);
+}
+
+// --- the page side and the balloon ------------------------------------------------------
+
+struct Rig {
+  Platform& platform;
+  Desktop desktop;
+  PageHost host;
+  StandInPage page;
+  String url = "https://game.example/play";
+  IDispatch* document;
+  std::unique_ptr<Win32TrayIcon> icon;
+  std::unique_ptr<PageNotices> notices;
+  ComPtr<OleContainer> site;
+  ComPtr<IDispatch> external;
+
+  explicit Rig(Platform& p) : platform(p), document(&page.document) {
+    icon = std::make_unique<Win32TrayIcon>(desktop, [this](DWORD action, NOTIFYICONDATAW* data) {
+      const BOOL taken = Shell_NotifyIconW(action, data);
+      desktop.calls.push_back({action, *data, taken});
+      return taken;
+    });
+    Pixels picture;
+    picture.width = picture.height = 16;
+    picture.argb.assign(16 * 16, 0xFFC04020);
+    icon->SetIcon(picture);
+    icon->SetHint("Talvor");
+    host.icon = icon.get();
+    notices = std::make_unique<PageNotices>(
+        host, PageNotices::TopDocument{[this] { return url; },
+                                       [this] { return ComPtr<IDispatch>(document); }});
+    // The control's site, as the control reaches it for window.external.
+    site = ComPtr<OleContainer>::Adopt(new OleContainer(nullptr, nullptr, nullptr));
+    site->SetExternal(notices->External());
+    site->GetExternal(external.Put());
+    desktop.clicked = [this](int id) { notices->Clicked(id); };
+    desktop.closed = [this](int id) { notices->Closed(id); };
+  }
+  ~Rig() { site->Detach(); }
+  OleVariant Call(const char* name, const std::vector<OleVariant>& args) {
+    return CallExternal(external.Get(), name, args);
+  }
+};
+
+// The balloon text as Wine's shell shows it: the text of a visible tooltip of another process.
+std::string ShownBalloonText() {
+  std::string found;
+  EnumWindows(
+      [](HWND hwnd, LPARAM out) -> BOOL {
+        wchar_t cls[64] = {};
+        GetClassNameW(hwnd, cls, 64);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid == GetCurrentProcessId() || !IsWindowVisible(hwnd) ||
+            lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0)
+          return TRUE;
+        // Asked of the tooltip itself: the caption another process sees is not its text.
+        wchar_t text[512] = {};
+        DWORD_PTR got = 0;
+        SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, LPARAM(text), SMTO_ABORTIFHUNG, 1000, &got);
+        if (text[0]) *reinterpret_cast<std::string*>(out) = Narrow(text);
+        return TRUE;
+      },
+      LPARAM(&found));
+  return found;
+}
+
+void RefusedChecks(Platform& platform) {
+  Rig rig(platform);
+  rig.url = "https://other.example/";
+  rig.notices->TopDocumentReached();
+  Check(rig.page.scripts.empty() &&
+            rig.host.asked == std::vector<std::string>{"https://other.example"},
+        "a top document of a refused origin gets no script");
+  const OleVariant permission = rig.Call(kNoticePermission, {""});
+  const OleVariant id = rig.Call(kNoticeShow, {"", "t", "b", ""});
+  Check(permission == OleVariant("denied") && id.AsInt() == 0 && rig.host.shown.empty() &&
+            !rig.desktop.LastBalloon(),
+        "called without the key anyway: permission denied, show refused, no balloon");
+  rig.url = "about:blank";
+  rig.notices->TopDocumentReached();
+  Check(rig.page.scripts.empty(), "nor does a document without an origin");
+}
+
+void GrantedChecks(Platform& platform) {
+  Rig rig(platform);
+  rig.notices->TopDocumentReached();  // NavigateComplete2
+  const std::string key = rig.page.Key();
+  rig.notices->TopDocumentReached();  // DocumentComplete: the same document
+  Check(rig.page.scripts.size() == 2 && key.size() == 32 && rig.page.Key() == key,
+        "the granted top document gets the script, with the same key when placed again");
+  Check(rig.Call(kNoticePermission, {key}) == OleVariant("granted") &&
+            rig.Call(kNoticePermission, {"0123456789abcdef0123456789abcdef"}) ==
+                OleVariant("denied") &&
+            rig.Call(kNoticeShow, {"", "from a frame", "", ""}).AsInt() == 0,
+        "with the key permission is granted; without it (a frame) denied and show refused");
+
+  const String title = "<b>Raid</b> & co", body = "Barracks &amp; done <i>now</i> \xE4\xB8\xAD";
+  const OleVariant shown = rig.Call(kNoticeShow, {key, title, body, "raid"});
+  const int id = int(shown.AsInt().value_or(0));
+  Check(id > 0 && rig.host.shown.size() == 1 && rig.host.shown[0].id == id &&
+            rig.host.shown[0].origin == "https://game.example" &&
+            rig.host.shown[0].title == title && rig.host.shown[0].body == body &&
+            rig.host.shown[0].tag == "raid" && rig.host.shown[0].topDocument,
+        "show reaches the window with its origin, title, body and tag as written");
+  const ShellCallSeen* balloon = rig.desktop.LastBalloon();
+  Check(balloon && Narrow(balloon->data.szInfoTitle) == title &&
+            Narrow(balloon->data.szInfo) == body &&
+            (balloon->data.dwInfoFlags & NIIF_RESPECT_QUIET_TIME) &&
+            (balloon->data.dwInfoFlags & 0xF) == NIIF_USER && balloon->data.hBalloonIcon,
+        "the balloon has the title and body as plain text, the client's icon, and quiet time");
+  Check(rig.desktop.Actions() == "add info ",
+        "the window is shown: the icon is added for the balloon (" + rig.desktop.Actions() + ")");
+  Check(NotificationAreaPresent() && balloon && balloon->taken,
+        "Shell_NotifyIconW took it (Wine's tray is there)");
+  std::string text;
+  for (int i = 0; i < 50 && text.empty(); ++i) {
+    Pump(platform);
+    text = ShownBalloonText();
+  }
+  Log("balloon text: " + text);
+  // Up a little longer, for the script's picture of the screen.
+  for (int i = 0; i < 15; ++i) Pump(platform);
+
+  // The player clicks it: the page hears its click, the icon made for it goes.
+  ShellSays(rig.desktop, NIN_BALLOONSHOW);
+  ShellSays(rig.desktop, NIN_BALLOONUSERCLICK);
+  Pump(platform);
+  Check(rig.desktop.heard == std::vector<std::string>{"clicked " + std::to_string(id)},
+        "a click on the balloon (NIN_BALLOONUSERCLICK) reaches TrayNoticeClicked with its id");
+  Check(rig.page.events == std::vector<std::string>{"1 " + std::to_string(id)},
+        "and the page's dispatch function hears the click of that notification");
+  Check(rig.desktop.Actions() == "add info delete ",
+        "and the icon added for the balloon is removed (" + rig.desktop.Actions() + ")");
+  ShellSays(rig.desktop, NIN_BALLOONUSERCLICK);
+  Pump(platform);
+  Check(rig.page.events.size() == 1 && rig.desktop.heard.size() == 1,
+        "a second click on a balloon already gone does nothing");
+
+  // Hidden to the tray: the icon stays; a newer notice replaces the one shown.
+  rig.icon->SetVisible(true);
+  const std::size_t hiddenFrom = rig.desktop.Actions().size();
+  const int first = int(rig.Call(kNoticeShow, {key, "one", "", ""}).AsInt().value_or(0));
+  const std::wstring firstText = rig.desktop.LastBalloon()->data.szInfo;
+  ShellSays(rig.desktop, NIN_BALLOONSHOW);
+  Pump(platform);
+  const int second = int(rig.Call(kNoticeShow, {key, "two", "2", ""}).AsInt().value_or(0));
+  Check(rig.desktop.heard.back() == "closed " + std::to_string(first) &&
+            rig.page.events.back() == "2 " + std::to_string(first),
+        "one balloon at a time: the one replaced is closed, and the page hears it");
+  Check(firstText == L" ",
+        "a notice without a body still has a balloon (a blank line under its title)");
+  ShellSays(rig.desktop, NIN_BALLOONTIMEOUT);  // the replaced one's, late
+  Pump(platform);
+  Check(rig.desktop.heard.size() == 2, "a time-out before the next balloon shows is the earlier's");
+  ShellSays(rig.desktop, NIN_BALLOONSHOW);
+  ShellSays(rig.desktop, NIN_BALLOONTIMEOUT);
+  Pump(platform);
+  Check(rig.desktop.heard.back() == "closed " + std::to_string(second) &&
+            rig.page.events.back() == "2 " + std::to_string(second),
+        "its own time-out closes the balloon shown, and the page hears close");
+  Check(rig.desktop.Actions().find("delete", hiddenFrom) == std::string::npos,
+        "while the window is hidden to the tray the icon stays (" + rig.desktop.Actions() + ")");
+
+  // A shell that never says it shows a balloon still ends it.
+  const int unseen = int(rig.Call(kNoticeShow, {key, "quiet", "q", ""}).AsInt().value_or(0));
+  ShellSays(rig.desktop, NIN_BALLOONHIDE);
+  Pump(platform);
+  Check(rig.desktop.heard.back() == "closed " + std::to_string(unseen),
+        "a hide of a balloon the shell never reported shown closes it too");
+
+  // The page closes one itself: the balloon is taken off.
+  const int third = int(rig.Call(kNoticeShow, {key, "three", "3", ""}).AsInt().value_or(0));
+  rig.Call(kNoticeClose, {"", third});
+  const bool refusedClose = rig.host.withdrawn.empty();
+  rig.Call(kNoticeClose, {key, third});
+  Check(refusedClose && rig.host.withdrawn == std::vector<int>{third} &&
+            rig.desktop.LastBalloon()->data.szInfo[0] == 0,
+        "close() with the key withdraws it and empties the balloon; without the key nothing");
+}
+
+// The top document changes: the old key goes, what it showed is withdrawn.
+void NewDocumentChecks(Platform& platform) {
+  Rig rig(platform);
+  rig.notices->TopDocumentReached();
+  const std::string oldKey = rig.page.Key();
+  const int id = int(rig.Call(kNoticeShow, {oldKey, "t", "b", ""}).AsInt().value_or(0));
+  StandInPage next;
+  rig.document = &next.document;
+  Check(rig.Call(kNoticeShow, {oldKey, "late", "", ""}).AsInt() == 0,
+        "once the control holds another document, the old key is refused");
+  rig.notices->TopDocumentReached();
+  Check(
+      next.Key().size() == 32 && next.Key() != oldKey && rig.host.withdrawn == std::vector<int>{id},
+      "the new document gets a new key; what the old one showed is withdrawn");
+  rig.notices->Clicked(id);
+  Check(next.events.empty() && rig.page.events.empty(), "a click on the old one reaches no page");
+  rig.url = "https://elsewhere.example/";
+  Check(rig.Call(kNoticePermission, {next.Key()}) == OleVariant("denied"),
+        "the origin is checked again on each call: the top document's address now is refused");
+}
+
+// A cut at the shell's field sizes (63 and 255 units, the portable part cut at 64 and 256
+// characters), never between the halves of a pair.
+void CutChecks(Platform& platform) {
+  Rig rig(platform);
+  rig.notices->TopDocumentReached();
+  const std::string key = rig.page.Key();
+  const std::string emoji = "\xF0\x9F\x8E\xAE";  // U+1F3AE, two units
+  struct Case {
+    std::string title, body;
+    std::size_t titleUnits, bodyUnits;
+  } const cases[] = {
+      {std::string(63, 'a'), std::string(255, 'b'), 63, 255},
+      {std::string(64, 'a'), std::string(256, 'b'), 63, 255},
+      {std::string(61, 'a') + emoji, std::string(253, 'b') + emoji, 63, 255},
+      {std::string(62, 'a') + emoji, std::string(254, 'b') + emoji, 63, 255},
+      {std::string(61, 'a') + emoji + "c", std::string(253, 'b') + emoji + "c", 62, 254},
+  };
+  std::string wrong;
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    rig.Call(kNoticeShow, {key, c.title, c.body, ""});
+    const ShellCallSeen* b = rig.desktop.LastBalloon();
+    const std::wstring t = b ? b->data.szInfoTitle : L"", x = b ? b->data.szInfo : L"";
+    const bool cut = Widen(c.title).size() > 63;
+    const bool ok = t.size() == c.titleUnits && x.size() == c.bodyUnits &&
+                    (t.back() == L'\u2026') == cut &&
+                    !(cut && IS_HIGH_SURROGATE(t[t.size() - 2])) && (x.back() == L'\u2026') == cut;
+    if (!ok) wrong += " case " + std::to_string(n) + ": " + Narrow(t);
+  }
+  Check(wrong.empty(), "title and body fit the balloon's fields, cut with an ellipsis" + wrong);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc < 2) return 2;
+  logFile = _wfopen(argv[1], L"wb");
+  LocalFree(argv);
+  if (!logFile) return 2;
+  try {
+    std::unique_ptr<Platform> platform = CreateDefaultPlatform();
+    OriginChecks();
+    RefusedChecks(*platform);
+    GrantedChecks(*platform);
+    NewDocumentChecks(*platform);
+    CutChecks(*platform);
+  } catch (const std::exception& e) {
+    Check(false, std::string("unexpected error: ") + e.what());
+  }
+  Log("checks done, " + std::to_string(failures) + " failed");
+  std::fclose(logFile);
+  return failures ? 1 : 0;
+}
