@@ -16,6 +16,7 @@ TForm2* Form2 = nullptr;
 TForm2::TForm2(TComponent* Owner) : TForm(Owner) {
   LoadDesignedForm<designed::Form2Design>(*this);
   FPutAway.emplace(*this, *TrayIcon1);
+  FNotices.emplace(*WebBrowser1, *TrayIcon1, *FPutAway);  // the game page's notifications
   FOldPanelWndProc = Panel1->WindowProc;
   Panel1->WindowProc = [this](TMessage& m) { TitleBarWndProc(m); };
   FLastTitlePaintTick = 0;
@@ -212,6 +213,7 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 void TForm2::GameExit() {
   KeepPlace();
   FPutAway->LeaveNothingBehind();
+  FNotices->WithdrawAll();  // the game page's notifications
   Close();
   Application->Destroying();
   // The hidden launcher is still the main form: end the process rather than the loop.

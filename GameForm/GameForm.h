@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "GameForm/Notices.h"
 #include "GameForm/PutAway.h"
 #include "controls/MyImage.h"
 #include "settings/SettingsText.h"
@@ -161,6 +162,11 @@ class TForm2 : public TForm {
   std::int32_t FWorkTop = 0;
   float FRestoreScale = 0;
   std::int32_t FChannel = 0;
+
+  // ---- the game page's desktop notifications (GameForm/Notices.cpp) ----
+  // Made with FPutAway, which it uses and which outlives it.
+  std::optional<gameform::Notices> FNotices;
+  // ---- end of the notifications ----
 };
 
 extern TForm2* Form2;

@@ -7,6 +7,7 @@
 void TForm2::OpenGame(int channel, const String& url,
                       const std::optional<CaughtNavigation>& caught) {
   FChannel = channel;
+  FNotices->HandedOver(url);
   const auto started = [this] {
     FGameStarted = true;
     FPutAway->Arm();

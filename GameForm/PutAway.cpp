@@ -28,8 +28,7 @@ void PutAway::Toggle() {
       Minimize();
       break;
     case HideShowAction::Bring:
-      BringBack();
-      if (icon_.Visible()) icon_.SetVisible(false);
+      BringToPlayer();
       break;
   }
 }
@@ -37,6 +36,11 @@ void PutAway::Toggle() {
 void PutAway::IconClicked() {
   BringBack();
   icon_.SetVisible(false);
+}
+
+void PutAway::BringToPlayer() {
+  BringBack();
+  if (icon_.Visible()) icon_.SetVisible(false);
 }
 
 void PutAway::LeaveNothingBehind() {

@@ -28,6 +28,9 @@ class PutAway {
   void Toggle();
   // The icon's click: restored, in front, with the sound the player had; the icon goes.
   void IconClicked();
+  // A click on one of the game's desktop notifications: the window back in front, from the
+  // notification area, minimised or behind other windows; the icon goes if it was shown.
+  void BringToPlayer();
   // The client ends: the player's own mute stays behind (the system may keep it for the next
   // run) and no program's key stays taken by a client that is gone.
   void LeaveNothingBehind();

@@ -13,6 +13,8 @@ class TTrayIcon::Bridge final : public TrayIconHost {
   void TrayContextMenu(TPoint screen) override { icon_.TrayContextMenu(screen); }
   std::vector<NativeMenuItem> TrayMenuItems() override { return icon_.TrayMenuItems(); }
   void TrayMenuItemChosen(int index) override { icon_.TrayMenuItemChosen(index); }
+  void TrayNoticeClicked(int id) override { icon_.TrayNoticeClicked(id); }
+  void TrayNoticeClosed(int id) override { icon_.TrayNoticeClosed(id); }
 
  private:
   TTrayIcon& icon_;
@@ -26,15 +28,28 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
 
 TTrayIcon::~TTrayIcon() = default;
 
-void TTrayIcon::SetVisible(bool visible) {
-  if (visible && !native_) {
+NativeTrayIcon& TTrayIcon::MakeNative() {
+  if (!native_) {
     host_ = std::make_unique<Bridge>(*this);
     native_ = CurrentPlatform().CreateTrayIcon(*host_);
     native_->SetIcon(icon_.Data());
     native_->SetHint(hint_);
   }
+  return *native_;
+}
+
+void TTrayIcon::SetVisible(bool visible) {
+  if (visible) MakeNative();
   visible_ = visible;
   if (native_) native_->SetVisible(visible);
+}
+
+bool TTrayIcon::Notify(const DesktopNotice& notice, int replaces) {
+  return MakeNative().Notify(notice, replaces);
+}
+
+void TTrayIcon::Withdraw(int id) {
+  if (native_) native_->Withdraw(id);
 }
 
 void TTrayIcon::SetHint(const String& hint) {
@@ -92,6 +107,14 @@ std::vector<NativeMenuItem> TTrayIcon::TrayMenuItems() {
 
 void TTrayIcon::TrayMenuItemChosen(int index) {
   if (PopupMenu) PopupMenu->MenuItemChosen(index);
+}
+
+void TTrayIcon::TrayNoticeClicked(int id) {
+  if (OnNoticeClick) OnNoticeClick(id);
+}
+
+void TTrayIcon::TrayNoticeClosed(int id) {
+  if (OnNoticeClose) OnNoticeClose(id);
 }
 
 }  // namespace ui

@@ -100,6 +100,11 @@ std::shared_ptr<NativeWindow> TWebBrowser::CreateNative(NativeWindow* parent) {
     void DownloadComplete() override { b.DownloadComplete(); }
     void TitleChanged(const String& text) override { b.TitleChanged(text); }
     void ZoomWheel(int steps) override { b.ZoomWheel(steps); }
+    bool NotificationsAllowed(const String& origin, bool top) override {
+      return b.NotificationsAllowed(origin, top);
+    }
+    void NotificationShown(const PageNotice& notice) override { b.NotificationShown(notice); }
+    void NotificationWithdrawn(int id) override { b.NotificationWithdrawn(id); }
     TWebBrowser& b;
     std::unique_ptr<NativeBrowser> browser;
   };
@@ -191,6 +196,29 @@ void TWebBrowser::SetPageZoom(int percent) {
 
 void TWebBrowser::ZoomWheel(int steps) {
   if (OnZoomWheel) Dispatch([&] { OnZoomWheel(steps); });
+}
+
+bool TWebBrowser::NotificationsAllowed(const String& origin, bool topDocument) {
+  bool allowed = false;
+  if (OnNotificationAllowed)
+    Dispatch([&] { allowed = OnNotificationAllowed(origin, topDocument); });
+  return allowed;
+}
+
+void TWebBrowser::NotificationShown(const PageNotice& notice) {
+  if (OnNotificationShown) Dispatch([&] { OnNotificationShown(notice); });
+}
+
+void TWebBrowser::NotificationWithdrawn(int id) {
+  if (OnNotificationWithdrawn) Dispatch([&] { OnNotificationWithdrawn(id); });
+}
+
+void TWebBrowser::NotificationClicked(int id) {
+  if (browser_ && Native()) browser_->NotificationClicked(id);
+}
+
+void TWebBrowser::NotificationClosed(int id) {
+  if (browser_ && Native()) browser_->NotificationClosed(id);
 }
 
 void TWebBrowser::TitleChanged(const String& text) {

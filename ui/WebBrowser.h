@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "ui/Control.h"
+#include "ui/PageNotice.h"
 #include "ui/PageOperations.h"
 #include "ui/graphics/Pixels.h"
 
@@ -52,6 +53,18 @@ class TWebBrowser : public TWinControl {
   // Ctrl+wheel over the page where the engine takes the wheel itself: steps, + to zoom in.
   std::function<void(int)> OnZoomWheel;
 
+  // The page's desktop notifications. Whether a document of origin (scheme://host[:port]) may
+  // show them, asked without a question to the player: refused without a handler (or when it
+  // fails), so a browser that is not given one never shows any.
+  std::function<bool(const String& origin, bool topDocument)> OnNotificationAllowed;
+  // The page shows one (notice.id is the engine's) or closes one it showed.
+  std::function<void(const PageNotice& notice)> OnNotificationShown;
+  std::function<void(int id)> OnNotificationWithdrawn;
+  // What the desktop did with one the page showed: the page hears its click or close event.
+  // Nothing once the control is gone.
+  void NotificationClicked(int id);
+  void NotificationClosed(int id);
+
   TBeforeNavigate2Event OnBeforeNavigate2;
   TNavigateComplete2Event OnNavigateComplete2;
   TDocumentCompleteEvent OnDocumentComplete;
@@ -72,6 +85,9 @@ class TWebBrowser : public TWinControl {
   void DownloadComplete();
   void TitleChanged(const String& text);
   void ZoomWheel(int steps);
+  bool NotificationsAllowed(const String& origin, bool topDocument);
+  void NotificationShown(const PageNotice& notice);
+  void NotificationWithdrawn(int id);
 
  protected:
   std::shared_ptr<NativeWindow> CreateNative(NativeWindow* parent) override;

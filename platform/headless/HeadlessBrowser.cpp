@@ -179,4 +179,11 @@ bool HeadlessBrowser::TranslateAccel(const TMsg& msg) {
   return false;
 }
 
+int HeadlessBrowser::PageShowsNotice(const String& origin, const String& title, const String& body,
+                                     const String& tag, bool topDocument) {
+  const int id = nextNotice_++;
+  events_.NotificationShown(PageNotice{id, origin, topDocument, title, body, tag});
+  return id;
+}
+
 }  // namespace headless

@@ -107,6 +107,28 @@ class HeadlessBrowser : public NativeBrowser {
   ApplicationAnswer ApplicationGives = ApplicationAnswer::WithActiveObject;
   int ApplicationReads = 0;
 
+  // ---- page notifications (the page's Notification API) ----
+  // The page asks whether a document of origin may show notifications (requestPermission, or
+  // Notification.permission read): the client's answer.
+  bool PageAsksNotices(const String& origin, bool topDocument = true) {
+    return events_.NotificationsAllowed(origin, topDocument);
+  }
+  // The page shows one (new Notification) as a document of origin: its id. Not checked against
+  // the permission here, as a page of an engine that did not ask would show it.
+  int PageShowsNotice(const String& origin, const String& title, const String& body = {},
+                      const String& tag = {}, bool topDocument = true);
+  // The page closes one it showed (close()).
+  void PageClosesNotice(int id) { events_.NotificationWithdrawn(id); }
+  void NotificationClicked(int id) override { NoticeEvents.push_back({id, true}); }
+  void NotificationClosed(int id) override { NoticeEvents.push_back({id, false}); }
+  // What the page heard of its notifications, in order: a click, or else a close.
+  struct NoticeEvent {
+    int id;
+    bool click;
+    bool operator==(const NoticeEvent&) const = default;
+  };
+  std::vector<NoticeEvent> NoticeEvents;
+
  private:
   std::shared_ptr<HeadlessObject> BuildDocument(const String& url) const;
   HeadlessPlatform& platform_;
@@ -130,6 +152,7 @@ class HeadlessBrowser : public NativeBrowser {
   bool controlVisible_ = true;
   bool runsWhileHidden_ = false;
   std::shared_ptr<HeadlessObject> document_;
+  int nextNotice_ = 1;
   // Requests owed an answer while AnswerLater: each carried out when answered.
   std::vector<std::function<void()>> owed_;
   OleVariant Document() const;

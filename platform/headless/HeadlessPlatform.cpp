@@ -230,6 +230,9 @@ bool HeadlessPlatform::PressGlobalKey(std::uint32_t modifiers, std::uint32_t vir
 
 void HeadlessPlatform::EndingProcess() {
   std::fprintf(stderr, "headless: ending with %zu desktop-wide keys held\n", globalKeys_.size());
+  std::size_t notices = 0;
+  for (const HeadlessTrayIcon* icon : trayIcons_) notices += icon->NoticesShown().size();
+  std::fprintf(stderr, "headless: ending with %zu notifications on the desktop\n", notices);
 }
 
 void HeadlessPlatform::ShowMessageBox(const String& title, const String& text, MessageKind kind) {

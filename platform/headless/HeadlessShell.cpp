@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessShell.h"
 
+#include <algorithm>
+
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace headless {
@@ -31,6 +33,33 @@ void HeadlessTrayIcon::RightClick(TPoint screen) {
 void HeadlessTrayIcon::ChooseFromAreaMenu(int index) {
   if (!visible_) throw Exception("The notification-area icon is not shown");
   host_.TrayMenuItemChosen(index);
+}
+
+bool HeadlessTrayIcon::Notify(const DesktopNotice& notice, int replaces) {
+  noticesAsked_.push_back({notice, replaces});
+  if (NoNoticeService) return false;
+  std::erase_if(noticesShown_, [replaces](const DesktopNotice& n) { return n.id == replaces; });
+  noticesShown_.push_back(notice);
+  return true;
+}
+
+void HeadlessTrayIcon::Withdraw(int id) {
+  noticesWithdrawn_.push_back(id);
+  std::erase_if(noticesShown_, [id](const DesktopNotice& n) { return n.id == id; });
+}
+
+void HeadlessTrayIcon::ClickNotice(int id) {
+  if (std::none_of(noticesShown_.begin(), noticesShown_.end(),
+                   [id](const DesktopNotice& n) { return n.id == id; }))
+    throw Exception("No such notification on the desktop");
+  host_.TrayNoticeClicked(id);
+}
+
+void HeadlessTrayIcon::CloseNotice(int id) {
+  const auto removed =
+      std::erase_if(noticesShown_, [id](const DesktopNotice& n) { return n.id == id; });
+  if (removed == 0) throw Exception("No such notification on the desktop");
+  host_.TrayNoticeClosed(id);
 }
 
 HeadlessPopupMenu::HeadlessPopupMenu(HeadlessPlatform& platform, PopupMenuHost& host)

@@ -1,6 +1,8 @@
 #pragma once
 // Notification-area icons and popup menus of the headless platform: recorded, and clicked or
 // chosen by tests as a user would.
+#include <vector>
+
 #include "ui/platform/Platform.h"
 
 namespace headless {
@@ -16,6 +18,8 @@ class HeadlessTrayIcon : public NativeTrayIcon {
   void SetIcon(const Pixels& icon) override { icon_ = icon; }
   void SetHint(const String& hint) override { hint_ = hint; }
   void SetVisible(bool visible) override { visible_ = visible; }
+  bool Notify(const DesktopNotice& notice, int replaces) override;
+  void Withdraw(int id) override;
 
   // ---- for tests ----
   bool IsVisible() const { return visible_; }
@@ -28,6 +32,19 @@ class HeadlessTrayIcon : public NativeTrayIcon {
   // The menu as a notification area that draws menus itself reads it, and a choice there.
   std::vector<NativeMenuItem> AreaMenu() const { return host_.TrayMenuItems(); }
   void ChooseFromAreaMenu(int index);
+  // Desktop notifications: what was asked (each Notify, with the id it replaces), what is on the
+  // desktop now, and the player's click on one or its close there (its handler runs).
+  struct NoticeRecord {
+    DesktopNotice notice;
+    int replaces;
+  };
+  const std::vector<NoticeRecord>& NoticesAsked() const { return noticesAsked_; }
+  const std::vector<DesktopNotice>& NoticesShown() const { return noticesShown_; }
+  const std::vector<int>& NoticesWithdrawn() const { return noticesWithdrawn_; }
+  void ClickNotice(int id);
+  void CloseNotice(int id);
+  // The desktop has no notification service (no daemon, notifications turned off).
+  bool NoNoticeService = false;
 
  private:
   HeadlessPlatform& platform_;
@@ -35,6 +52,9 @@ class HeadlessTrayIcon : public NativeTrayIcon {
   Pixels icon_;
   String hint_;
   bool visible_ = false;
+  std::vector<NoticeRecord> noticesAsked_;
+  std::vector<DesktopNotice> noticesShown_;
+  std::vector<int> noticesWithdrawn_;
 };
 
 // A popup menu that was opened: what it showed and where it was asked to open.

@@ -14,6 +14,7 @@
 #include "ui/Messages.h"
 #include "ui/Monitor.h"
 #include "ui/Navigation.h"
+#include "ui/PageNotice.h"
 #include "ui/PageOperations.h"
 #include "ui/UrlCache.h"
 #include "ui/WindowStyle.h"
@@ -151,20 +152,6 @@ class NativeForm : public NativeWindow {
 };
 
 class NativeBrowser;
-
-// A notification a page asks to show, as its Notification API gives it.
-struct PageNotice {
-  int id = 0;
-  String origin;  // of the document that shows it
-  bool topDocument = true;
-  String title, body, tag;
-};
-
-// A notification for the desktop to show.
-struct DesktopNotice {
-  int id = 0;  // the caller's, never 0
-  String title, body;
-};
 
 // What happens in a browser control, reported to TWebBrowser as it happens. topFrame: the
 // event is the page's own, not one of its frames'.
