@@ -140,14 +140,17 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         if (n >= 7) BeforeNavigate2(*params);
         break;
       case kNavigateComplete2:
-      case kDocumentComplete:
+      case kDocumentComplete: {
         if (n < 2) break;
-        if (onTopDocument_ && IsControl(a[1])) onTopDocument_();
-        if (host_ && id == kNavigateComplete2)
-          host_->NavigationCommitted(TextOf(a[0]), IsControl(a[1]));
-        else if (host_)
-          host_->NavigationFinished(TextOf(a[0]), IsControl(a[1]));
+        const bool top = IsControl(a[1]);
+        if (id == kNavigateComplete2)
+          host_->NavigationCommitted(TextOf(a[0]), top);
+        else
+          host_->NavigationFinished(TextOf(a[0]), top);
+        // After the host, which may grant the origin it just committed (or tear us down).
+        if (top && onTopDocument_) onTopDocument_();
         break;
+      }
       case kDownloadComplete:
         host_->DownloadComplete();
         break;

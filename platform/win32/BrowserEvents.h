@@ -21,7 +21,7 @@ class BrowserEvents final : public IDispatch {
   bool Connect(IUnknown* control);
   // Unadvises and stops forwarding; events already on their way are dropped.
   void Disconnect();
-  // Runs when the control commits or completes its top document, before the host hears of it.
+  // Runs when the control commits or completes its top document, after the host heard of it.
   void OnTopDocument(std::function<void()> fn) { onTopDocument_ = std::move(fn); }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;

@@ -177,7 +177,9 @@ int PageNotices::Show(const String& key, const String& title, const String& body
   const int id = ++lastId_;
   live_.insert(id);
   host_.NotificationShown(PageNotice{id, *origin, true, title, body, tag});
-  return id;
+  // Closed while it was being shown (refused, or no notification service): the page gets no
+  // id, so its notification fails as one that could not be shown.
+  return live_.count(id) ? id : 0;
 }
 
 void PageNotices::Close(const String& key, int id) {

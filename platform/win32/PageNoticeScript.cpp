@@ -86,23 +86,13 @@ constexpr std::string_view kScript = R"JS((function (ext, key) {
 constexpr std::string_view kKeyMark = "@KEY@";
 
 int DefaultPort(const String& scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return -1;
+  return scheme == "http" ? 80 : scheme == "https" ? 443 : -1;
 }
 
 String Lower(std::string_view s) {
   String out(s);
   for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-bool SchemeChar(char c, bool first) {
-  const bool alpha = std::isalpha(static_cast<unsigned char>(c)) != 0;
-  return first ? alpha
-               : alpha || std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' ||
-                     c == '.';
 }
 
 }  // namespace
@@ -118,10 +108,9 @@ String NoticeScript(const String& key) {
 
 String OriginOf(const String& url) {
   const std::size_t sep = url.find("://");
-  if (sep == String::npos || sep == 0) return {};
-  for (std::size_t i = 0; i < sep; ++i)
-    if (!SchemeChar(url[i], i == 0)) return {};
+  if (sep == String::npos) return {};
   const String scheme = Lower(std::string_view(url).substr(0, sep));
+  if (DefaultPort(scheme) < 0) return {};
   std::string_view authority(url);
   authority.remove_prefix(sep + 3);
   authority = authority.substr(0, authority.find_first_of("/?#\\"));

@@ -20,9 +20,9 @@ inline constexpr int kNoticeClosed = 2;
 // goes into the text). Placed twice in one document, the second does nothing.
 String NoticeScript(const String& key);
 
-// scheme://host[:port] of an address: scheme and host in lower case, the scheme's default port
-// left out. Empty for an address without a host (about:, file:, javascript:) or with a port
-// that is no port.
+// scheme://host[:port] of an http or https address: scheme and host in lower case, the default
+// port left out. Empty for any other (about:, file:, javascript:), one without a host, or one
+// with a port that is no port.
 String OriginOf(const String& url);
 
 // A new key of 32 hexadecimal digits from the system's random numbers; empty when it has none.

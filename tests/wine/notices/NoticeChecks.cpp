@@ -5,7 +5,8 @@
 // notice goes on to the real notification-area icon, whose Shell_NotifyIconW calls are read
 // back on their way to Wine's shell. The shell's balloon messages (Wine sends no click of its
 // own) are posted to the icon's window as the shell would post them.
-//   NoticeChecks.exe log-file     one PASS:/FAIL: line each; "balloon text: ..." for the script
+//   NoticeChecks.exe log-file        one PASS:/FAIL: line each; "balloon text: ..." for the script
+//   NoticeChecks.exe log-file game   the game window's notices over the backend
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "ui/Exception.h"
+#include "ui/System.h"
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/ComPtr.h"
@@ -25,100 +27,11 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32TrayIcon.h"
 
+#include "tests/wine/notices/NoticeRig.h"
+
 namespace {
 
-using namespace ui;
-using namespace ui::win32;
-
-FILE* logFile = nullptr;
-int failures = 0;
-
-void Log(const std::string& line) {
-  std::fprintf(logFile, "%s\n", line.c_str());
-  std::fflush(logFile);
-}
-
-void Check(bool ok, const std::string& what) {
-  Log((ok ? "PASS: " : "FAIL: ") + what);
-  if (!ok) ++failures;
-}
-
-// An IDispatch of fixed names whose calls a check answers; living on the stack.
-class FakeDispatch : public IDispatch {
- public:
-  using Answer = std::function<void(const std::wstring& name, DISPPARAMS&, VARIANT*)>;
-  FakeDispatch(std::vector<std::wstring> names, Answer answer)
-      : names_(std::move(names)), answer_(std::move(answer)) {}
-  std::vector<std::wstring> names_;
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *out = static_cast<IDispatch*>(this);
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* id) override {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == names[0]) {
-        *id = DISPID(i + 1);
-        return S_OK;
-      }
-    return DISP_E_UNKNOWNNAME;
-  }
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO*, UINT*) override {
-    if (id < 1 || std::size_t(id) > names_.size()) return DISP_E_MEMBERNOTFOUND;
-    answer_(names_[std::size_t(id - 1)], *params, result);
-    return S_OK;
-  }
-
- private:
-  Answer answer_;
-};
-
-std::string ArgText(const DISPPARAMS& params, UINT i) {
-  return FromVariant(params.rgvarg[params.cArgs - 1 - i]).ToString();
-}
-
-// A top document and its window, as the placed script would leave them: execScript runs the
-// script (which defines the dispatch function), the dispatch function records its calls.
-struct StandInPage {
-  std::vector<std::string> scripts;  // texts given to execScript
-  std::vector<std::string> events;   // "kind id" of each dispatch call
-  FakeDispatch window{{L"execScript"}, [this](const std::wstring& name, DISPPARAMS& p, VARIANT*) {
-                        if (name == L"execScript") {
-                          scripts.push_back(ArgText(p, 0));
-                          if (window.names_.size() == 1)
-                            window.names_.push_back(Widen(kNoticeDispatch));
-                        } else {
-                          events.push_back(ArgText(p, 0) + " " + ArgText(p, 1));
-                        }
-                      }};
-  FakeDispatch document{{L"parentWindow"}, [this](const std::wstring&, DISPPARAMS&, VARIANT* r) {
-                          r->vt = VT_DISPATCH;
-                          r->pdispVal = &window;
-                        }};
-
-  // The key in the script placed last, as the page holds it.
-  std::string Key() const {
-    if (scripts.empty()) return {};
-    const std::string& s = scripts.back();
-    const std::size_t end = s.rfind("');");
-    const std::size_t begin = s.rfind('\'', end - 1);
-    return end == std::string::npos || begin == std::string::npos
-               ? std::string()
-               : s.substr(begin + 1, end - begin - 1);
-  }
-};
+using namespace notice_checks;
 
 // What Shell_NotifyIconW was given, as the shell got it.
 struct ShellCallSeen {
@@ -168,12 +81,15 @@ class PageHost : public BrowserHost {
   std::vector<int> withdrawn;
   std::vector<std::string> asked;  // origins asked about
   NativeTrayIcon* icon = nullptr;
+  // As the window does without a notification service: closed while being shown.
+  std::function<void(int)> closeAtOnce;
   bool NotificationsAllowed(const String& origin, bool topDocument) override {
     asked.push_back(origin);
     return topDocument && origin == granted;
   }
   void NotificationShown(const PageNotice& notice) override {
     shown.push_back(notice);
+    if (closeAtOnce) return closeAtOnce(notice.id);
     if (icon) icon->Notify(DesktopNotice{notice.id, notice.title, notice.body}, 0);
   }
   void NotificationWithdrawn(int id) override {
@@ -186,36 +102,6 @@ class PageHost : public BrowserHost {
   void DownloadComplete() override {}
   void TitleChanged(const String&) override {}
 };
-
-// A call through window.external as a script makes it: the name resolved, then invoked as a
-// method with the arguments in the script's order.
-OleVariant CallExternal(IDispatch* external, const char* name,
-                        const std::vector<OleVariant>& args) {
-  std::wstring wide = Widen(name);
-  LPOLESTR names[] = {wide.data()};
-  DISPID id = DISPID_UNKNOWN;
-  if (FAILED(external->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id)))
-    return OleVariant("(unknown name)");
-  std::vector<VARIANT> values(args.size());
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    VariantInit(&values[args.size() - 1 - i]);
-    ToVariant(args[i], values[args.size() - 1 - i]);
-  }
-  DISPPARAMS params{values.data(), nullptr, UINT(values.size()), 0};
-  Variant result;
-  const HRESULT hr =
-      external->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                       &params, result.Get(), nullptr, nullptr);
-  for (VARIANT& v : values) VariantClear(&v);
-  return SUCCEEDED(hr) ? FromVariant(*result) : OleVariant("(failed)");
-}
-
-void Pump(Platform& platform) {
-  for (int i = 0; i < 5; ++i) {
-    platform.ProcessMessages();
-    Sleep(20);
-  }
-}
 
 // What the shell's balloon messages look like to the icon's window.
 void ShellSays(const Desktop& desktop, UINT what) {
@@ -240,6 +126,7 @@ void OriginChecks() {
       {"http://game.example#frag", "http://game.example"},
       {"http://game.example:99999/", ""},
       {"http://game.example:8a/", ""},
+      {"ftp://files.example/", ""},
       {"about:blank", ""},
       {"javascript:alert(1)", ""},
       {"file:///C:/game.html", ""},
@@ -298,29 +185,6 @@ struct Rig {
     return CallExternal(external.Get(), name, args);
   }
 };
-
-// The balloon text as Wine's shell shows it: the text of a visible tooltip of another process.
-std::string ShownBalloonText() {
-  std::string found;
-  EnumWindows(
-      [](HWND hwnd, LPARAM out) -> BOOL {
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        if (pid == GetCurrentProcessId() || !IsWindowVisible(hwnd) ||
-            lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0)
-          return TRUE;
-        // Asked of the tooltip itself: the caption another process sees is not its text.
-        wchar_t text[512] = {};
-        DWORD_PTR got = 0;
-        SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, LPARAM(text), SMTO_ABORTIFHUNG, 1000, &got);
-        if (text[0]) *reinterpret_cast<std::string*>(out) = Narrow(text);
-        return TRUE;
-      },
-      LPARAM(&found));
-  return found;
-}
 
 void RefusedChecks(Platform& platform) {
   Rig rig(platform);
@@ -426,6 +290,14 @@ void GrantedChecks(Platform& platform) {
   Check(rig.desktop.heard.back() == "closed " + std::to_string(unseen),
         "a hide of a balloon the shell never reported shown closes it too");
 
+  // Without a notification service the window closes it at once: the page gets no id.
+  rig.host.closeAtOnce = [&rig](int id) { rig.notices->Closed(id); };
+  const std::size_t eventsBefore = rig.page.events.size();
+  Check(rig.Call(kNoticeShow, {key, "nobody", "", ""}).AsInt() == 0 &&
+            rig.page.events.size() == eventsBefore + 1,
+        "one closed while being shown fails in the page (no id), and nothing is left open");
+  rig.host.closeAtOnce = nullptr;
+
   // The page closes one itself: the balloon is taken off.
   const int third = int(rig.Call(kNoticeShow, {key, "three", "3", ""}).AsInt().value_or(0));
   rig.Call(kNoticeClose, {"", third});
@@ -496,10 +368,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argc < 2) return 2;
+  using wine_checks::failures;
+  using wine_checks::logFile;
   logFile = _wfopen(argv[1], L"wb");
+  const bool game = argc > 2 && std::wstring(argv[2]) == L"game";
   LocalFree(argv);
   if (!logFile) return 2;
   try {
+    if (game) {
+      GameWindowChecks();
+      Log("checks done, " + std::to_string(failures) + " failed");
+      ui::ExitProcess(failures ? 1 : 0);
+    }
     std::unique_ptr<Platform> platform = CreateDefaultPlatform();
     OriginChecks();
     RefusedChecks(*platform);

@@ -1,8 +1,8 @@
 #!/bin/bash
 # Runs NoticeChecks.exe (built by the windows preset) under Wine on a private Xvfb: the page's
 # notifications from the host's external object to the tray icon's balloon, one PASS:/FAIL:
-# line each in its log; then whether Wine's shell put the balloon's text on the screen, and a
-# picture of the screen with it for the record.
+# line each in its log; whether Wine's shell put the balloon's text on the screen, and a picture
+# of the screen with it for the record; then the game window's own rules over the backend.
 #   tests/wine/notices/run_notice_checks.sh NoticeChecks.exe [work-dir]
 set -u
 source "$(dirname "$0")/../program.sh"
@@ -27,6 +27,13 @@ case "$text" in
   *) fail "Wine's tray shows no balloon with the body (saw '$text')" ;;
 esac
 echo "screen: $WORK/balloon.png"
+
+# The game window's own rules over the backend: from the notification area and from minimised.
+timeout 120 wine "$EXE" "$(winepath -w "$WORK/game.log")" game > "$WORK/game.out" 2> "$WORK/game.err"
+code=$?
+cat "$WORK/game.log"
+[ "$code" = 0 ] && grep -q '^checks done, 0 failed$' "$WORK/game.log" &&
+  pass "the game window's notices over the backend" || fail "the game window's checks (code $code)"
 
 [ "$failures" = 0 ] && echo "ALL PASSED" || echo "$failures FAILED"
 exit $((failures > 0))
