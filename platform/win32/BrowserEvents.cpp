@@ -148,7 +148,7 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         else
           host_->NavigationFinished(TextOf(a[0]), top);
         // After the host, which may grant the origin it just committed (or tear us down).
-        if (top && onTopDocument_) onTopDocument_();
+        if (const std::function<void()> placed = onTopDocument_; top && placed) placed();
         break;
       }
       case kDownloadComplete:

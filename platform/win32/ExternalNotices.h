@@ -36,8 +36,11 @@ class PageNotices {
   // handlers run; nothing for an id the current top document did not show.
   void Clicked(int id);
   void Closed(int id);
-  // What window.external is for the control's documents; not a new reference.
+  // The object the script reaches as window.external; not a new reference. Offered to the
+  // control's documents only while its top document has the script: every other page keeps
+  // the control's own window.external.
   IDispatch* External() const;
+  bool Offered() const { return !key_.empty(); }
 
   // The external object's calls, each checked against the key.
   String Permission(const String& key);

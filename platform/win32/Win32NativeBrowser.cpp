@@ -66,7 +66,9 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
   notices_ = std::make_unique<PageNotices>(
       events,
       PageNotices::TopDocument{[this] { return LocationURL(); }, [this] { return TopDocument(); }});
-  site_->SetExternal(notices_->External());
+  site_->SetExternal([this]() -> IDispatch* {
+    return notices_ && notices_->Offered() ? notices_->External() : nullptr;
+  });
   Check(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())), "SetClientSite");
   browser_ = object_.Query<IWebBrowser2>(IID_IWebBrowser2);
   if (!browser_) Check(E_NOINTERFACE, "IWebBrowser2");

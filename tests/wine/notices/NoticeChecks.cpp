@@ -156,7 +156,6 @@ struct Rig {
   std::unique_ptr<Win32TrayIcon> icon;
   std::unique_ptr<PageNotices> notices;
   ComPtr<OleContainer> site;
-  ComPtr<IDispatch> external;
 
   explicit Rig(Platform& p) : platform(p), document(&page.document) {
     icon = std::make_unique<Win32TrayIcon>(desktop, [this](DWORD action, NOTIFYICONDATAW* data) {
@@ -175,14 +174,21 @@ struct Rig {
                                        [this] { return ComPtr<IDispatch>(document); }});
     // The control's site, as the control reaches it for window.external.
     site = ComPtr<OleContainer>::Adopt(new OleContainer(nullptr, nullptr, nullptr));
-    site->SetExternal(notices->External());
-    site->GetExternal(external.Put());
+    site->SetExternal(
+        [this]() -> IDispatch* { return notices->Offered() ? notices->External() : nullptr; });
     desktop.clicked = [this](int id) { notices->Clicked(id); };
     desktop.closed = [this](int id) { notices->Closed(id); };
   }
   ~Rig() { site->Detach(); }
+  // What a page gets as window.external now.
+  ComPtr<IDispatch> PageExternal() {
+    ComPtr<IDispatch> external;
+    site->GetExternal(external.Put());
+    return external;
+  }
+  // A call by a page that holds the object (from now, or from a granted document before).
   OleVariant Call(const char* name, const std::vector<OleVariant>& args) {
-    return CallExternal(external.Get(), name, args);
+    return CallExternal(notices->External(), name, args);
   }
 };
 
@@ -193,6 +199,7 @@ void RefusedChecks(Platform& platform) {
   Check(rig.page.scripts.empty() &&
             rig.host.asked == std::vector<std::string>{"https://other.example"},
         "a top document of a refused origin gets no script");
+  Check(!rig.PageExternal(), "and keeps the control's own window.external");
   const OleVariant permission = rig.Call(kNoticePermission, {""});
   const OleVariant id = rig.Call(kNoticeShow, {"", "t", "b", ""});
   Check(permission == OleVariant("denied") && id.AsInt() == 0 && rig.host.shown.empty() &&
@@ -210,6 +217,8 @@ void GrantedChecks(Platform& platform) {
   rig.notices->TopDocumentReached();  // DocumentComplete: the same document
   Check(rig.page.scripts.size() == 2 && key.size() == 32 && rig.page.Key() == key,
         "the granted top document gets the script, with the same key when placed again");
+  Check(rig.PageExternal().Get() == rig.notices->External(),
+        "its window.external (and its frames') is the host's object");
   Check(rig.Call(kNoticePermission, {key}) == OleVariant("granted") &&
             rig.Call(kNoticePermission, {"0123456789abcdef0123456789abcdef"}) ==
                 OleVariant("denied") &&
