@@ -206,7 +206,10 @@ bool TWebBrowser::NotificationsAllowed(const String& origin, bool topDocument) {
 }
 
 void TWebBrowser::NotificationShown(const PageNotice& notice) {
-  if (OnNotificationShown) Dispatch([&] { OnNotificationShown(notice); });
+  if (OnNotificationShown)
+    Dispatch([&] { OnNotificationShown(notice); });
+  else
+    NotificationClosed(notice.id);  // nobody shows it: the page hears it gone
 }
 
 void TWebBrowser::NotificationWithdrawn(int id) {

@@ -150,6 +150,8 @@ class HeadlessPlatform : public Platform {
   bool AudioDevice = true;
   bool Muted = false;
   const std::vector<HeadlessTrayIcon*>& TrayIcons() const { return trayIcons_; }
+  // The desktop shows notifications (a daemon runs, they are not turned off).
+  bool NotificationService = true;
   // Every popup menu opened, in order; the last one stays open until chosen from or dismissed.
   const std::vector<MenuRecord>& MenusShown() const { return menusShown_; }
   bool MenuOpen() const { return openMenu_ != nullptr; }

@@ -37,7 +37,7 @@ void HeadlessTrayIcon::ChooseFromAreaMenu(int index) {
 
 bool HeadlessTrayIcon::Notify(const DesktopNotice& notice, int replaces) {
   noticesAsked_.push_back({notice, replaces});
-  if (NoNoticeService) return false;
+  if (!platform_.NotificationService) return false;
   std::erase_if(noticesShown_, [replaces](const DesktopNotice& n) { return n.id == replaces; });
   noticesShown_.push_back(notice);
   return true;

@@ -33,7 +33,8 @@ class HeadlessTrayIcon : public NativeTrayIcon {
   std::vector<NativeMenuItem> AreaMenu() const { return host_.TrayMenuItems(); }
   void ChooseFromAreaMenu(int index);
   // Desktop notifications: what was asked (each Notify, with the id it replaces), what is on the
-  // desktop now, and the player's click on one or its close there (its handler runs).
+  // desktop now, and the player's click on one or its close there (its handler runs). Nothing
+  // is shown while the platform has no NotificationService.
   struct NoticeRecord {
     DesktopNotice notice;
     int replaces;
@@ -43,8 +44,6 @@ class HeadlessTrayIcon : public NativeTrayIcon {
   const std::vector<int>& NoticesWithdrawn() const { return noticesWithdrawn_; }
   void ClickNotice(int id);
   void CloseNotice(int id);
-  // The desktop has no notification service (no daemon, notifications turned off).
-  bool NoNoticeService = false;
 
  private:
   HeadlessPlatform& platform_;
