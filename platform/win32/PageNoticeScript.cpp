@@ -1,6 +1,7 @@
 // The script is written for the oldest engine the control may run a page in (no let, no arrow
 // functions, no Promise unless the page's engine has one): IE11 has none, so there
 // requestPermission answers through its callback alone, unless the page brought a Promise.
+// One that cannot be shown (refused, no notification service) hears error, then close.
 // window.external is read once, when the script runs, and every call into it carries the key;
 // the key is an argument of the outer function only, so no function the page can reach shows
 // it in its text. Events the host reports are fired on the objects the page made; a handler's
@@ -46,7 +47,11 @@ constexpr std::string_view kScript = R"JS((function (ext, key) {
     try { id = ext.noticeShow(key, this.title, this.body, this.tag) | 0; } catch (e) { id = 0; }
     this.__id = id;
     if (id > 0) live[id] = this;
-    later(function () { fire(self, id > 0 ? 'show' : 'error'); });
+    later(function () {
+      if (id > 0) { fire(self, 'show'); return; }
+      fire(self, 'error');
+      fire(self, 'close');
+    });
   }
   Notification.prototype.close = function () {
     var id = this.__id, self = this;
