@@ -21,11 +21,10 @@ class DispatchObject : public AutomationObject {
 
   // Not a new reference.
   IDispatch* Dispatch() const { return dispatch_.Get(); }
-  // Whether the object resolves the name now.
-  bool Knows(const String& name) const;
 
  private:
   DISPID Resolve(const String& name) const;
+  bool Knows(const String& name) const;
   bool TranslateAccelerator(const std::vector<OleVariant>& args, bool& translated) const;
   // Invoke with args in natural order; raises EOleError naming `name` on failure.
   OleVariant Invoke(const String& name, WORD flags, const std::vector<OleVariant>& args,

@@ -1,8 +1,8 @@
 // The engine calls the external object through plain IDispatch (GetIDsOfNames, then Invoke as
 // a method); it may outlive us inside the control, so it only forwards while its owner lives.
 // The host is called back into the page by the script's function on the window, with numbers
-// alone (Invoke by name; execScript with the two numbers where the window does not expose it),
-// so no text a page gave is ever made into script.
+// alone (Invoke by name; execScript with the two numbers where that call fails), so no text a
+// page gave is ever made into script.
 #include "platform/win32/ExternalNotices.h"
 
 #include "platform/win32/DispatchObject.h"
@@ -122,9 +122,16 @@ IDispatch* PageNotices::External() const {
   return external_.Get();
 }
 
+ComPtr<IDispatch> PageNotices::Document() const {
+  return top_.document ? top_.document() : ComPtr<IDispatch>();
+}
+
 ComPtr<IUnknown> PageNotices::CurrentIdentity() const {
-  const ComPtr<IDispatch> document = top_.document ? top_.document() : ComPtr<IDispatch>();
-  return document.Query<IUnknown>(IID_IUnknown);
+  return Document().Query<IUnknown>(IID_IUnknown);
+}
+
+String PageNotices::CurrentOrigin() const {
+  return OriginOf(top_.url ? top_.url() : String());
 }
 
 void PageNotices::ForgetDocument() {
@@ -136,14 +143,14 @@ void PageNotices::ForgetDocument() {
 }
 
 void PageNotices::TopDocumentReached() {
-  const ComPtr<IDispatch> document = top_.document ? top_.document() : ComPtr<IDispatch>();
+  const ComPtr<IDispatch> document = Document();
   const ComPtr<IUnknown> identity = document.Query<IUnknown>(IID_IUnknown);
   if (!identity) return;
   if (identity.Get() != document_.Get()) {
     ForgetDocument();
     document_ = identity;
   }
-  const String origin = OriginOf(top_.url ? top_.url() : String());
+  const String origin = CurrentOrigin();
   if (origin.empty() || !host_.NotificationsAllowed(origin, true)) {
     key_.clear();
     return;
@@ -161,7 +168,7 @@ void PageNotices::TopDocumentReached() {
 std::optional<String> PageNotices::Granted(const String& key) {
   if (key_.empty() || key != key_ || CurrentIdentity().Get() != document_.Get())
     return std::nullopt;
-  const String origin = OriginOf(top_.url ? top_.url() : String());
+  const String origin = CurrentOrigin();
   if (origin.empty() || !host_.NotificationsAllowed(origin, true)) return std::nullopt;
   return origin;
 }
@@ -195,17 +202,19 @@ void PageNotices::Closed(int id) {
 }
 
 void PageNotices::CallPage(int kind, int id) {
-  const ComPtr<IDispatch> document = top_.document ? top_.document() : ComPtr<IDispatch>();
+  const ComPtr<IDispatch> document = Document();
   if (!document || CurrentIdentity().Get() != document_.Get()) return;
   try {
     const std::shared_ptr<DispatchObject> window = WindowOf(document);
     if (!window) return;
-    if (window->Knows(kNoticeDispatch))
+    try {
+      // The function catches its handlers' errors: a failure here is the call's own.
       window->Call(kNoticeDispatch, {kind, id});
-    else
+    } catch (const EOleError&) {
       window->Call("execScript", {String("window.") + kNoticeDispatch + "(" + std::to_string(kind) +
                                       ", " + std::to_string(id) + ");",
                                   "JavaScript"});
+    }
   } catch (const EOleError&) {
     // The page is gone or took its function away: nobody to tell.
   }

@@ -51,7 +51,9 @@ class PageNotices {
   class ExternalObject;
   // The origin when key is the current top document's and that origin is still granted.
   std::optional<String> Granted(const String& key);
+  ComPtr<IDispatch> Document() const;
   ComPtr<IUnknown> CurrentIdentity() const;
+  String CurrentOrigin() const;
   void ForgetDocument();
   void CallPage(int kind, int id);
 

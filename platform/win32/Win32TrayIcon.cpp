@@ -1,9 +1,10 @@
 // Balloon messages come in the callback message's lParam as the mouse ones do (the icon keeps
 // the shell's first message version; NOTIFYICON_VERSION_4 would change the mouse messages).
 // A balloon replaced by the next one may still report its hide or time-out after the next was
-// asked for: after a balloon the shell said it showed is replaced, one end reported before the
-// next one shows is the earlier's. (Wine's shell reports nothing of balloons: there the icon
-// added for one stays until the next notice, a withdrawal or the window's next hiding.)
+// asked for: after a balloon the shell said it showed is replaced or withdrawn, one end
+// reported before the next one shows is the earlier's. (Wine's shell reports nothing of balloons:
+// there the icon added for one stays until the next notice, a withdrawal or the window's next
+// hiding.)
 #include <algorithm>
 
 #include "ui/platform/Platform.h"
@@ -101,7 +102,7 @@ bool Win32TrayIcon::Notify(const DesktopNotice& notice, int replaces) {
     return false;
   }
   const int earlier = std::exchange(balloonId_, notice.id);
-  staleEnd_ = earlier != 0 && balloonShown_;
+  staleEnd_ = staleEnd_ || (earlier != 0 && balloonShown_);
   balloonShown_ = false;
   // The shell shows one balloon of ours at a time: the earlier one is gone.
   if (earlier != 0 && earlier != notice.id && earlier != replaces) host_.TrayNoticeClosed(earlier);
@@ -111,7 +112,8 @@ bool Win32TrayIcon::Notify(const DesktopNotice& notice, int replaces) {
 void Win32TrayIcon::Withdraw(int id) {
   if (id == 0 || id != balloonId_) return;
   balloonId_ = 0;
-  balloonShown_ = staleEnd_ = false;
+  // Taken away once shown, it may still report its end.
+  staleEnd_ = std::exchange(balloonShown_, false);
   // An empty text takes the balloon away.
   const Balloon none;
   if (added_) Send(NIM_MODIFY, &none);

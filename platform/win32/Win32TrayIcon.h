@@ -68,7 +68,7 @@ class Win32TrayIcon : public NativeTrayIcon {
   bool visible_ = false;
   bool added_ = false;
   // The notice of the balloon asked for last (0: none); whether the shell said it shows; and
-  // whether the next end the shell reports is that of the shown balloon it replaced.
+  // whether the next end the shell reports is that of a shown balloon replaced or withdrawn.
   int balloonId_ = 0;
   bool balloonShown_ = false;
   bool staleEnd_ = false;

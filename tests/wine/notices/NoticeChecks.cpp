@@ -315,6 +315,22 @@ void GrantedChecks(Platform& platform) {
   Check(refusedClose && rig.host.withdrawn == std::vector<int>{third} &&
             rig.desktop.LastBalloon()->data.szInfo[0] == 0,
         "close() with the key withdraws it and empties the balloon; without the key nothing");
+
+  // Withdrawn once shown, a balloon's late end is not the next one's.
+  const int fourth = int(rig.Call(kNoticeShow, {key, "four", "4", ""}).AsInt().value_or(0));
+  ShellSays(rig.desktop, NIN_BALLOONSHOW);
+  Pump(platform);
+  rig.Call(kNoticeClose, {key, fourth});
+  const int fifth = int(rig.Call(kNoticeShow, {key, "five", "5", ""}).AsInt().value_or(0));
+  const std::size_t heardBefore = rig.desktop.heard.size();
+  ShellSays(rig.desktop, NIN_BALLOONHIDE);
+  Pump(platform);
+  const bool lateIgnored = rig.desktop.heard.size() == heardBefore;
+  ShellSays(rig.desktop, NIN_BALLOONSHOW);
+  ShellSays(rig.desktop, NIN_BALLOONHIDE);
+  Pump(platform);
+  Check(lateIgnored && rig.desktop.heard.back() == "closed " + std::to_string(fifth),
+        "a withdrawn balloon's late hide is its own; the next one's hide closes the next one");
 }
 
 // The top document changes: the old key goes, what it showed is withdrawn.
@@ -333,6 +349,17 @@ void NewDocumentChecks(Platform& platform) {
       "the new document gets a new key; what the old one showed is withdrawn");
   rig.notices->Clicked(id);
   Check(next.events.empty() && rig.page.events.empty(), "a click on the old one reaches no page");
+  // A window that does not give the script's function by name: the call as script, numbers only.
+  StandInPage third;
+  third.exposes = false;
+  rig.document = &third.document;
+  rig.notices->TopDocumentReached();
+  const int shown = int(rig.Call(kNoticeShow, {third.Key(), "t", "b", ""}).AsInt().value_or(0));
+  rig.notices->Clicked(shown);
+  Check(third.scripts.back() == "window.__talvorNotice(1, " + std::to_string(shown) + ");",
+        "where the window does not give the function by name, the click goes as script with two "
+        "numbers: " +
+            third.scripts.back());
   rig.url = "https://elsewhere.example/";
   Check(rig.Call(kNoticePermission, {next.Key()}) == OleVariant("denied"),
         "the origin is checked again on each call: the top document's address now is refused");

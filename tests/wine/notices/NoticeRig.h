@@ -52,10 +52,12 @@ struct StandInPage {
   std::vector<std::string> scripts;  // texts given to execScript
   std::vector<std::string> events;   // "kind id" of each dispatch call
   bool placed = false;
+  // Whether the window answers the script's function by name (the engine's may not).
+  bool exposes = true;
   FakeDispatch window{{L"execScript"}, [this](const std::wstring& name, DISPPARAMS& p, VARIANT*) {
                         if (name == L"execScript") {
                           scripts.push_back(ArgText(p, 0));
-                          if (!placed) window.AddName(Widen(kNoticeDispatch));
+                          if (!placed && exposes) window.AddName(Widen(kNoticeDispatch));
                           placed = true;
                         } else {
                           events.push_back(ArgText(p, 0) + " " + ArgText(p, 1));
