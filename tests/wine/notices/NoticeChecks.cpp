@@ -365,6 +365,24 @@ void NewDocumentChecks(Platform& platform) {
         "the origin is checked again on each call: the top document's address now is refused");
 }
 
+// The icon added for a balloon while the window was shown stays when the window is hidden to
+// the tray before the balloon ends, and goes with the window's return.
+void HiddenMeanwhileChecks(Platform& platform) {
+  Rig rig(platform);
+  rig.notices->TopDocumentReached();
+  rig.Call(kNoticeShow, {rig.page.Key(), "t", "b", ""});
+  rig.icon->SetVisible(true);  // F9 while the balloon shows
+  ShellSays(rig.desktop, NIN_BALLOONSHOW);
+  ShellSays(rig.desktop, NIN_BALLOONTIMEOUT);
+  Pump(platform);
+  const std::string afterBalloon = rig.desktop.Actions();
+  rig.icon->SetVisible(false);
+  Check(afterBalloon == "add info " && rig.desktop.Actions() == "add info delete ",
+        "hidden to the tray meanwhile, the icon stays after the balloon, and goes with the "
+        "window's return (" +
+            rig.desktop.Actions() + ")");
+}
+
 // A cut at the shell's field sizes (63 and 255 units, the portable part cut at 64 and 256
 // characters), never between the halves of a pair.
 void CutChecks(Platform& platform) {
@@ -422,6 +440,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     GrantedChecks(*platform);
     NewDocumentChecks(*platform);
     CutChecks(*platform);
+    HiddenMeanwhileChecks(*platform);
   } catch (const std::exception& e) {
     Check(false, std::string("unexpected error: ") + e.what());
   }
