@@ -7,6 +7,7 @@
 // own) are posted to the icon's window as the shell would post them.
 //   NoticeChecks.exe log-file        one PASS:/FAIL: line each; "balloon text: ..." for the script
 //   NoticeChecks.exe log-file game   the game window's notices over the backend
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -381,6 +382,14 @@ void HiddenMeanwhileChecks(Platform& platform) {
         "hidden to the tray meanwhile, the icon stays after the balloon, and goes with the "
         "window's return (" +
             rig.desktop.Actions() + ")");
+
+  // Replaced by tag: the window closes the earlier one itself, the icon does not report it.
+  rig.icon->Notify(DesktopNotice{90, "tagged", "1"}, 0);
+  rig.icon->Notify(DesktopNotice{91, "tagged", "2"}, 90);
+  rig.icon->Notify(DesktopNotice{92, "other", "3"}, 0);
+  Check(rig.desktop.heard.back() == "closed 91" &&
+            std::count(rig.desktop.heard.begin(), rig.desktop.heard.end(), "closed 90") == 0,
+        "a balloon replaced by the one given as replacing it is not reported closed; another is");
 }
 
 // A cut at the shell's field sizes (63 and 255 units, the portable part cut at 64 and 256
