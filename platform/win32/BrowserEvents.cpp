@@ -54,6 +54,7 @@ bool BrowserEvents::Connect(IUnknown* control) {
 void BrowserEvents::Disconnect() {
   host_ = nullptr;
   browser_ = nullptr;
+  onTopDocument_ = nullptr;
   if (point_) point_->Unadvise(cookie_);
   point_.Reset();
   control_ = nullptr;
@@ -139,11 +140,17 @@ STDMETHODIMP BrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* pa
         if (n >= 7) BeforeNavigate2(*params);
         break;
       case kNavigateComplete2:
-        if (n >= 2) host_->NavigationCommitted(TextOf(a[0]), IsControl(a[1]));
+      case kDocumentComplete: {
+        if (n < 2) break;
+        const bool top = IsControl(a[1]);
+        if (id == kNavigateComplete2)
+          host_->NavigationCommitted(TextOf(a[0]), top);
+        else
+          host_->NavigationFinished(TextOf(a[0]), top);
+        // After the host, which may grant the origin it just committed (or tear us down).
+        if (const std::function<void()> placed = onTopDocument_; top && placed) placed();
         break;
-      case kDocumentComplete:
-        if (n >= 2) host_->NavigationFinished(TextOf(a[0]), IsControl(a[1]));
-        break;
+      }
       case kDownloadComplete:
         host_->DownloadComplete();
         break;

@@ -3,6 +3,8 @@
 // its arguments, which are handed to the BrowserHost as its typed events (the top frame is the
 // event whose pDisp is the control itself); BeforeNavigate2's verdict (BrowserHost::
 // NavigationAsked) goes back to the control as Cancel. File downloads are refused here.
+#include <functional>
+
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/ComPtr.h"
@@ -19,6 +21,8 @@ class BrowserEvents final : public IDispatch {
   bool Connect(IUnknown* control);
   // Unadvises and stops forwarding; events already on their way are dropped.
   void Disconnect();
+  // Runs when the control commits or completes its top document, after the host heard of it.
+  void OnTopDocument(std::function<void()> fn) { onTopDocument_ = std::move(fn); }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
@@ -45,6 +49,7 @@ class BrowserEvents final : public IDispatch {
   IUnknown* control_ = nullptr;
   IUnknown* identity_ = nullptr;
   DWORD cookie_ = 0;
+  std::function<void()> onTopDocument_;
 };
 
 }  // namespace ui::win32

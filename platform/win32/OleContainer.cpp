@@ -1,6 +1,7 @@
 // Everything the control may ask its container for beyond placement is declined or answered
-// with "nothing to do": the control runs without menus, toolbars, status text or a host
-// script object, and with its 3-D border (the layout clips it).
+// with "nothing to do": the control runs without menus, toolbars or status text, and with its
+// 3-D border (the layout clips it); its pages' window.external is the control's own unless an
+// object is offered for them.
 // The control's own context menu offers back, refresh, view source and opening links in new
 // windows, ways out of the client; it is shown only on a text field (cut, copy, paste). The
 // page still receives the right button and its own contextmenu event first, on mouse, the
@@ -36,6 +37,7 @@ void OleContainer::Detach() {
   site_ = nullptr;
   onPosRect_ = nullptr;
   active_.Reset();
+  external_ = nullptr;
 }
 
 bool OleContainer::TranslateKey(MSG& msg) {
@@ -224,8 +226,9 @@ STDMETHODIMP OleContainer::GetDropTarget(IDropTarget*, IDropTarget** target) {
   return E_NOTIMPL;
 }
 STDMETHODIMP OleContainer::GetExternal(IDispatch** external) {
-  if (external) *external = nullptr;
-  return S_FALSE;
+  if (!external) return E_POINTER;
+  *external = ComPtr<IDispatch>(external_ ? external_() : nullptr).Detach();
+  return *external ? S_OK : S_FALSE;
 }
 STDMETHODIMP OleContainer::TranslateUrl(DWORD, LPWSTR, LPWSTR* out) {
   if (out) *out = nullptr;

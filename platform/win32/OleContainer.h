@@ -26,6 +26,9 @@ class OleContainer final : public IOleClientSite,
   // Forgets the window and the active object; the control may still hold (and release)
   // references afterwards.
   void Detach();
+  // What the control's documents get as window.external, asked each time (none unless set,
+  // or while it gives none).
+  void SetExternal(std::function<IDispatch*()> external) { external_ = std::move(external); }
 
   // InPlaceSite
   bool TranslateKey(MSG& msg) override;
@@ -116,6 +119,7 @@ class OleContainer final : public IOleClientSite,
   ComPtr<IOleInPlaceActiveObject> active_;
   Frame frame_{*this};
   std::function<void(const RECT&)> onPosRect_;
+  std::function<IDispatch*()> external_;
 };
 
 }  // namespace ui::win32

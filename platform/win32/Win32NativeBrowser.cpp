@@ -63,11 +63,18 @@ void Win32NativeBrowser::Create(BrowserHost& events) {
         "CoCreateInstance");
   site_ = ComPtr<OleContainer>::Adopt(
       new OleContainer(window_->Hwnd(), &pump_, [this](const RECT& r) { Place(r); }));
+  notices_ = std::make_unique<PageNotices>(
+      events,
+      PageNotices::TopDocument{[this] { return LocationURL(); }, [this] { return TopDocument(); }});
+  site_->SetExternal([this]() -> IDispatch* {
+    return notices_ && notices_->Offered() ? notices_->External() : nullptr;
+  });
   Check(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())), "SetClientSite");
   browser_ = object_.Query<IWebBrowser2>(IID_IWebBrowser2);
   if (!browser_) Check(E_NOINTERFACE, "IWebBrowser2");
   events_ = ComPtr<BrowserEvents>::Adopt(new BrowserEvents(events, this));
   if (!events_->Connect(object_.Get())) Check(CONNECT_E_NOCONNECTION, "DWebBrowserEvents2");
+  events_->OnTopDocument([this] { notices_->TopDocumentReached(); });
   RECT rc = ClientRect();
   Check(object_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
                         static_cast<IOleClientSite*>(site_.Get()), 0, window_->Hwnd(), &rc),
@@ -88,6 +95,7 @@ void Win32NativeBrowser::Teardown() {
     events_->Disconnect();
     events_.Reset();
   }
+  notices_.reset();
   if (object_) {
     if (auto inPlace = object_.Query<IOleInPlaceObject>(IID_IOleInPlaceObject))
       inPlace->InPlaceDeactivate();
@@ -174,9 +182,13 @@ void Win32NativeBrowser::SetControlVisible(bool visible) {
 }
 
 OleVariant Win32NativeBrowser::Document() {
+  return Wrap(TopDocument().Detach());
+}
+
+ComPtr<IDispatch> Win32NativeBrowser::TopDocument() {
   IDispatch* document = nullptr;
-  if (FAILED(browser_->get_Document(&document))) return {};
-  return Wrap(document);
+  if (!browser_ || FAILED(browser_->get_Document(&document))) return {};
+  return ComPtr<IDispatch>::Adopt(document);
 }
 
 OleVariant Win32NativeBrowser::Application() {

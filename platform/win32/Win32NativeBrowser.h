@@ -5,6 +5,7 @@
 #include "ui/platform/Platform.h"
 
 #include "platform/win32/BrowserEvents.h"
+#include "platform/win32/ExternalNotices.h"
 #include "platform/win32/OleContainer.h"
 #include "platform/win32/Win32NativeWindow.h"
 
@@ -29,6 +30,12 @@ class Win32NativeBrowser : public NativeBrowser {
   bool HasActiveObject() override;
   bool TranslateAccel(const TMsg& msg) override;
   void SetPageZoom(int percent) override;
+  void NotificationClicked(int id) override {
+    if (notices_) notices_->Clicked(id);
+  }
+  void NotificationClosed(int id) override {
+    if (notices_) notices_->Closed(id);
+  }
 
   // The control's own automation object.
   OleVariant OleObject();
@@ -49,6 +56,7 @@ class Win32NativeBrowser : public NativeBrowser {
   void ZoomForDensity(int pixelsPerInch);
   void Activate();
   RECT ClientRect() const;
+  ComPtr<IDispatch> TopDocument();
 
   MessagePump& pump_;
   std::unique_ptr<Win32NativeWindow> window_;
@@ -56,6 +64,8 @@ class Win32NativeBrowser : public NativeBrowser {
   ComPtr<IOleObject> object_;
   ComPtr<IWebBrowser2> browser_;
   ComPtr<BrowserEvents> events_;
+  // The Notification API of its top documents (window.external).
+  std::unique_ptr<PageNotices> notices_;
   // The player's zoom, on top of the density's.
   int zoomPercent_ = 100;
 };

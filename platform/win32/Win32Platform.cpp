@@ -133,9 +133,7 @@ class Win32Platform final : public Platform {
   }
 
   // The shell's taskbar window holds the notification area.
-  bool NotificationAreaAvailable() override {
-    return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
-  }
+  bool NotificationAreaAvailable() override { return NotificationAreaPresent(); }
   std::unique_ptr<NativeTrayIcon> CreateTrayIcon(TrayIconHost& host) override {
     return std::make_unique<Win32TrayIcon>(host);
   }

@@ -1,3 +1,10 @@
+// Balloon messages come in the callback message's lParam as the mouse ones do (the icon keeps
+// the shell's first message version; NOTIFYICON_VERSION_4 would change the mouse messages).
+// A balloon replaced by the next one may still report its hide or time-out after the next was
+// asked for: after a balloon the shell said it showed is replaced or withdrawn, one end
+// reported before the next one shows is the earlier's. (Wine's shell reports nothing of balloons:
+// there the icon added for one stays until the next notice, a withdrawal or the window's next
+// hiding.)
 #include <algorithm>
 
 #include "ui/platform/Platform.h"
@@ -11,7 +18,27 @@ namespace ui::win32 {
 namespace {
 constexpr UINT kIconMessage = WM_APP + 1;
 constexpr UINT kIconId = 1;
+
+// Copies text into one of the shell's fixed fields, cut with "…" where it does not fit and
+// never between the halves of a surrogate pair.
+template <std::size_t N>
+void CopyCut(const std::wstring& text, wchar_t (&field)[N]) {
+  std::size_t n = text.size();
+  const bool cut = n > N - 1;
+  if (cut) {
+    n = N - 2;
+    if (IS_HIGH_SURROGATE(text[n - 1])) --n;
+  }
+  std::copy_n(text.begin(), n, field);
+  if (cut) field[n++] = L'\u2026';
+  field[n] = 0;
+}
+
 }  // namespace
+
+bool NotificationAreaPresent() {
+  return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+}
 
 IconHandle MakeIcon(const Pixels& pixels) {
   if (pixels.width <= 0 || pixels.height <= 0) return IconHandle();
@@ -27,38 +54,84 @@ IconHandle MakeIcon(const Pixels& pixels) {
   return IconHandle(CreateIconIndirect(&info));
 }
 
-Win32TrayIcon::Win32TrayIcon(TrayIconHost& host)
+Win32TrayIcon::Win32TrayIcon(TrayIconHost& host, ShellCall shell)
     : host_(host),
+      shell_(shell ? std::move(shell) : ShellCall(Shell_NotifyIconW)),
       taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")),
       window_([this](UINT msg, WPARAM wParam, LPARAM lParam) {
         return Message(msg, wParam, lParam);
       }) {}
 
 Win32TrayIcon::~Win32TrayIcon() {
-  if (added_) Notify(NIM_DELETE);
+  if (added_) Send(NIM_DELETE);
 }
 
 void Win32TrayIcon::SetIcon(const Pixels& icon) {
   icon_ = MakeIcon(icon);
-  if (added_) Notify(NIM_MODIFY);
+  if (added_) Send(NIM_MODIFY);
 }
 
 void Win32TrayIcon::SetHint(const String& hint) {
   hint_ = Widen(hint);
-  if (added_) Notify(NIM_MODIFY);
+  if (added_) Send(NIM_MODIFY);
 }
 
 void Win32TrayIcon::SetVisible(bool visible) {
   visible_ = visible;
-  if (visible && !added_)
-    added_ = Notify(NIM_ADD);
-  else if (!visible && added_) {
-    Notify(NIM_DELETE);
+  // Hidden while a balloon shows, the icon stays until the balloon goes.
+  Present(visible_ || balloonId_ != 0);
+}
+
+void Win32TrayIcon::Present(bool wanted) {
+  if (wanted && !added_)
+    added_ = Send(NIM_ADD);
+  else if (!wanted && added_) {
+    Send(NIM_DELETE);
     added_ = false;
   }
 }
 
-bool Win32TrayIcon::Notify(DWORD action) {
+bool Win32TrayIcon::Notify(const DesktopNotice& notice, int replaces) {
+  if (notice.id == 0 || !NotificationAreaPresent()) return false;
+  Present(true);
+  // A balloon needs text: a title alone goes with a blank line under it.
+  Balloon balloon{Widen(notice.title), Widen(notice.body)};
+  if (balloon.text.empty()) balloon.text = L" ";
+  if (!added_ || !Send(NIM_MODIFY, &balloon)) {
+    Present(visible_ || balloonId_ != 0);
+    return false;
+  }
+  const int earlier = std::exchange(balloonId_, notice.id);
+  staleEnd_ = staleEnd_ || (earlier != 0 && balloonShown_);
+  balloonShown_ = false;
+  // The shell shows one balloon of ours at a time: the earlier one is gone.
+  if (earlier != 0 && earlier != notice.id && earlier != replaces) host_.TrayNoticeClosed(earlier);
+  return true;
+}
+
+void Win32TrayIcon::Withdraw(int id) {
+  if (id == 0 || id != balloonId_) return;
+  balloonId_ = 0;
+  // Taken away once shown, it may still report its end.
+  staleEnd_ = std::exchange(balloonShown_, false);
+  // An empty text takes the balloon away.
+  const Balloon none;
+  if (added_) Send(NIM_MODIFY, &none);
+  Present(visible_);
+}
+
+void Win32TrayIcon::BalloonEnded(bool clicked) {
+  const int id = std::exchange(balloonId_, 0);
+  balloonShown_ = staleEnd_ = false;
+  if (id == 0) return;
+  Present(visible_);
+  if (clicked)
+    host_.TrayNoticeClicked(id);
+  else
+    host_.TrayNoticeClosed(id);
+}
+
+bool Win32TrayIcon::Send(DWORD action, const Balloon* balloon) {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = window_.Handle();
@@ -70,13 +143,25 @@ bool Win32TrayIcon::Notify(DWORD action) {
     const std::size_t n = std::min(hint_.size(), std::size(data.szTip) - 1);
     std::copy_n(hint_.begin(), n, data.szTip);
   }
-  return Shell_NotifyIconW(action, &data) != FALSE;
+  if (balloon) {
+    data.uFlags |= NIF_INFO;
+    CopyCut(balloon->title, data.szInfoTitle);
+    CopyCut(balloon->text, data.szInfo);
+    // The client's own icon where it has one; no sound of its own, and nothing while the
+    // player asked for quiet (presentation, full screen, quiet hours).
+    data.dwInfoFlags = (icon_.Get() ? NIIF_USER : NIIF_INFO) | NIIF_RESPECT_QUIET_TIME;
+    data.hBalloonIcon = icon_.Get();
+  }
+  return shell_(action, &data) != FALSE;
 }
 
 std::optional<LRESULT> Win32TrayIcon::Message(UINT msg, WPARAM, LPARAM lParam) {
   if (msg == taskbarCreated_ && taskbarCreated_) {
-    // The shell started again with an empty notification area.
-    if (visible_) added_ = Notify(NIM_ADD);
+    // The shell started again with an empty notification area, and no balloon of ours.
+    added_ = false;
+    const int lost = std::exchange(balloonId_, 0);
+    if (visible_) added_ = Send(NIM_ADD);
+    if (lost) host_.TrayNoticeClosed(lost);
     return 0;
   }
   if (msg != kIconMessage) return std::nullopt;
@@ -93,6 +178,18 @@ std::optional<LRESULT> Win32TrayIcon::Message(UINT msg, WPARAM, LPARAM lParam) {
       host_.TrayContextMenu({pt.x, pt.y});
       break;
     }
+    case NIN_BALLOONSHOW:
+      balloonShown_ = balloonId_ != 0;
+      staleEnd_ = false;
+      break;
+    case NIN_BALLOONHIDE:
+    case NIN_BALLOONTIMEOUT:
+      if (std::exchange(staleEnd_, false)) break;
+      BalloonEnded(false);
+      break;
+    case NIN_BALLOONUSERCLICK:
+      BalloonEnded(true);
+      break;
     default:
       break;
   }

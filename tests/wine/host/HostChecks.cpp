@@ -33,6 +33,7 @@
 #include "platform/win32/OleContainer.h"
 #include "platform/win32/OleValues.h"
 #include "platform/win32/Win32NativeWindow.h"
+#include "tests/wine/support/WineChecks.h"
 
 #include <audioclient.h>
 #include <audiopolicy.h>
@@ -42,19 +43,7 @@ namespace {
 
 using namespace ui;
 using namespace ui::win32;
-
-FILE* logFile = nullptr;
-int failures = 0;
-
-void Log(const std::string& line) {
-  std::fprintf(logFile, "%s\n", line.c_str());
-  std::fflush(logFile);
-}
-
-void Check(bool ok, const std::string& what) {
-  Log((ok ? "PASS: " : "FAIL: ") + what);
-  if (!ok) ++failures;
-}
+using namespace wine_checks;
 
 // Passes everything to the system, and lets a check see each message first.
 class PassHost : public NativeHost {
@@ -108,40 +97,17 @@ class FakeActiveObject final : public IOleInPlaceActiveObject {
 };
 
 // A page object with a fixed set of names; records each Invoke as "name flags args...".
-class FakePageObject final : public IDispatch {
+class FakePageObject final : public NamedDispatch {
  public:
-  explicit FakePageObject(std::vector<std::wstring> names) : names_(std::move(names)) {}
+  using NamedDispatch::NamedDispatch;
   std::vector<std::string> calls;
   // Invoke answers these with DISP_E_EXCEPTION and only an error code.
   std::wstring failing;
   bool refusesPutRef = false;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *out = this;
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* id) override {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-      if (names_[i] == names[0]) {
-        *id = DISPID(i + 1);
-        return S_OK;
-      }
-    return DISP_E_UNKNOWNNAME;
-  }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*,
                       EXCEPINFO* info, UINT*) override {
-    const std::wstring& name = names_[std::size_t(id - 1)];
+    const std::wstring& name = *NameOf(id);
     if (name == failing) {
       *info = EXCEPINFO{};
       info->scode = E_ACCESSDENIED;
@@ -160,9 +126,6 @@ class FakePageObject final : public IDispatch {
     calls.push_back(call);
     return S_OK;
   }
-
- private:
-  std::vector<std::wstring> names_;
 };
 
 void Drain(MessagePump& pump) {
