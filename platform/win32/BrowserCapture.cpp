@@ -64,18 +64,43 @@ bool Drawn(const DibSection& dib) {
                      [](std::uint32_t p) { return p != 0; });
 }
 
-Pixels Opaque(const DibSection& dib) {
-  Pixels picture{dib.width, dib.height, {}};
-  picture.argb.resize(std::size_t(dib.width) * dib.height);
+// The part of the window's client area that its parents show, in its client coordinates: a
+// child placed partly outside its parent (the game window's browser, 3 pixels past each edge,
+// which hides the control's border) is cut there on the screen, and so in the picture.
+RECT ShownPart(HWND window) {
+  RECT part{};
+  GetClientRect(window, &part);
+  MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&part), 2);
+  for (HWND child = window; GetWindowLongW(child, GWL_STYLE) & WS_CHILD;) {
+    const HWND parent = GetParent(child);
+    RECT shown{};
+    if (!parent || !GetClientRect(parent, &shown)) break;
+    MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&shown), 2);
+    if (!IntersectRect(&part, &part, &shown)) return RECT{};
+    child = parent;
+  }
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&part), 2);
+  return part;
+}
+
+Pixels Opaque(const DibSection& dib, const RECT& part) {
+  Pixels picture{part.right - part.left, part.bottom - part.top, {}};
+  picture.argb.resize(std::size_t(picture.width) * picture.height);
   // The DIB's B, G, R, x bytes are 0xxxRRGGBB in memory order.
-  std::transform(dib.bits, dib.bits + picture.argb.size(), picture.argb.begin(),
-                 [](std::uint32_t p) { return p | 0xFF000000u; });
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint32_t* from = dib.bits + std::size_t(part.top + y) * dib.width + part.left;
+    std::transform(from, from + picture.width,
+                   picture.argb.begin() + std::ptrdiff_t(y) * picture.width,
+                   [](std::uint32_t p) { return p | 0xFF000000u; });
+  }
   return picture;
 }
 
 Pixels Capture(HWND window, const CaptureWay* ways, std::size_t count) {
   RECT client{};
   if (!window || !GetClientRect(window, &client)) return {};
+  const RECT part = ShownPart(window);
+  if (IsRectEmpty(&part)) return {};
   DibSection dib = MakeBlankDib(client.right, client.bottom);
   if (!dib.bitmap) return {};
   MemoryDc memory(nullptr);
@@ -86,10 +111,10 @@ Pixels Capture(HWND window, const CaptureWay* ways, std::size_t count) {
     std::memset(dib.bits, 0, std::size_t(dib.width) * dib.height * 4);
     ok = Draw(window, client, memory.Get(), ways[i]);
     GdiFlush();
-    if (ok && Drawn(dib)) return Opaque(dib);
+    if (ok && Drawn(dib)) return Opaque(dib, part);
   }
   // A black page drawn by GDI leaves the fourth byte 0 too: the last way's word stands.
-  return ok && count > 1 ? Opaque(dib) : Pixels{};
+  return ok && count > 1 ? Opaque(dib, part) : Pixels{};
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ enum class CaptureWay {
   WindowDc,
 };
 
-// The client area of window in physical pixels (the process is per-monitor aware, so the
-// client size is the device's at any density), opaque. The first way that gives a picture:
-// PrintWindow may fail, or succeed without a window painting anything. Empty when the window
-// has no area or the system gives no bitmap.
+// The part of window's client area that its parents leave in view, in physical pixels (the
+// process is per-monitor aware, so the client size is the device's at any density), opaque. The
+// first way that gives a picture: PrintWindow may fail, or succeed without a window painting
+// anything. Empty when the window has no area or the system gives no bitmap.
 Pixels CaptureWindowPixels(HWND window);
 // One way alone; empty when it fails or nothing was drawn.
 Pixels CaptureWindowPixels(HWND window, CaptureWay way);

@@ -29,7 +29,8 @@ class Win32NativeBrowser : public NativeBrowser {
   bool HasActiveObject() override;
   bool TranslateAccel(const TMsg& msg) override;
   void SetPageZoom(int percent) override;
-  // The browser window's own pixels, covered or not (BrowserCapture.h); done runs at once.
+  // The browser window's own pixels where its parents show it, covered or not
+  // (BrowserCapture.h); done runs at once.
   void CapturePage(std::function<void(Pixels)> done) override;
 
   // The control's own automation object.

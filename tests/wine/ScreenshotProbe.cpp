@@ -1,6 +1,7 @@
 // The screenshot's Windows side, driven through the backend alone, for tests/wine/screenshot.sh
-// to check from outside: a borderless form filled by a browser of the designed size 1536 x 864
-// laid out at the system's density (3072 x 1728 at 192 dpi), its page captured uncovered and
+// to check from outside: a borderless form of the designed size 1536 x 864 laid out at the
+// system's density (3072 x 1728 at 192 dpi), its browser placed as the game window's (3 pixels
+// past each edge, cut by the form), its page captured uncovered and
 // then under a window of ours, by the backend's way and by each way alone; the PNGs by the
 // system's encoder on a worker thread; the clipboard read back; the Pictures folder and the
 // file manager. One line each to the log; the script answers through files in the folder:
@@ -163,21 +164,44 @@ void ServerWindow(HWND browser) {
   }
 }
 
-// A framed window of ours painted in four quadrants: where the page has no content of its own
-// (Wine), the capture's rows, columns, colours and client-area origin are checked on this.
-struct Pattern : NativeHost {
+// A framed window of ours holding a panel painted in four parts, placed past the window's
+// client area on every side (more to the left and top): where the page has no content of its
+// own (Wine), the capture's rows, columns, colours and the cut to the part in view are checked
+// on the panel.
+struct Pattern {
+  struct Panel : NativeHost {
+    std::unique_ptr<NativeWindow> window;
+    void NativeMessage(TMessage& m) override { window->DefaultHandler(m); }
+    void NativePaint(CanvasImpl& canvas, const TRect&) override {
+      RECT r{};
+      GetClientRect(static_cast<HWND>(window->Handle()), &r);
+      const int mx = r.right / 3, my = r.bottom / 3;
+      canvas.FillRect({0, 0, mx, my}, 0xFF0000);
+      canvas.FillRect({mx, 0, r.right, my}, 0x00FF00);
+      canvas.FillRect({0, my, mx, r.bottom}, 0x0000FF);
+      canvas.FillRect({mx, my, r.right, r.bottom}, 0xFFFF00);
+    }
+  };
+  PassHost form;
   std::unique_ptr<NativeForm> window;
-  void NativeMessage(TMessage& m) override { window->DefaultHandler(m); }
-  void NativePaint(CanvasImpl& canvas, const TRect&) override {
-    RECT r{};
-    GetClientRect(static_cast<HWND>(window->Handle()), &r);
-    const int mx = r.right / 3, my = r.bottom / 3;
-    canvas.FillRect({0, 0, mx, my}, 0xFF0000);
-    canvas.FillRect({mx, 0, r.right, my}, 0x00FF00);
-    canvas.FillRect({0, my, mx, r.bottom}, 0x0000FF);
-    canvas.FillRect({mx, my, r.right, r.bottom}, 0xFFFF00);
+  Panel panel;
+
+  Pattern(Platform& platform, const TRect& bounds, int past) {
+    NativeStyle framed(NativeKind::Form);
+    framed.dialogFrame = true;
+    window = platform.CreateNativeForm(form, framed);
+    form.window = window.get();
+    window->SetText("TalvorPattern");
+    window->SetBounds(bounds);
+    panel.window = platform.CreateNativeWindow(panel, window.get(), NativeStyle(NativeKind::Panel));
+    panel.window->SetBounds(
+        Bounds(-2 * past, -past, bounds.Width() + 3 * past, bounds.Height() + 2 * past));
+    panel.window->SetVisible(true);
+    window->SetVisible(true);
+    window->Update();
   }
-  // Its client area on the screen, "x y w h".
+  HWND Panel() const { return static_cast<HWND>(panel.window->Handle()); }
+  // The form's client area on the screen, "x y w h": what the panel shows of itself.
   std::string ClientOnScreen() const {
     const HWND hwnd = static_cast<HWND>(window->Handle());
     RECT r{};
@@ -188,7 +212,7 @@ struct Pattern : NativeHost {
            std::to_string(r.right) + " " + std::to_string(r.bottom);
   }
   void Save(const std::string& name) const {
-    const Pixels picture = CaptureWindowPixels(static_cast<HWND>(window->Handle()));
+    const Pixels picture = CaptureWindowPixels(Panel());
     const std::optional<std::string> png = ui::win32::EncodePng(picture);
     Write(Widen(name) + L".png", png.value_or(""));
     Log(name + " " + Size(picture));
@@ -291,23 +315,22 @@ int Run(Platform& platform) {
   QuietBrowser events;
   std::unique_ptr<NativeBrowser> browser = platform.CreateNativeBrowser(browserHost, events, *form);
   browserHost.window = &browser->Window();
-  browser->Window().SetBounds(Bounds(0, 0, width, height));
+  // As the game window places it: 3 pixels past each edge, the control's border out of view.
+  const int past = 3 * dpi / 96;
+  browser->Window().SetBounds(Bounds(-past, -past, width + 2 * past, height + 2 * past));
   browser->Window().SetVisible(true);
   browser->Navigate("about:blank");
   form->SetVisible(true);
   form->Update();
   const HWND page = static_cast<HWND>(browser->Window().Handle());
+  RECT client{};
+  GetClientRect(page, &client);
+  Log("browser window " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
   LogDescendants(page);
 
-  Pattern pattern;
-  NativeStyle framed(NativeKind::Form);
-  framed.dialogFrame = true;
-  pattern.window = platform.CreateNativeForm(pattern, framed);
-  pattern.window->SetText("TalvorPattern");
-  pattern.window->SetBounds(
-      Bounds(80 + width, 30 + height / 4 - 50 * dpi / 96, 300 * dpi / 96, 200 * dpi / 96));
-  pattern.window->SetVisible(true);
-  pattern.window->Update();
+  Pattern pattern(
+      platform, Bounds(80 + width, 30 + height / 4 - 50 * dpi / 96, 300 * dpi / 96, 200 * dpi / 96),
+      10 * dpi / 96);
   Log("pattern client " + pattern.ClientOnScreen());
   Log("ready");
 
@@ -335,7 +358,7 @@ int Run(Platform& platform) {
       CaptureEachWay(page, "page");
       ServerWindow(page);
       pattern.Save("pattern-covered");
-      CaptureEachWay(static_cast<HWND>(pattern.window->Handle()), "pattern");
+      CaptureEachWay(pattern.Panel(), "pattern");
       FolderChecks(platform);
       platform.Quit();
     });

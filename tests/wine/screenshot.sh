@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The screenshot's Windows side under Wine at 96 and 192 dpi (LogPixels in the prefix, as
-# display_scale.sh sets it), with ScreenshotProbe.exe (a borderless form filled by a browser
-# of 1536 x 864 designed pixels at the system's density, tests/wine/ScreenshotProbe.cpp):
-#   - the picture is the browser window's size in physical pixels, as X shows the window
-#     (3072 x 1728 at 192 dpi), and the same whether a window of ours covers the page or not:
-#     none of the cover's colour gets in, by the backend's way and by each way alone;
+# display_scale.sh sets it), with ScreenshotProbe.exe (a borderless form of 1536 x 864 designed
+# pixels at the system's density, its browser placed as the game window's: 3 pixels past each
+# edge, tests/wine/ScreenshotProbe.cpp):
+#   - the picture is the part of the browser window the form shows, in physical pixels, as X
+#     shows the form (3072 x 1728 at 192 dpi), and the same whether a window of ours covers
+#     the page or not: none of the cover's colour gets in, by the backend's way and by each
+#     way alone;
 #   - the system encoder's PNG is valid (identify), RGB when opaque, RGBA with alpha, with the
 #     pattern's colours where they were put, the same bytes from a worker thread as from the
 #     UI thread; an empty picture gives none;
@@ -61,7 +63,7 @@ run_at() {
   end_at_exit
   local w=$((1536 * dpi / 96)) h=$((864 * dpi / 96))
   check "$dpi dpi: the probe's form is shown" wait_for 600 logged '^ready' || { stop "$app"; return; }
-  echo "$dpi dpi: $(line dpi)"
+  echo "$dpi dpi: $(line dpi), $(line 'browser window')"
   sed -n 's/^child /  control window: /p' "$log"
   local win
   win=$(xdotool search --onlyvisible --name '^TalvorShot$' | head -1)
@@ -103,10 +105,10 @@ run_at() {
   # --- a window of known content, framed: rows, columns, colours, the client area's origin ---
   local pattern_cover
   pattern_cover=$(colour_count "$work/screen-pattern-covered.png" ff00ff)
-  check "$dpi dpi: the cover is over part of the pattern window ($pattern_cover pixels)" \
+  check "$dpi dpi: the cover is over part of the pattern panel ($pattern_cover pixels)" \
     test "$pattern_cover" -gt 0 -a "$pattern_cover" -lt $((pw * ph))
   for name in pattern-uncovered pattern-covered; do
-    check "$dpi dpi: the $name picture is the window's client area as the screen showed it uncovered, ${pw}x$ph" \
+    check "$dpi dpi: the $name picture is the part of the panel its window shows, as the screen showed it uncovered, ${pw}x$ph" \
       eval 'test "$(size_of "$work/$name.png")" = "${pw}x$ph" &&
             test "$(compare -metric AE "$work/$name.png" "$work/screen-pattern.png" null: 2>&1)" = 0'
   done
@@ -119,13 +121,13 @@ run_at() {
   done
 
   # --- encoder ---
-  check "$dpi dpi: the pattern is an 8-bit RGB PNG of 3x2" \
+  check "$dpi dpi: the encoded pattern is an 8-bit RGB PNG of 3x2" \
     test "$(identify -format '%wx%h %[channels] %z' "$work/encoded.png" 2>/dev/null)" = "3x2 srgb 8"
-  check "$dpi dpi: the pattern with alpha is an RGBA PNG" \
+  check "$dpi dpi: the encoded pattern with alpha is an RGBA PNG" \
     test "$(identify -format '%[channels]' "$work/encoded-alpha.png" 2>/dev/null)" = srgba
   local got=""
   for xy in "0 0" "1 0" "2 0" "0 1" "1 1" "2 1"; do got+="$(pixel "$work/encoded.png" $xy) "; done
-  check "$dpi dpi: the pattern's colours where they were put ($got)" \
+  check "$dpi dpi: the encoded pattern's colours where they were put ($got)" \
     test "$got" = "FF0000 00FF00 0000FF FFFFFF 000000 123456 "
   check "$dpi dpi: a pixel's alpha kept (half-transparent green, transparent black)" \
     test "$(/usr/bin/convert "$work/encoded-alpha.png" -format '%[fx:int(p{1,0}.a*255+0.5)] %[fx:int(p{1,1}.a*255+0.5)]' info:)" = "128 0"
