@@ -8,6 +8,9 @@
 //   ScreenshotProbe.exe log-file folder
 //     writes "ready" and waits for folder\go-uncovered, captures, covers the page, writes
 //     "covered" and waits for folder\go-covered, captures again and ends with exit code 0
+//   ScreenshotProbe.exe cover x y w h
+//     a magenta window over that rectangle of the screen (physical pixels), on top of every
+//     other and never active, titled TalvorCover, until it is ended
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -368,11 +371,30 @@ int Run(Platform& platform) {
   return 0;
 }
 
+int CoverScreen(int x, int y, int w, int h) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+  wc.lpszClassName = L"TalvorCover";
+  RegisterClassW(&wc);
+  const HWND cover = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW,
+                                     L"TalvorCover", L"TalvorCover", WS_POPUP, x, y, w, h, nullptr,
+                                     nullptr, wc.hInstance, nullptr);
+  if (!cover) return 1;
+  ShowWindow(cover, SW_SHOWNOACTIVATE);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc == 6 && std::wstring(argv[1]) == L"cover")
+    return CoverScreen(_wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
   if (argc < 3) return 2;
   logFile.open(argv[1], std::ios::binary);  // plain \n line ends for the script's grep
   folder = argv[2];
