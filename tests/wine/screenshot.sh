@@ -20,7 +20,8 @@
 # The test-mode client (channel 0), with a window over its game page: F2 saves the page area
 # (the game window less its frame of 2 s and title bar of 30 s, s = dpi / 96) in the Wine
 # user's Pictures\Talvor as Talvor-0-<yyyyMMdd-HHmmss>.png, the page as the screen shows it
-# uncovered; F2 again a second file.
+# uncovered; the title bar changes (it says so) and is as before some 2 s later; F2 again a
+# second file.
 # The capture and encode times are printed (the larger picture at 192 dpi). The prefix's
 # Pictures is a folder of its own, not the link to the home folder that Wine makes.
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
@@ -178,6 +179,9 @@ client_checks() {
   game_geometry
   local s2=$((2 * dpi / 96)) s30=$((30 * dpi / 96))
   local gw=$((WIDTH - 2 * s2)) gh=$((HEIGHT - 2 * s2 - s30)) gx=$((X + s2)) gy=$((Y + s2 + s30))
+  title_bar() {
+    /usr/bin/import -window root -crop "${gw}x$s30+$gx+$((Y + s2))" +repage "$1"
+  }
   /usr/bin/import -window root "$work/screen-game.png"
   crop "$work/screen-game.png" "$gw" "$gh" "$gx" "$gy" "$work/screen-game-page.png"
   wine "$probe_exe" cover $((gx + gw / 4)) $((gy + gh / 4)) $((gw / 2)) $((gh / 2)) &
@@ -190,8 +194,14 @@ client_checks() {
   local on_screen
   on_screen=$(colour_count "$work/screen-game-page-covered.png" ff00ff)
   check "$dpi dpi: a window is over the game page ($on_screen pixels)" test "$on_screen" -ge $((gw * gh / 4))
+  title_bar "$work/title-before.png"
   game_key F2
   check "$dpi dpi: F2 saves a picture in Pictures\\Talvor" wait_for 100 eval '[ "$(shot_count)" = 1 ]'
+  title_bar "$work/title-saved.png"
+  check "$dpi dpi: the title bar says so" eval '! same_pixels "$work/title-saved.png" "$work/title-before.png"'
+  sleep 2.5
+  title_bar "$work/title-after.png"
+  check "$dpi dpi: and is as before some 2 s later" same_pixels "$work/title-after.png" "$work/title-before.png"
   local first
   first=$(shots | head -1)
   echo "$dpi dpi: $first, $(size_of "$talvor/$first"), page area ${gw}x$gh"
@@ -201,6 +211,7 @@ client_checks() {
   check "$dpi dpi: it is the page as the screen shows it uncovered, none of the window over it" \
     same_pixels "$talvor/$first" "$work/screen-game-page.png"
   cp "$talvor/$first" "$out/wine-shot-$dpi-client.png"
+  cp "$work/title-saved.png" "$out/wine-shot-$dpi-title-saved.png"
   game_key F2
   check "$dpi dpi: F2 again saves a second picture" wait_for 100 eval '[ "$(shot_count)" = 2 ]'
   echo "$dpi dpi: $(shots | tr '\n' ' ')"
