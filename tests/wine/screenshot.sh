@@ -21,7 +21,8 @@
 # (the game window less its frame of 2 s and title bar of 30 s, s = dpi / 96) in the Wine
 # user's Pictures\Talvor as Talvor-0-<yyyyMMdd-HHmmss>.png, the page as the screen shows it
 # uncovered; the title bar changes (it says so) and is as before some 2 s later; F2 again a
-# second file.
+# second file; maximised by a double click on its title bar, F2 saves the whole screen's page
+# area; F2 held for 2 s saves one more.
 # The capture and encode times are printed (the larger picture at 192 dpi). The prefix's
 # Pictures is a folder of its own, not the link to the home folder that Wine makes.
 # TALVOR_WINE_PRISTINE: a pristine prefix to copy (tests/wine/prefix.sh).
@@ -33,7 +34,8 @@ probe_exe=$build/ScreenshotProbe.exe
 for f in "$exe" "$probe_exe"; do
   [ -f "$f" ] || { echo "FAILED: $f not built (cmake --build --preset windows)"; exit 1; }
 done
-wine_game_display 3840x2160x24 || exit 1
+sw=3840 sh=2160
+wine_game_display "${sw}x${sh}x24" || exit 1
 xsetroot -solid '#202020'
 export WINEDLLOVERRIDES="mscoree=;winemenubuilder.exe="
 new_temp prefixes -d
@@ -216,6 +218,27 @@ client_checks() {
   check "$dpi dpi: F2 again saves a second picture" wait_for 100 eval '[ "$(shot_count)" = 2 ]'
   echo "$dpi dpi: $(shots | tr '\n' ' ')"
   stop "$cover"
+
+  # Maximised by a double click on the title bar: the page area of the whole screen.
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + s2 + s30 / 2)) click --repeat 2 --delay 80 1
+  check "$dpi dpi: a double click on the title bar maximises the game window" \
+    wait_for 50 eval 'game_geometry; test "$X $Y $WIDTH $HEIGHT" = "0 0 $sw $sh"'
+  sleep 1
+  gw=$((sw - 2 * s2)) gh=$((sh - 2 * s2 - s30)) gx=$s2 gy=$((s2 + s30))
+  /usr/bin/import -window root "$work/screen-maximised.png"
+  crop "$work/screen-maximised.png" "$gw" "$gh" "$gx" "$gy" "$work/screen-maximised-page.png"
+  game_key F2
+  check "$dpi dpi: F2 saves a third picture" wait_for 100 eval '[ "$(shot_count)" = 3 ]'
+  local third
+  third=$(shots | tail -1)
+  check "$dpi dpi: it is the maximised page area, ${gw}x$gh, as the screen shows it" \
+    eval 'test "$(size_of "$talvor/$third")" = "${gw}x$gh" && same_pixels "$talvor/$third" "$work/screen-maximised-page.png"'
+  # The system's repeats of a held key (Xvfb repeats it; Wine marks them as repeats).
+  xdotool windowfocus --sync "$game" keydown F2
+  sleep 2
+  xdotool keyup F2
+  sleep 1.5
+  check "$dpi dpi: F2 held for 2 s saves one picture" test "$(shot_count)" = 4
 }
 
 dpis=("$@")
