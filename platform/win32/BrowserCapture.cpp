@@ -1,8 +1,9 @@
 // PrintWindow rather than a copy of the screen: the picture is of the window itself, whatever
 // lies over it. PW_RENDERFULLCONTENT asks the compositor for the window's content as shown,
 // which is the only way to get a page drawn by the GPU (canvas, WebGL) instead of black; a
-// system without the flag fails the call and the plain client-area print follows, then a copy
-// of the window's DC for a window that paints nothing when asked to print.
+// system without the flag fails the call or draws nothing, and the browser window's own
+// client-area print follows (the window paints itself into the bitmap), then a copy of its DC
+// for a window that paints nothing when asked to print.
 #include "platform/win32/BrowserCapture.h"
 
 #include <algorithm>
@@ -32,41 +33,9 @@ class WindowDc {
   HDC dc_;
 };
 
-// Whether the window's outer rectangle is its client area (a child window without a frame):
-// then printing the whole window starts at the client's first pixel.
-bool Frameless(HWND window, const RECT& client) {
-  RECT outer{};
-  GetWindowRect(window, &outer);
-  return outer.right - outer.left == client.right && outer.bottom - outer.top == client.bottom;
-}
-
-bool Draw(HWND window, const RECT& client, HDC into, CaptureWay way) {
-  switch (way) {
-    case CaptureWay::FullContent:
-      return PrintWindow(window, into,
-                         kRenderFullContent | (Frameless(window, client) ? 0 : PW_CLIENTONLY));
-    case CaptureWay::ClientOnly:
-      return PrintWindow(window, into, PW_CLIENTONLY);
-    case CaptureWay::WindowDc: {
-      const WindowDc from(window);
-      return from.Get() &&
-             BitBlt(into, 0, 0, client.right, client.bottom, from.Get(), 0, 0, SRCCOPY);
-    }
-  }
-  return false;
-}
-
-// Every way starts from a blank bitmap: a print that fails may have drawn part of it, and one
-// that draws nothing leaves it all 0 (GDI leaves the fourth byte 0, so even black is not).
-bool Drawn(const DibSection& dib) {
-  const std::uint32_t* end = dib.bits + std::size_t(dib.width) * dib.height;
-  return std::any_of(static_cast<const std::uint32_t*>(dib.bits), end,
-                     [](std::uint32_t p) { return p != 0; });
-}
-
-// The part of the window's client area that its parents show, in its client coordinates: a
-// child placed partly outside its parent (the game window's browser, 3 pixels past each edge,
-// which hides the control's border) is cut there on the screen, and so in the picture.
+// The part of the window's client area that its parents show, on the screen: a child placed
+// partly outside its parent (the game window's browser, 3 pixels past each edge, which hides
+// the control's border) is cut there on the screen, and so in the picture.
 RECT ShownPart(HWND window) {
   RECT part{};
   GetClientRect(window, &part);
@@ -79,8 +48,63 @@ RECT ShownPart(HWND window) {
     if (!IntersectRect(&part, &part, &shown)) return RECT{};
     child = parent;
   }
-  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&part), 2);
   return part;
+}
+
+// What one way draws: the window asked, the bitmap's size, and where the part lies in it.
+struct Source {
+  HWND window = nullptr;
+  int width = 0, height = 0;
+  RECT part{};
+};
+
+Source SourceFor(HWND window, const RECT& shown, CaptureWay way) {
+  Source source;
+  RECT from{};
+  if (way == CaptureWay::FullContent) {
+    // The compositor's content is asked of the top-level window, the case the flag is made
+    // for (a child's content is part of it), its outer rectangle from its top left.
+    source.window = GetAncestor(window, GA_ROOT);
+    if (!source.window || !GetWindowRect(source.window, &from)) return {};
+  } else {
+    source.window = window;
+    if (!GetClientRect(window, &from)) return {};
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&from), 2);
+  }
+  source.width = from.right - from.left;
+  source.height = from.bottom - from.top;
+  const RECT whole{0, 0, source.width, source.height};
+  source.part = shown;
+  OffsetRect(&source.part, -from.left, -from.top);
+  if (!IntersectRect(&source.part, &source.part, &whole)) return {};
+  return source;
+}
+
+bool Draw(const Source& source, HDC into, CaptureWay way) {
+  switch (way) {
+    case CaptureWay::FullContent:
+      return PrintWindow(source.window, into, kRenderFullContent);
+    case CaptureWay::ClientOnly:
+      return PrintWindow(source.window, into, PW_CLIENTONLY);
+    case CaptureWay::WindowDc: {
+      const WindowDc from(source.window);
+      return from.Get() &&
+             BitBlt(into, 0, 0, source.width, source.height, from.Get(), 0, 0, SRCCOPY);
+    }
+  }
+  return false;
+}
+
+// Every way starts from a blank bitmap: a print that fails may have drawn part of it, and one
+// that draws nothing leaves it all 0 (GDI leaves the fourth byte 0, so even black is not). A
+// window's frame drawn around a client area left blank is nothing drawn either.
+bool Drawn(const DibSection& dib, const RECT& part) {
+  for (int y = part.top; y < part.bottom; ++y) {
+    const std::uint32_t* row = dib.bits + std::size_t(y) * dib.width;
+    if (std::any_of(row + part.left, row + part.right, [](std::uint32_t p) { return p != 0; }))
+      return true;
+  }
+  return false;
 }
 
 Pixels Opaque(const DibSection& dib, const RECT& part) {
@@ -96,25 +120,34 @@ Pixels Opaque(const DibSection& dib, const RECT& part) {
   return picture;
 }
 
-Pixels Capture(HWND window, const CaptureWay* ways, std::size_t count) {
-  RECT client{};
-  if (!window || !GetClientRect(window, &client)) return {};
-  const RECT part = ShownPart(window);
-  if (IsRectEmpty(&part)) return {};
-  DibSection dib = MakeBlankDib(client.right, client.bottom);
-  if (!dib.bitmap) return {};
+// One way into a blank bitmap of its source's size; whether the way said it drew.
+bool DrawInto(DibSection& dib, const Source& source, CaptureWay way) {
+  if (!dib.bitmap || dib.width != source.width || dib.height != source.height)
+    dib = MakeBlankDib(source.width, source.height);
+  if (!dib.bitmap) return false;
+  std::memset(dib.bits, 0, std::size_t(dib.width) * dib.height * 4);
   MemoryDc memory(nullptr);
-  if (!memory.Get()) return {};
+  if (!memory.Get()) return false;
   memory.Select(dib.bitmap.Get());
+  const bool ok = Draw(source, memory.Get(), way);
+  GdiFlush();
+  return ok;
+}
+
+Pixels Capture(HWND window, const CaptureWay* ways, std::size_t count) {
+  if (!window || !IsWindow(window)) return {};
+  const RECT shown = ShownPart(window);
+  if (IsRectEmpty(&shown)) return {};
+  DibSection dib;
   bool ok = false;
+  Source source;
   for (std::size_t i = 0; i < count; ++i) {
-    std::memset(dib.bits, 0, std::size_t(dib.width) * dib.height * 4);
-    ok = Draw(window, client, memory.Get(), ways[i]);
-    GdiFlush();
-    if (ok && Drawn(dib)) return Opaque(dib, part);
+    source = SourceFor(window, shown, ways[i]);
+    ok = source.window && DrawInto(dib, source, ways[i]);
+    if (ok && Drawn(dib, source.part)) return Opaque(dib, source.part);
   }
   // A black page drawn by GDI leaves the fourth byte 0 too: the last way's word stands.
-  return ok && count > 1 ? Opaque(dib, part) : Pixels{};
+  return ok && count > 1 ? Opaque(dib, source.part) : Pixels{};
 }
 
 }  // namespace
