@@ -3,7 +3,6 @@
 // whatever happens, nothing of it is left behind unless it was written.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -135,13 +134,14 @@ TEST_F(NewFileTest, AFolderThatRefusesSaysWhyAndKeepsNothing) {
        },
        FileFault::Kind::Other},
   };
+  std::vector<std::string> unavailable;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path folder = base_ / c.what;
     fs::create_directory(folder);
     std::unique_ptr<SmallMount> mount;
     if (!c.refuse(folder, mount)) {
-      ADD_FAILURE() << "this machine cannot make a folder refuse that way (no mount namespace)";
+      unavailable.push_back(c.what);
       continue;
     }
     NewFileWrite result;
@@ -157,6 +157,9 @@ TEST_F(NewFileTest, AFolderThatRefusesSaysWhyAndKeepsNothing) {
     mount.reset();
     if (fs::exists(folder)) fs::permissions(folder, fs::perms::owner_all);
   }
+  // A file system of the test's own needs the privilege to mount one (root, as the tests run).
+  if (!unavailable.empty())
+    GTEST_SKIP() << unavailable.size() << " cases need a mount namespace this run cannot make";
 }
 
 TEST_F(NewFileTest, FoldersAreMadeWithTheirParentsOrTheReasonIsGiven) {
