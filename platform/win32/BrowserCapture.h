@@ -10,10 +10,10 @@ namespace ui::win32 {
 
 // How a window's pixels are asked for, best first.
 enum class CaptureWay {
-  // PrintWindow with PW_RENDERFULLCONTENT: the composed content, GPU-drawn parts included
-  // (Windows 8.1 and later).
+  // PrintWindow with PW_RENDERFULLCONTENT of the window's top-level window, the window's part
+  // cut out: the composed content, GPU-drawn parts included (Windows 8.1 and later).
   FullContent,
-  // PrintWindow of the client area: what the window paints when asked to print itself.
+  // PrintWindow of the window's client area: what it paints when asked to print itself.
   ClientOnly,
   // A copy of the window's own device context: what the window shows, right for an uncovered
   // window that does not answer WM_PRINT.
