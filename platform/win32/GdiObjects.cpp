@@ -4,15 +4,13 @@
 
 namespace ui::win32 {
 
-DibSection MakeDib(const Pixels& src, const TRect& part, bool premultiply) {
+DibSection MakeBlankDib(int width, int height) {
   DibSection dib;
-  dib.width = part.Width();
-  dib.height = part.Height();
-  if (dib.width <= 0 || dib.height <= 0) return dib;
+  if (width <= 0 || height <= 0) return dib;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = dib.width;
-  info.bmiHeader.biHeight = -dib.height;  // top-down, as Pixels
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down, as Pixels
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
@@ -20,6 +18,14 @@ DibSection MakeDib(const Pixels& src, const TRect& part, bool premultiply) {
   dib.bitmap = Bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!dib.bitmap) return DibSection{};
   dib.bits = static_cast<std::uint32_t*>(bits);
+  dib.width = width;
+  dib.height = height;
+  return dib;
+}
+
+DibSection MakeDib(const Pixels& src, const TRect& part, bool premultiply) {
+  DibSection dib = MakeBlankDib(part.Width(), part.Height());
+  if (!dib.bitmap) return dib;
   // 0xAARRGGBB in memory is B, G, R, A: the DIB's own layout.
   for (int y = 0; y < dib.height; ++y) {
     const std::uint32_t* from = &src.argb[std::size_t(part.Top + y) * src.width + part.Left];

@@ -69,6 +69,8 @@ struct DibSection {
   int height = 0;
 };
 DibSection MakeDib(const Pixels& src, const TRect& part, bool premultiply);
+// One of width x height whose pixels are all 0; none (no bitmap) when the system refuses it.
+DibSection MakeBlankDib(int width, int height);
 
 Font MakeFont(const TFont& font);
 

@@ -18,14 +18,21 @@ class TaskMemory {
  private:
   wchar_t* p_ = nullptr;
 };
+
+std::optional<String> KnownFolder(REFKNOWNFOLDERID id) {
+  TaskMemory path;
+  if (FAILED(SHGetKnownFolderPath(id, 0, nullptr, path.Put())) || !path.Get() || !*path.Get())
+    return std::nullopt;
+  return Narrow(path.Get());
+}
 }  // namespace
 
 std::optional<String> RoamingAppDataFolder() {
-  TaskMemory path;
-  if (FAILED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, path.Put())) ||
-      !path.Get() || !*path.Get())
-    return std::nullopt;
-  return Narrow(path.Get());
+  return KnownFolder(FOLDERID_RoamingAppData);
+}
+
+std::optional<String> PicturesFolder() {
+  return KnownFolder(FOLDERID_Pictures);
 }
 
 }  // namespace ui::win32

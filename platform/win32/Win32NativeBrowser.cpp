@@ -8,6 +8,7 @@
 #include "ui/Exception.h"
 #include "ui/PageObjectSteps.h"
 
+#include "platform/win32/BrowserCapture.h"
 #include "platform/win32/Density.h"
 #include "platform/win32/DispatchObject.h"
 #include "platform/win32/HResultText.h"
@@ -133,6 +134,10 @@ void Win32NativeBrowser::SetPageZoom(int percent) {
   // after every navigation of the game page.
   zoomPercent_ = percent;
   if (window_) ZoomForDensity(WindowPixelsPerInch(window_->Hwnd()));
+}
+
+void Win32NativeBrowser::CapturePage(std::function<void(Pixels)> done) {
+  done(window_ ? CaptureWindowPixels(window_->Hwnd()) : Pixels{});
 }
 
 void Win32NativeBrowser::Place(const RECT& r) {

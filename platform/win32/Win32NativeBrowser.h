@@ -36,6 +36,9 @@ class Win32NativeBrowser : public NativeBrowser {
   void NotificationClosed(int id) override {
     if (notices_) notices_->Closed(id);
   }
+  // The browser window's own pixels where its parents show it, covered or not
+  // (BrowserCapture.h); done runs at once.
+  void CapturePage(std::function<void(Pixels)> done) override;
 
   // The control's own automation object.
   OleVariant OleObject();

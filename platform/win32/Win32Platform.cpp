@@ -13,6 +13,7 @@
 #include "platform/win32/LoopCalls.h"
 #include "platform/win32/MessagePump.h"
 #include "platform/win32/MonitorList.h"
+#include "platform/win32/Pictures.h"
 #include "platform/win32/ProcessAudio.h"
 #include "platform/win32/UserFolders.h"
 #include "platform/win32/WideText.h"
@@ -171,6 +172,12 @@ class Win32Platform final : public Platform {
   }
   void CancelCall(int id) override { calls_.Cancel(id); }
   void PostFromAnyThread(std::function<void()> fn) override { calls_.Post(std::move(fn)); }
+  std::optional<String> PicturesFolder() override { return win32::PicturesFolder(); }
+  std::optional<std::string> EncodePng(const Pixels& picture) override {
+    return win32::EncodePng(picture);
+  }
+  bool PutPictureOnClipboard(const Pixels& picture) override { return clipboard_.Put(picture); }
+  bool OpenFolderView(const String& folder) override { return win32::OpenFolderView(folder); }
 
  private:
   // Declared first: torn down last, after everything else of the platform.
@@ -180,6 +187,7 @@ class Win32Platform final : public Platform {
   Win32UrlCache urlCache_;
   Win32HotKeys hotKeys_;
   LoopCalls calls_;
+  PictureClipboard clipboard_;
   bool emulationSet_ = false;
 };
 

@@ -49,12 +49,7 @@ xsetroot -solid "#$root_colour"
 scale_prefix() {
   export WINEPREFIX=$prefixes/$dpi
   wine_test_prefix || return 1
-  local value
-  value=$(printf 'dword:%08x' "$dpi")
-  awk -v value="$value" '{ print }
-    /^\[Control Panel\\\\Desktop\]/ { header = 1; next }
-    header && /^#time=/ { print "\"LogPixels\"=" value; header = 0 }' \
-    "$WINEPREFIX/user.reg" >"$WINEPREFIX/user.reg.new" && mv "$WINEPREFIX/user.reg.new" "$WINEPREFIX/user.reg"
+  wine_prefix_dpi "$dpi"
 }
 end_wine() {
   wineserver -k 2>/dev/null

@@ -56,13 +56,14 @@ press() {  # screen x y: one real click
   xdotool mouseup 1
   sleep 1
 }
-send_address() {  # types $1 into the test box and presses the test button
+send_address() {  # types $1 into the test box and presses the test button, at any scale
   geometry
-  press $((X + 120 + 180)) $((Y + 584 + 10))
+  local k=$((WIDTH * 1000 / 1134))  # the launcher's designed width is 1134
+  press $((X + (120 + 180) * k / 1000)) $((Y + (584 + 10) * k / 1000))
   xdotool windowfocus --sync "$win" key End shift+Home Delete
   xdotool type --delay 15 "$1"
   sleep 0.3
-  press $((X + 492 + 37)) $((Y + 582 + 12))
+  press $((X + (492 + 37) * k / 1000)) $((Y + (582 + 12) * k / 1000))
 }
 
 # --- the client --------------------------------------------------------------------------------

@@ -39,3 +39,15 @@ wine_test_env() {
   fi
   at_exit+=('wineserver -k 2>/dev/null; wineserver -w 2>/dev/null')
 }
+
+# The display scale of the prefix in $WINEPREFIX, written before Wine starts in it: LogPixels
+# $1 in the user's desktop settings, the value Wine 8 takes for the system dpi (winecfg writes
+# it there).
+wine_prefix_dpi() {
+  local value
+  value=$(printf 'dword:%08x' "$1")
+  awk -v value="$value" '{ print }
+    /^\[Control Panel\\\\Desktop\]/ { header = 1; next }
+    header && /^#time=/ { print "\"LogPixels\"=" value; header = 0 }' \
+    "$WINEPREFIX/user.reg" >"$WINEPREFIX/user.reg.new" && mv "$WINEPREFIX/user.reg.new" "$WINEPREFIX/user.reg"
+}
