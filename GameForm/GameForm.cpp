@@ -189,6 +189,13 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
     Handled = true;
     return;
   }
+  // ---- screenshot: F2 is the client's too; a held F2's repeats take no more pictures ----
+  if (inGameWindow && Msg.wParam == VK_F2) {
+    if (gameform::IsScreenshotPress(Msg.message, Msg.wParam, Msg.lParam)) TakeScreenshot();
+    Handled = true;
+    return;
+  }
+  // ---- end screenshot ----
   if (inGameWindow &&
       browser::IsNewWindowKey(Msg.message, Msg.wParam, Msg.lParam, GetKeyState(VK_CONTROL) < 0)) {
     Handled = true;
@@ -211,6 +218,8 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 
 void TForm2::GameExit() {
   KeepPlace();
+  // The process ends without destructors: a picture being written is finished first.
+  FShots.Finish();
   FPutAway->LeaveNothingBehind();
   Close();
   Application->Destroying();

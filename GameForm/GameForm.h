@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "GameForm/PutAway.h"
+#include "GameForm/ScreenshotSave.h"
 #include "controls/MyImage.h"
 #include "settings/SettingsText.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
 #include "ui/Monitor.h"
 #include "ui/StdCtrls.h"
+#include "ui/Timer.h"
 #include "ui/TrayIcon.h"
 #include "ui/WebBrowser.h"
 
@@ -48,6 +50,18 @@ class TForm2 : public TForm {
   TMenuItem* N12 = nullptr;
   TMenuItem* N13 = nullptr;
   TMenuItem* N14 = nullptr;
+
+  // ---- screenshot: F2, "截图" and "打开截图文件夹" (GameForm/Screenshot.cpp) ----
+  TMenuItem* N15 = nullptr;
+  TMenuItem* N16 = nullptr;
+  // "截图" and F2: the page area as a picture, on the clipboard and in the pictures folder.
+  void N15Click(TObject* Sender);
+  // "打开截图文件夹": the folder the pictures go to, in the system's file manager.
+  void N16Click(TObject* Sender);
+  // Returns once every picture taken so far is written or given up; what became of them then
+  // waits for the message loop.
+  void FinishScreenshots() { FShots.Finish(); }
+  // ---- end screenshot ----
 
   explicit TForm2(TComponent* Owner);
 
@@ -118,6 +132,22 @@ class TForm2 : public TForm {
   bool ZoomKey(const TMsg& msg);
   void SetZoom(int percent);
   void ShowZoom();
+
+  // ---- screenshot (GameForm/Screenshot.cpp) ----
+  void TakeScreenshot();
+  void ScreenshotTaken(Pixels picture, const LocalTime& takenAt);
+  void ScreenshotSaved(const gameform::ShotResult& result);
+  void ShowScreenshotError(const String& text);
+  // The page's title in Label1; while the title bar says a picture was saved it comes after.
+  void ShowPageTitle(const String& title);
+  // The title bar says "截图已保存" for a while (FShotNotice), then what it said before.
+  void ShowScreenshotSaved(const String& fileName);
+  OneShotTimer FShotNotice;
+  String FTitleUnderNotice;
+  bool FTitleHiddenUnderNotice = false;
+  // Pictures are encoded and written off the loop, one after another.
+  gameform::PictureSaver FShots;
+  // ---- end screenshot ----
 
   // Where the player left the window (GameForm/KeptPlace.cpp).
   struct Place {

@@ -37,7 +37,7 @@ void TForm2::WebBrowser1DocumentComplete(TObject*, const OleVariant&, const OleV
   WebBrowser1->StylePage(browser::GamePageStyle(!WebBrowser1->Busy()),
                          [this](const PageAnswer& answer) {
                            RaisePageError(answer);
-                           if (answer.title) Label1->SetCaption(FromAnsi(ToAnsi(*answer.title)));
+                           if (answer.title) ShowPageTitle(FromAnsi(ToAnsi(*answer.title)));
                          });
   SetFocusedControl(WebBrowser1);
 }

@@ -24,7 +24,7 @@ void PlayerSettings::Open(const std::optional<std::string>& folder) {
   lines_.clear();
   path_.reset();
   if (!folder) return;
-  path_ = *folder + (folder->find('\\') != std::string::npos ? "\\" : "/") + "settings.ini";
+  path_ = ui::JoinPath(*folder, "settings.ini");
   const ui::FileRead read = ui::ReadFileAtMost(*path_, kMaxFileBytes);
   if (read.status == ui::FileRead::Status::Missing) return;
   if (read.status == ui::FileRead::Status::Failed) {

@@ -25,6 +25,35 @@ bool ReplaceFileWhole(const String& path, const std::string& bytes);
 // Renames from to to, replacing to.
 bool MoveFileReplacing(const String& from, const String& to);
 
+// Why the system would not write a file or make a folder.
+struct FileFault {
+  enum class Kind { None, NoPermission, DiskFull, Other };
+  Kind kind = Kind::None;
+  int code = 0;  // the system's own error number (errno, GetLastError)
+  explicit operator bool() const { return kind != Kind::None; }
+};
+
+// Makes folder and every missing folder above it; no fault when it is a folder afterwards.
+FileFault MakeFolders(const String& folder);
+
+struct NewFileWrite {
+  enum class Status { Written, NameTaken, Failed };
+  Status status = Status::Failed;
+  FileFault fault;  // when Failed
+};
+
+// Writes bytes as a new file at path, whole or not at all: a file of its own beside path,
+// flushed to the disk, then renamed to path in one step that never replaces a file there, even
+// one another program makes meanwhile (NameTaken). The folder must exist. Unless Written,
+// nothing is left behind.
+NewFileWrite WriteNewFileWhole(const String& path, const std::string& bytes);
+
+// name in folder, with the separator the folder's own path uses (a Windows folder has
+// backslashes).
+inline String JoinPath(const String& folder, const String& name) {
+  return folder + (folder.find('\\') != String::npos ? "\\" : "/") + name;
+}
+
 // For tests only: called between the flush of the new file and its rename.
 extern void (*gBeforeFileRename)();
 

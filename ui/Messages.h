@@ -124,6 +124,7 @@ enum : int {
   VK_UP = 38,
   VK_RIGHT = 39,
   VK_DOWN = 40,
+  VK_F2 = 113,
   VK_F5 = 116,
   VK_F7 = 118,
   VK_F9 = 120,

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 
 #include "ui/platform/Platform.h"
 
@@ -76,6 +78,19 @@ bool PutPictureOnClipboard(const Pixels& picture) {
 }
 bool OpenFolderView(const String& folder) {
   return CurrentPlatform().OpenFolderView(folder);
+}
+LocalTime LocalTimeNow() {
+  return CurrentPlatform().LocalTimeNow();
+}
+LocalTime Platform::LocalTimeNow() {
+  // std::localtime shares one buffer; the clock is read from the message loop only, and the
+  // lock keeps a second reader of this program from it.
+  static std::mutex lock;
+  const std::time_t now = std::time(nullptr);
+  std::lock_guard held(lock);
+  const std::tm* t = std::localtime(&now);
+  if (!t) return {};
+  return {t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec};
 }
 void ExitProcess(int code) {
   // No static destructor may run while forms and browsers are alive; only buffered output is

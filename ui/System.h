@@ -51,6 +51,8 @@ std::optional<String> PicturesFolder();
 std::optional<std::string> EncodePng(const Pixels& picture);
 bool PutPictureOnClipboard(const Pixels& picture);
 bool OpenFolderView(const String& folder);
+// The local time now, to the second.
+LocalTime LocalTimeNow();
 // Ends the process at once with this exit code. Standard streams are flushed; no destructor of
 // a static object and no exit handler runs, since forms, browsers and the platform are still
 // alive and the platform's own teardown (OLE, the display) must not run under them.

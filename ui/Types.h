@@ -38,6 +38,13 @@ inline TRect Bounds(int left, int top, int width, int height) {
   return {left, top, left + width, top + height};
 }
 
+// A moment on the player's clock, in the local time zone: the year in full, month 1-12.
+struct LocalTime {
+  int year = 1970, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+  bool operator==(const LocalTime&) const = default;
+};
+
 // Mouse pointer shapes, with the Win32 library's values.
 using TCursor = int;
 constexpr TCursor crDefault = 0;

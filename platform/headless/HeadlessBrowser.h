@@ -107,6 +107,22 @@ class HeadlessBrowser : public NativeBrowser {
   ApplicationAnswer ApplicationGives = ApplicationAnswer::WithActiveObject;
   int ApplicationReads = 0;
 
+  // ---- pictures (the screenshot key) ----
+  // Gives PagePicture (empty: the engine gives none), at once, or with CaptureLater when
+  // AnswerCapture is called, as an engine that renders elsewhere does.
+  void CapturePage(std::function<void(Pixels)> done) override;
+  Pixels PagePicture;
+  bool CaptureLater = false;
+  int Captures = 0;
+  // Gives every capture still owed; how many there were.
+  std::size_t AnswerCapture();
+
+ private:
+  std::vector<std::function<void(Pixels)>> capturesOwed_;
+
+ public:
+  // ---- end pictures ----
+
  private:
   std::shared_ptr<HeadlessObject> BuildDocument(const String& url) const;
   HeadlessPlatform& platform_;

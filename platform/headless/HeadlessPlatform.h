@@ -5,10 +5,13 @@
 // the GTK backend makes (a key with the modifiers around it, a press at a screen point, a close
 // asked for), offered to the application's hook as the library's messages first.
 // What it supports and lacks: README.md beside this file.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -119,6 +122,34 @@ class HeadlessPlatform : public Platform {
   void AdvanceTime(std::uint32_t ms);
   // Later calls still waiting for their time.
   std::size_t WaitingCalls() const { return calls_.Waiting(); }
+
+  // ---- pictures (the screenshot key; platform/headless/HeadlessPictures.cpp) ----
+  std::optional<String> PicturesFolder() override { return PicturesBase; }
+  // A stand-in for a PNG encoder (tests read it back with DecodeStandIn); never shipped.
+  std::optional<std::string> EncodePng(const Pixels& picture) override;
+  bool PutPictureOnClipboard(const Pixels& picture) override;
+  bool OpenFolderView(const String& folder) override;
+  LocalTime LocalTimeNow() override { return Clock ? *Clock : Platform::LocalTimeNow(); }
+  // The pictures folder the desktop names; nothing: none.
+  std::optional<String> PicturesBase;
+  // The local time the client reads; nothing: the machine's.
+  std::optional<LocalTime> Clock;
+  // The encoder fails; a call on the encoding thread while it encodes (to hold it up).
+  std::atomic<bool> EncoderFails{false};
+  std::function<void()> WhileEncoding;
+  // The threads that encoded a picture, in order.
+  std::vector<std::thread::id> EncodeThreads();
+  static std::optional<Pixels> DecodeStandIn(const std::string& bytes);
+  // What went on the clipboard: each picture's size and its first and last pixel.
+  struct ClipboardPicture {
+    int width, height;
+    std::uint32_t first, last;
+  };
+  std::vector<ClipboardPicture> Clipboard;
+  // Folders shown in the file manager; without one nothing opens.
+  std::vector<String> FoldersOpened;
+  bool FileManager = true;
+  // ---- end pictures ----
 
   // ---- for tests ----
   // Another program holds every desktop-wide key: taking one fails.
@@ -237,6 +268,8 @@ class HeadlessPlatform : public Platform {
   int nextGlobalKey_ = 1;
   void Drain(const MessageFilter* filter);
   LoopCalls calls_;
+  std::mutex encodeLock_;
+  std::vector<std::thread::id> encodeThreads_;
   std::deque<Queued> queue_;
   std::vector<HeadlessWindow*> windows_;
   std::vector<HeadlessBrowser*> browsers_;

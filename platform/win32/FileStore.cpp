@@ -1,6 +1,7 @@
 // The player's files on Windows: a new file of this process beside the target, flushed with
 // FlushFileBuffers, then MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
-// which replaces the target in one step and returns once the rename is on the disk. Readers
+// which replaces the target in one step and returns once the rename is on the disk; a new file
+// (a picture) is moved without MOVEFILE_REPLACE_EXISTING, so that it never replaces one. Readers
 // share delete access, so a reader never holds up another client's rename.
 #include "ui/FileStore.h"
 
@@ -21,26 +22,69 @@ OwnedHandle OwnedFile(HANDLE file) {
   return OwnedHandle(file, INVALID_HANDLE_VALUE, CloseHandle);
 }
 
-bool MakeFolders(const std::wstring& folder) {
-  if (folder.empty()) return true;
+FileFault FaultOf(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return {FileFault::Kind::NoPermission, int(error)};
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return {FileFault::Kind::DiskFull, int(error)};
+    default:
+      return {FileFault::Kind::Other, int(error)};
+  }
+}
+
+FileFault MakeFolderTree(const std::wstring& folder) {
+  if (folder.empty()) return {};
   const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileFault{} : FaultOf(ERROR_DIRECTORY);
   const std::size_t slash = folder.find_last_of(L"\\/");
-  if (slash != std::wstring::npos && slash > 2 && !MakeFolders(folder.substr(0, slash)))
-    return false;
-  return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+  if (slash != std::wstring::npos && slash > 2)
+    if (const FileFault above = MakeFolderTree(folder.substr(0, slash))) return above;
+  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+    return {};
+  return FaultOf(GetLastError());
+}
+
+// A name of this writer's own beside target: two clients writing at once never share a
+// half-written file.
+std::wstring TemporaryBeside(const std::wstring& target) {
+  static LONG serial = 0;
+  return target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(InterlockedIncrement(&serial)) + L".tmp";
+}
+
+// Writes bytes to a new file and flushes it; the system's error when it could not.
+DWORD WriteFlushed(const std::wstring& file, const std::string& bytes) {
+  const OwnedHandle handle = OwnedFile(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return GetLastError();
+  DWORD done = 0;
+  if (!WriteFile(handle.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr))
+    return GetLastError();
+  if (done != bytes.size()) return ERROR_DISK_FULL;
+  if (!FlushFileBuffers(handle.get())) return GetLastError();
+  return ERROR_SUCCESS;
+}
+
+// ERROR_SUCCESS or the system's error of the last attempt.
+DWORD Move(const std::wstring& from, const std::wstring& to, DWORD flags) {
+  DWORD error = ERROR_SUCCESS;
+  // A virus scanner or a reader of another kind may hold the file for a moment.
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    if (MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH)) return ERROR_SUCCESS;
+    error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return error;
+    Sleep(20);
+  }
+  return error;
 }
 
 bool Rename(const std::wstring& from, const std::wstring& to) {
-  // A virus scanner or a reader of another kind may hold the target for a moment.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-      return true;
-    const DWORD error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
-    Sleep(20);
-  }
-  return false;
+  return Move(from, to, MOVEFILE_REPLACE_EXISTING) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -73,19 +117,9 @@ FileRead ReadFileAtMost(const String& path, std::size_t maxBytes) {
 bool ReplaceFileWhole(const String& path, const std::string& bytes) {
   const std::wstring target = Widen(path);
   const std::size_t slash = target.find_last_of(L"\\/");
-  if (slash != std::wstring::npos && !MakeFolders(target.substr(0, slash))) return false;
-  // A name of this writer's own: two clients writing at once never share a half-written file.
-  const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                 std::to_wstring(GetTickCount()) + L".tmp";
-  bool written = false;
-  {
-    const OwnedHandle file = OwnedFile(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    DWORD done = 0;
-    written = WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr) &&
-              done == bytes.size() && FlushFileBuffers(file.get());
-  }
+  if (slash != std::wstring::npos && MakeFolderTree(target.substr(0, slash))) return false;
+  const std::wstring temporary = TemporaryBeside(target);
+  const bool written = WriteFlushed(temporary, bytes) == ERROR_SUCCESS;
   if (written && gBeforeFileRename) gBeforeFileRename();
   if (!written || !Rename(temporary, target)) {
     DeleteFileW(temporary.c_str());
@@ -96,6 +130,24 @@ bool ReplaceFileWhole(const String& path, const std::string& bytes) {
 
 bool MoveFileReplacing(const String& from, const String& to) {
   return Rename(Widen(from), Widen(to));
+}
+
+FileFault MakeFolders(const String& folder) {
+  return MakeFolderTree(Widen(folder));
+}
+
+NewFileWrite WriteNewFileWhole(const String& path, const std::string& bytes) {
+  const std::wstring target = Widen(path);
+  const std::wstring temporary = TemporaryBeside(target);
+  DWORD error = WriteFlushed(temporary, bytes);
+  if (error == ERROR_SUCCESS && gBeforeFileRename) gBeforeFileRename();
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when target exists, whoever made it.
+  if (error == ERROR_SUCCESS) error = Move(temporary, target, 0);
+  if (error == ERROR_SUCCESS) return {NewFileWrite::Status::Written, {}};
+  DeleteFileW(temporary.c_str());
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+    return {NewFileWrite::Status::NameTaken, {}};
+  return {NewFileWrite::Status::Failed, FaultOf(error)};
 }
 
 }  // namespace ui

@@ -127,7 +127,7 @@ TEST_F(PlayerSettingsTest, F7AndTheMenuMuteTheGameAndTheChoiceIsKept) {
 
   Form2->GraphicControl14Click(nullptr);
   const auto& items = platform().MenusShown().back().items;
-  ASSERT_EQ(items.size(), 7u);
+  ASSERT_EQ(items.size(), 9u);
   EXPECT_EQ(items[5].caption, "静音");
   EXPECT_EQ(items[5].shortCut, "F7");
   EXPECT_TRUE(items[5].checkable && items[5].checked);

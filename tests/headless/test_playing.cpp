@@ -44,8 +44,8 @@ TEST_F(PlayingTest, WindowMenuOpensBesideTheMinimiseButton) {
   EXPECT_EQ(menu.at, (TPoint{minimise.X - 150, minimise.Y + 20}));
   EXPECT_EQ(menu.at.X, Form2->GraphicControl14->ClientToScreen({0, 0}).X - 119);
   const std::vector<std::pair<String, String>> items = {
-      {"刷新", "F5"}, {"隐藏/显示", "F9"}, {"清理缓存", ""}, {"重置窗口", ""},
-      {"退出", ""},   {"静音", "F7"},      {"缩放", ""}};
+      {"刷新", "F5"}, {"隐藏/显示", "F9"}, {"清理缓存", ""}, {"重置窗口", ""},      {"退出", ""},
+      {"静音", "F7"}, {"缩放", ""},        {"截图", "F2"},   {"打开截图文件夹", ""}};
   ASSERT_EQ(menu.items.size(), items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     EXPECT_EQ(menu.items[i].caption, items[i].first);

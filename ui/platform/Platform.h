@@ -431,6 +431,8 @@ class Platform {
   virtual bool PutPictureOnClipboard(const Pixels& /*picture*/) { return false; }
   // Opens folder in the system's file manager; false when nothing would open it.
   virtual bool OpenFolderView(const String& /*folder*/) { return false; }
+  // The local time now (the C library's clock and zone unless a backend keeps its own).
+  virtual LocalTime LocalTimeNow();
 };
 
 // What a backend raises for an operation it cannot do, e.g. NotSupported("GTK", "SetItems on
