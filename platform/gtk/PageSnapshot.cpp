@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/gtk/ShotTimes.h"
+
 namespace ui::gtk {
 
 namespace {
@@ -125,15 +127,15 @@ void PageSnapshot::OnSnapshot(GObject* view, GAsyncResult* result, gpointer p) {
   Pixels picture = PixelsOf(image.get(), request->width, request->part);
   image.reset();
   const gint64 converted = g_get_monotonic_time();
-  const int width = picture.width, height = picture.height;
+  LoopShare share{picture.width, picture.height};
+  const void* buffer = picture.argb.data();  // the save takes it over as it is
   request->done(std::move(picture));
+  if (!buffer) return;
   const gint64 end = g_get_monotonic_time();
-  if (width > 0)
-    std::fprintf(stderr,
-                 "talvor: page snapshot %dx%d: UI thread %.1f ms (conversion %.1f ms), "
-                 "%.0f ms after it was asked for\n",
-                 width, height, Milliseconds(start, end), Milliseconds(start, converted),
-                 Milliseconds(request->asked, start));
+  share.loopMs = Milliseconds(start, end);
+  share.conversionMs = Milliseconds(start, converted);
+  share.answerMs = Milliseconds(request->asked, start);
+  NoteLoopShare(buffer, share);
 }
 
 }  // namespace ui::gtk

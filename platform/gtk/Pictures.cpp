@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/ShotTimes.h"
 
 namespace ui::gtk {
 
@@ -42,6 +43,7 @@ std::string PicturesFolderPath() {
 std::optional<std::string> PngOf(const Pixels& picture) {
   if (picture.Empty() || picture.argb.size() != std::size_t(picture.width) * picture.height)
     return std::nullopt;
+  const gint64 start = g_get_monotonic_time();
   // An opaque picture (a page always is) is cairo's RGB24 as it stands: no copy, and a PNG
   // without an alpha channel. Anything else is premultiplied into a copy, as cairo keeps it.
   const bool opaque = Opaque(picture);
@@ -64,6 +66,7 @@ std::optional<std::string> PngOf(const Pixels& picture) {
                  cairo_status_to_string(status));
     return std::nullopt;
   }
+  NoteEncoding(picture.argb.data(), double(g_get_monotonic_time() - start) / 1000.0, png.size());
   return png;
 }
 
