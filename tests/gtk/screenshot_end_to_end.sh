@@ -162,7 +162,7 @@ for k in 1 2; do
   shoot 1
   geometry
   # The title bar says so for two seconds: for a person to look at.
-  /usr/bin/import -window root -crop "${WIDTH}x$((32 * k))+$X+$Y" "$out/screenshot-title-$k.png"
+  /usr/bin/import -window root -crop "${WIDTH}x$((32 * k))+$X+$Y" +repage "$out/screenshot-title-$k.png"
   check "F2 saves a picture in the XDG pictures folder's Talvor ($(pictures | head -1))" \
     test "$(count)" = 1
   (($(count) == 1)) || { tail -n 20 "$out/screenshot-client-$k.log"; exit 1; }
