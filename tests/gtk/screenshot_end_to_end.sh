@@ -6,8 +6,9 @@
 # Talvor-15-<time>.png, at the display's pixels (the page area times the scale), pixel for pixel
 # what the screen shows there, the page's colours at known places, the WebGL square drawn, no
 # pixel of the title bar or of the hidden ring; the clipboard holds the same picture; covered
-# by another window and maximised it is still the page; F2 twice gives two files. A read-only
-# Talvor folder gives a message and no file, and the game goes on.
+# by another window and maximised it is still the page; F2 twice gives two files, a held F2 one.
+# A read-only Talvor folder gives a message and no file, and the game goes on. The menu's
+# "打开截图文件夹" starts the desktop's handler of folders (a script of the test's) on Talvor.
 # Pictures and screenshots land in build/e2e/ (screenshot-*.png).
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
@@ -24,6 +25,15 @@ mkdir -p "$XDG_CONFIG_HOME"
 # The XDG pictures folder, with a name a player's desktop gives it.
 echo 'XDG_PICTURES_DIR="$HOME/图片"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 shots=$profile/图片/Talvor
+# The desktop's handler of folders: a script that writes down what it was given.
+opened=$profile/opened
+mkdir -p "$XDG_DATA_HOME/applications"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s"\n' "$opened" >"$profile/files.sh"
+chmod +x "$profile/files.sh"
+printf '[Desktop Entry]\nType=Application\nName=Files\nExec=%s %%u\nMimeType=inode/directory;\n' \
+  "$profile/files.sh" >"$XDG_DATA_HOME/applications/talvor-test-files.desktop"
+printf '[Default Applications]\ninode/directory=talvor-test-files.desktop\n' \
+  >"$XDG_CONFIG_HOME/mimeapps.list"
 start_site "$log" --game-page colours || exit 1
 
 pictures() { ls "$shots" 2>/dev/null | grep -E '^Talvor-15-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$'; }
@@ -107,6 +117,22 @@ check_picture() {
   # Five colours and no other: nothing of the title bar, the frame or the view's hidden ring.
   check "$what: only the page's five colours (got $(colours_in "$shot"))" \
     test "$(colours_in "$shot")" = 5
+}
+# Opens the window menu (the title bar's first button); sets MX MY MH.
+open_menu() {
+  geometry
+  click_at $(button 0)
+  wait_until 'test -n "$(menu_window)"' 300
+  local m
+  m=$(menu_window)
+  [ -n "$m" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$m" 2>/dev/null | sed 's/^/M/')"
+  MH=$MHEIGHT
+}
+# Chooses item $1 of the nine of the open menu (at scale 1).
+choose() {
+  local h=$(((MH - 8) / 9))
+  click_at $((MX + 40)) $((MY + 4 + h * $1 + h / 2))
 }
 # The clipboard's picture, as another program pastes it.
 clipboard_png() {
@@ -205,6 +231,28 @@ for k in 1 2; do
   check "F2 twice gives two files" test "$(count)" = $((before + 2))
   check "nothing else is left in the folder" test "$(everything)" = "$(count)"
   [ "$k" = 1 ] || { end_game; break; }
+
+  # X repeats a held key (about 20 presses in 1.5 s here): one picture all the same.
+  before=$(count)
+  xdotool windowfocus --sync "$win" 2>/dev/null
+  sleep 0.3
+  xdotool keydown F2
+  sleep 1.5
+  xdotool keyup F2
+  sleep 3
+  check "a held F2 saves one picture" test "$(count)" = $((before + 1))
+
+  # The window menu's last two items: "截图" and "打开截图文件夹".
+  open_menu && choose 7
+  wait_until "(( \$(count) > before + 1 ))" 150
+  check "the menu's 截图 saves a picture" test "$(count)" = $((before + 2))
+  open_menu && /usr/bin/import -window root -crop 300x320+$((MX - 20))+$Y "$out/screenshot-menu.png"
+  choose 8
+  wait_until 'test -s "$opened"' 100
+  given=$(cat "$opened" 2>/dev/null)
+  check "打开截图文件夹 opens Talvor in the desktop's handler of folders ($given)" \
+    test "$given" = "$shots" -o "$given" = "file://$(python3 -c 'import sys, urllib.parse
+print(urllib.parse.quote(sys.argv[1]))' "$shots")"
 
   echo "-- a read-only Talvor folder"
   before=$(count)
