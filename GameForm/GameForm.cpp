@@ -218,7 +218,7 @@ void TForm2::AEMessage(TMsg& Msg, bool& Handled) {
 
 void TForm2::GameExit() {
   KeepPlace();
-  // The process ends without destructors: a picture being written is finished first.
+  // Screenshot: the process ends without destructors, so a picture being written is finished.
   FShots.Finish();
   FPutAway->LeaveNothingBehind();
   Close();

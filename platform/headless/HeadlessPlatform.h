@@ -149,6 +149,12 @@ class HeadlessPlatform : public Platform {
   // Folders shown in the file manager; without one nothing opens.
   std::vector<String> FoldersOpened;
   bool FileManager = true;
+
+ private:
+  std::mutex encodeLock_;
+  std::vector<std::thread::id> encodeThreads_;
+
+ public:
   // ---- end pictures ----
 
   // ---- for tests ----
@@ -268,8 +274,6 @@ class HeadlessPlatform : public Platform {
   int nextGlobalKey_ = 1;
   void Drain(const MessageFilter* filter);
   LoopCalls calls_;
-  std::mutex encodeLock_;
-  std::vector<std::thread::id> encodeThreads_;
   std::deque<Queued> queue_;
   std::vector<HeadlessWindow*> windows_;
   std::vector<HeadlessBrowser*> browsers_;

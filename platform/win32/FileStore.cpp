@@ -57,17 +57,24 @@ std::wstring TemporaryBeside(const std::wstring& target) {
          std::to_wstring(InterlockedIncrement(&serial)) + L".tmp";
 }
 
-// Writes bytes to a new file and flushes it; the system's error when it could not.
+// Writes bytes to a new file and flushes it; the system's error when it could not, and then
+// nothing of it is left.
 DWORD WriteFlushed(const std::wstring& file, const std::string& bytes) {
-  const OwnedHandle handle = OwnedFile(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!handle) return GetLastError();
-  DWORD done = 0;
-  if (!WriteFile(handle.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr))
-    return GetLastError();
-  if (done != bytes.size()) return ERROR_DISK_FULL;
-  if (!FlushFileBuffers(handle.get())) return GetLastError();
-  return ERROR_SUCCESS;
+  DWORD error = ERROR_SUCCESS;
+  {
+    const OwnedHandle handle = OwnedFile(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) return GetLastError();
+    DWORD done = 0;
+    if (!WriteFile(handle.get(), bytes.data(), DWORD(bytes.size()), &done, nullptr))
+      error = GetLastError();
+    else if (done != bytes.size())
+      error = ERROR_DISK_FULL;
+    else if (!FlushFileBuffers(handle.get()))
+      error = GetLastError();
+  }
+  if (error != ERROR_SUCCESS) DeleteFileW(file.c_str());
+  return error;
 }
 
 // ERROR_SUCCESS or the system's error of the last attempt.
@@ -119,9 +126,9 @@ bool ReplaceFileWhole(const String& path, const std::string& bytes) {
   const std::size_t slash = target.find_last_of(L"\\/");
   if (slash != std::wstring::npos && MakeFolderTree(target.substr(0, slash))) return false;
   const std::wstring temporary = TemporaryBeside(target);
-  const bool written = WriteFlushed(temporary, bytes) == ERROR_SUCCESS;
-  if (written && gBeforeFileRename) gBeforeFileRename();
-  if (!written || !Rename(temporary, target)) {
+  if (WriteFlushed(temporary, bytes) != ERROR_SUCCESS) return false;
+  if (gBeforeFileRename) gBeforeFileRename();
+  if (!Rename(temporary, target)) {
     DeleteFileW(temporary.c_str());
     return false;
   }
@@ -139,10 +146,11 @@ FileFault MakeFolders(const String& folder) {
 NewFileWrite WriteNewFileWhole(const String& path, const std::string& bytes) {
   const std::wstring target = Widen(path);
   const std::wstring temporary = TemporaryBeside(target);
-  DWORD error = WriteFlushed(temporary, bytes);
-  if (error == ERROR_SUCCESS && gBeforeFileRename) gBeforeFileRename();
+  if (const DWORD error = WriteFlushed(temporary, bytes); error != ERROR_SUCCESS)
+    return {NewFileWrite::Status::Failed, FaultOf(error)};
+  if (gBeforeFileRename) gBeforeFileRename();
   // Without MOVEFILE_REPLACE_EXISTING the move fails when target exists, whoever made it.
-  if (error == ERROR_SUCCESS) error = Move(temporary, target, 0);
+  const DWORD error = Move(temporary, target, 0);
   if (error == ERROR_SUCCESS) return {NewFileWrite::Status::Written, {}};
   DeleteFileW(temporary.c_str());
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)

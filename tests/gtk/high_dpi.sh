@@ -158,7 +158,7 @@ if [ -n "$menu" ]; then
   # 150 launcher pixels left of the minimise button (31 right of the menu button), 20 below its top.
   check "at the minimise button's left - 150, top + 20 (at $MX,$MY)" \
     test "$MX,$MY" = "$((X + 2 * (2 + WIDTH / 2 - 4 - 5 - 124 + 31 - 150))),$((Y + 2 * (2 + 20)))"
-  check "with its seven items at twice the size" test "$MHEIGHT" -gt 200
+  check "with its nine items at twice the size" test "$MHEIGHT" -gt 200
   /usr/bin/import -window root "$out/high-dpi-menu.png"
   xdotool key Escape
   wait_until 'test -z "$(menu_window)"' 300

@@ -201,9 +201,10 @@ open_menu() {
   eval "$(xdotool getwindowgeometry --shell "$m" 2>/dev/null | sed 's/^/M/')"
   MW=$MWIDTH MH=$MHEIGHT
 }
-# Chooses item $1 (0 "刷新" ... 4 "退出", 5 "静音", 6 "缩放") of the open menu.
+# Chooses item $1 (0 "刷新" ... 4 "退出", 5 "静音", 6 "缩放", 7 "截图", 8 "打开截图文件夹") of the open
+# menu.
 choose() {
-  local h=$(((MH - 8) / 7))
+  local h=$(((MH - 8) / 9))
   click_at $((MX + 40)) $((MY + 4 + h * $1 + h / 2))
 }
 open_menu
@@ -211,7 +212,7 @@ check "the menu button opens the window menu" test -n "$(menu_window)"
 # 150 pixels left of the minimise button (31 right of the menu button), 20 below its top.
 check "at the minimise button's left - 150, top + 20 (at $MX,$MY)" \
   test "$MX,$MY" = "$((X + 2 + WIDTH - 4 - 5 - 124 + 31 - 150)),$((Y + 2 + 20))"
-check "with its seven items" test "$MH" -gt 100
+check "with its nine items" test "$MH" -gt 100
 shot menu 420x200+$((MX - 20))+$((Y))
 choose 0
 wait_log " /game?" 3 300

@@ -142,7 +142,7 @@ check "the menu button opens the window menu" open_window_menu
 /usr/bin/import -window root "$out/wine-play-menu.png"
 check "it opens 150 pixels left of the minimise button, 20 below the buttons' top" \
   test "$mx $my" = "$((gx + gw - 100 - 150)) $((gy + 2 + 20))"
-choose 1 7
+choose 1 9
 check "\"隐藏/显示\" hides the game window to the notification area" wait_for 300 in_tray
 check "the icon is drawn in Wine's tray window" icon_drawn
 icon_click 1
@@ -163,7 +163,7 @@ echo "game address requests: $requests before F5, $(game_requests) after"
 check "the game window stays shown after F5" game_visible
 requests=$(game_requests)
 open_window_menu
-choose 0 7
+choose 0 9
 check "\"刷新\" reloads it too" wait_for 300 more_requests
 game_key F9
 check "F9 hides the game window to the notification area" wait_for 300 in_tray
@@ -189,7 +189,7 @@ find_game
 
 # --- the cache-clearing dialog -------------------------------------------------------------------
 check "the menu opens again" open_window_menu
-choose 2 7
+choose 2 9
 check "\"清理缓存\" opens the cache-clearing dialog" wait_for 300 read_dialog
 IFS=, read -r dx dy dw dh < <(awk -F'\t' '$1 == "window" { print $3 }' <<<"$dialog")
 check "the dialog opens at the game window's right - 360, top + 50" \
@@ -256,7 +256,7 @@ check "every cookie is kept" test "$(grep '^cookie' <<<"$after")" = "$(grep '^co
 press $((dx + dw - 12)) $((dy + 11))
 check "the caption's close button closes the dialog" wait_for 300 eval '! read_dialog'
 check "the menu opens after the dialog" open_window_menu
-choose 2 7
+choose 2 9
 check "the dialog opens again" wait_for 300 read_dialog
 state="$(edit_text) $(control 清理浏览器缓存 | cut -f3)$(control 清理Flash缓存 | cut -f3)"
 state+=" $(control 清理缓存 | cut -f2) $(items | wc -l)"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ui/Exception.h"
+#include "ui/FileStore.h"
 #include "ui/System.h"
 #include "ui/WebBrowser.h"
 #include "ui/platform/Platform.h"
@@ -707,6 +708,63 @@ void HelperWindowChecks() {
   Check(calls == 2 && second == 7, "the helper window still answers after the error");
 }
 
+// ---- a new file (a screenshot) written whole and never over another ----
+std::string ReadWhole(const std::wstring& path) {
+  std::string bytes;
+  if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+int FilesIn(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return -1;
+  int files = 0;
+  do files += (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  while (FindNextFileW(find, &found));
+  FindClose(find);
+  return files;
+}
+
+void NewFileChecks() {
+  using Status = NewFileWrite::Status;
+  const std::string folder = "C:\\host-checks-shots\\Talvor";
+  const std::wstring wide = L"C:\\host-checks-shots\\Talvor";
+  // What an earlier run in this prefix left.
+  for (const wchar_t* name : {L"\\shot.png", L"\\raced.png"}) DeleteFileW((wide + name).c_str());
+  Check(!MakeFolders(folder) && (GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_DIRECTORY),
+        "the folder and the one above it are made");
+  const NewFileWrite first = WriteNewFileWhole(folder + "\\shot.png", "first");
+  const NewFileWrite second = WriteNewFileWhole(folder + "\\shot.png", "second");
+  Check(first.status == Status::Written && second.status == Status::NameTaken &&
+            ReadWhole(wide + L"\\shot.png") == "first",
+        "a new file is written under a free name, and a taken name is left as it is");
+  // Another program makes the name between the flush and the rename.
+  gBeforeFileRename = [] {
+    if (FILE* f = _wfopen(L"C:\\host-checks-shots\\Talvor\\raced.png", L"wb")) {
+      std::fputs("theirs", f);
+      std::fclose(f);
+    }
+  };
+  const NewFileWrite raced = WriteNewFileWhole(folder + "\\raced.png", "mine");
+  gBeforeFileRename = nullptr;
+  Check(raced.status == Status::NameTaken && ReadWhole(wide + L"\\raced.png") == "theirs",
+        "a name made by another program while writing is not replaced (MoveFileExW without "
+        "MOVEFILE_REPLACE_EXISTING)");
+  const NewFileWrite gone = WriteNewFileWhole(folder + "\\missing\\shot.png", "x");
+  Check(gone.status == Status::Failed && gone.fault.kind == FileFault::Kind::Other &&
+            gone.fault.code == ERROR_PATH_NOT_FOUND,
+        "a missing folder fails with the system's error (" + std::to_string(gone.fault.code) + ")");
+  Check(FilesIn(wide) == 2, "no file of the writer's own is left beside them");
+  Check(MakeFolders(folder + "\\shot.png").kind == FileFault::Kind::Other,
+        "a file in the folder's place is said");
+}
+// ---- end new file ----
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -734,6 +792,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     AutomationChecks();
     PlatformChecks(*platform);
     HelperWindowChecks();
+    NewFileChecks();
   } catch (const std::exception& e) {
     Check(false, std::string("unexpected error: ") + e.what());
   }
