@@ -1,13 +1,10 @@
 // The screenshot key in the game window: F2 and "截图" put the page's picture on the clipboard
 // and save it whole in the pictures folder's "Talvor", never over another file; the title bar
 // says so for two seconds; what goes wrong is said in a message and leaves nothing behind.
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <future>
+#include <sstream>
 #include <thread>
 
 #include "GameForm/ScreenshotSave.h"

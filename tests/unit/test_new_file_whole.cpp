@@ -3,7 +3,6 @@
 // whatever happens, nothing of it is left behind unless it was written.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
