@@ -150,6 +150,32 @@ open(sys.argv[1], "wb").write(data.get_data())
 EOF
 }
 
+# F2 with Talvor read-only (for root too, by a read-only mount): a message, no file, and once
+# the folder is writable again F2 saves.
+read_only_folder() {
+  local before
+  before=$(count)
+  chmod 555 "$shots"
+  if ((EUID == 0)); then
+    mount --bind "$shots" "$shots" && mount -o remount,bind,ro "$shots" "$shots"
+    at_exit+=("umount '$shots' 2>/dev/null")
+  fi
+  key_f2
+  wait_until 'test -n "$(dialog_window)"' 150
+  dialog=$(dialog_window)
+  check "a message box says the picture was not saved" test -n "$dialog"
+  [ -n "$dialog" ] && /usr/bin/import -window "$dialog" "$out/screenshot-read-only-message.png"
+  check "no file is left behind" test "$(everything)" = "$before"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Return
+  wait_until 'test -z "$(dialog_window)"' 100
+  check "the message goes with its button" test -z "$(dialog_window)"
+  ((EUID == 0)) && umount "$shots"
+  chmod 755 "$shots"
+  shoot $((before + 1))
+  check "the game goes on: F2 saves again once the folder is writable" \
+    test "$(count)" = $((before + 1))
+}
 # Starts the client at scale $1 on a display of its own and enters the game (sets win).
 start_game() {
   local k=$1 clog=$out/screenshot-client-$1.log
@@ -255,27 +281,11 @@ for k in 1 2; do
 print(urllib.parse.quote(sys.argv[1]))' "$shots")"
 
   echo "-- a read-only Talvor folder"
-  before=$(count)
-  chmod 555 "$shots"
-  if ((EUID == 0)); then
-    mount --bind "$shots" "$shots" && mount -o remount,bind,ro "$shots" "$shots"
-    at_exit+=("umount '$shots' 2>/dev/null")
+  if ((EUID == 0)) && [ -z "${SHOT_OWN_MOUNTS:-}" ]; then
+    echo "skipped: root, and no mount namespace of its own to make a folder read-only in"
+  else
+    read_only_folder
   fi
-  key_f2
-  wait_until 'test -n "$(dialog_window)"' 150
-  dialog=$(dialog_window)
-  check "a message box says the picture was not saved" test -n "$dialog"
-  [ -n "$dialog" ] && /usr/bin/import -window "$dialog" "$out/screenshot-read-only-message.png"
-  check "no file is left behind" test "$(everything)" = "$before"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool key Return
-  wait_until 'test -z "$(dialog_window)"' 100
-  check "the message goes with its button" test -z "$(dialog_window)"
-  ((EUID == 0)) && umount "$shots"
-  chmod 755 "$shots"
-  shoot $((before + 1))
-  check "the game goes on: F2 saves again once the folder is writable" \
-    test "$(count)" = $((before + 1))
   end_game
 done
 
