@@ -36,7 +36,8 @@ double Milliseconds(gint64 from, gint64 to) {
 
 struct PageSnapshot::Request {
   GRef<GCancellable> cancel;
-  std::function<void(Pixels)> done;
+  std::function<void(Pixels)> done;  // empty once it ran
+  guint wait = 0;                    // the source that gives up on WebKit
   // The view's width and its part in sight when asked, in logical pixels.
   int width = 0;
   ViewPart part;
@@ -98,43 +99,61 @@ PageSnapshot::~PageSnapshot() {
   if (cancel_) g_cancellable_cancel(cancel_.get());
 }
 
-void PageSnapshot::Take(std::function<void(Pixels)> done) {
+void PageSnapshot::Take(std::function<void(Pixels)> done, guint waitMs) {
   // One cancellable for every snapshot under way; it goes with this object.
   if (!cancel_) cancel_ = GRef<GCancellable>(g_cancellable_new());
-  auto request = std::make_unique<Request>();
+  // Shared by WebKit's answer and the wait, whichever comes first delivers.
+  auto request = std::make_shared<Request>();
   request->cancel = cancel_;
   request->done = std::move(done);
   request->width = gtk_widget_get_allocated_width(GTK_WIDGET(view_));
   request->part = ShownPart(GTK_WIDGET(view_));
   request->asked = g_get_monotonic_time();
+  using Held = std::shared_ptr<Request>;
+  request->wait = g_timeout_add_full(G_PRIORITY_DEFAULT, waitMs, OnWaitOver, new Held(request),
+                                     [](gpointer p) { delete static_cast<Held*>(p); });
   // The request holds the view for WebKit's answer, which may come after the view is gone.
   g_object_ref(view_);
   webkit_web_view_get_snapshot(view_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                               cancel_.get(), OnSnapshot, request.release());
+                               cancel_.get(), OnSnapshot, new Held(request));
+}
+
+gboolean PageSnapshot::OnWaitOver(gpointer p) {
+  Request& request = **static_cast<std::shared_ptr<Request>*>(p);
+  request.wait = 0;
+  // Gone with its browser: WebKit's cancelled answer ends the request.
+  if (g_cancellable_is_cancelled(request.cancel.get())) return G_SOURCE_REMOVE;
+  std::fprintf(stderr, "talvor: the page gave no snapshot within %.0f ms\n",
+               Milliseconds(request.asked, g_get_monotonic_time()));
+  if (auto done = std::exchange(request.done, {})) done({});
+  return G_SOURCE_REMOVE;
 }
 
 void PageSnapshot::OnSnapshot(GObject* view, GAsyncResult* result, gpointer p) {
   const gint64 start = g_get_monotonic_time();
-  std::unique_ptr<Request> request(static_cast<Request*>(p));
-  GRef<GObject> held(view);  // the reference Take added
+  const std::unique_ptr<std::shared_ptr<Request>> held(static_cast<std::shared_ptr<Request>*>(p));
+  Request& request = **held;
+  GRef<GObject> heldView(view);  // the reference Take added
   GError* error = nullptr;
   CairoSurfacePtr image(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(view), result, &error));
   GErrorPtr failure(error);
-  if (g_cancellable_is_cancelled(request->cancel.get())) return;  // its browser is gone
+  if (request.wait) g_source_remove(std::exchange(request.wait, 0u));
+  // Its browser is gone, or the wait gave up on this answer.
+  if (g_cancellable_is_cancelled(request.cancel.get()) || !request.done) return;
   if (!image)
     std::fprintf(stderr, "talvor: the page gave no snapshot: %s\n",
                  failure ? failure->message : "no picture");
-  Pixels picture = PixelsOf(image.get(), request->width, request->part);
+  Pixels picture = PixelsOf(image.get(), request.width, request.part);
   image.reset();
   const gint64 converted = g_get_monotonic_time();
   LoopShare share{picture.width, picture.height};
   const void* buffer = picture.argb.data();  // the save takes it over as it is
-  request->done(std::move(picture));
+  std::exchange(request.done, {})(std::move(picture));
   if (!buffer) return;
   const gint64 end = g_get_monotonic_time();
   share.loopMs = Milliseconds(start, end);
   share.conversionMs = Milliseconds(start, converted);
-  share.answerMs = Milliseconds(request->asked, start);
+  share.answerMs = Milliseconds(request.asked, start);
   NoteLoopShare(buffer, share);
 }
 

@@ -23,12 +23,16 @@ class PageSnapshot {
   PageSnapshot(const PageSnapshot&) = delete;
   PageSnapshot& operator=(const PageSnapshot&) = delete;
 
-  // done runs once, from the main loop: the picture, or an empty one when WebKit gave none.
-  void Take(std::function<void(Pixels)> done);
+  // done runs once, from the main loop: the picture, or an empty one when WebKit gave none or
+  // gave nothing within waitMs (a page whose script never ends holds its web process, which
+  // draws the snapshot; a late answer is dropped).
+  void Take(std::function<void(Pixels)> done, guint waitMs = kWaitMs);
+  static constexpr guint kWaitMs = 5000;
 
  private:
   struct Request;
   static void OnSnapshot(GObject* view, GAsyncResult* result, gpointer request);
+  static gboolean OnWaitOver(gpointer request);
 
   WebKitWebView* view_;
   GRef<GCancellable> cancel_;

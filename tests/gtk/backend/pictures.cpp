@@ -2,10 +2,10 @@
 // scale GDK_SCALE gives (1 unless set). The view sits 3 pixels beyond its form on every side,
 // as in the game window: the picture is the form's part of it, at the display's pixels, with
 // the page's colours, its WebGL square drawn, also while another window covers the form; a
-// browser gone before WebKit answers hears nothing. PNG bytes made on another thread decode to
-// the picture; the clipboard holds it; the pictures folder follows the XDG settings; the folder
-// view starts the desktop's handler of folders with the folder's address. Lines starting with
-// "CHECK" are verdicts.
+// page whose script never ends gives an empty one after a wait; a browser gone before WebKit
+// answers hears nothing. PNG bytes made on another thread decode to the picture; the clipboard
+// holds it; the pictures folder follows the XDG settings; the folder view starts the desktop's
+// handler of folders with the folder's address. Lines starting with "CHECK" are verdicts.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
@@ -18,11 +18,13 @@
 #include <thread>
 
 #include "platform/gtk/GObjectPtr.h"
+#include "platform/gtk/PageSnapshot.h"
 #include "tests/gtk/backend/Fixture.h"
 
 using namespace ui;
 using ui::gtk::GCharPtr;
 using ui::gtk::GRef;
+using ui::gtk::PageSnapshot;
 using namespace backend_test;
 
 namespace {
@@ -128,8 +130,25 @@ void SnapshotChecks(Platform& p) {
   int delivered = 0;
   browser.CapturePage([&](Pixels) { ++delivered; });
   shown.browser.reset();
-  RunFor(p, 20);
+  RunFor(p, PageSnapshot::kWaitMs / 100 + 10);  // nor after the wait
   Check(delivered == 0, "a browser gone before the answer hears nothing of it");
+
+  // Last: the views share the web process this stops.
+  NativeBrowser& other = *cover.browser;
+  other.Window().SetVisible(true);
+  other.Navigate(kPage);
+  Check(RunUntil(
+            p, [&] { return pages.completed > 1; }, 150),
+        "another page loads");
+  // A script that never ends holds the web process, which draws the snapshot: after the wait,
+  // an empty picture, for the player to hear that none came.
+  other.RunScript("setTimeout(() => { for (;;) {} }, 0)", [](const PageAnswer&) {});
+  RunFor(p, 5);
+  const gint64 asked = g_get_monotonic_time();
+  const std::optional<Pixels> hung = Capture(p, other);
+  const gint64 waited = (g_get_monotonic_time() - asked) / 1000;
+  Check(hung && hung->Empty() && waited >= 4500,
+        "a hung page gives an empty picture after the wait (" + std::to_string(waited) + " ms)");
 }
 
 std::optional<Pixels> Decoded(const std::string& png) {
