@@ -41,6 +41,7 @@ PORTALS = {
 CHANNEL_ROUTE = re.compile(
     r"/ch/([1-9][0-9]*)/(login|login-post|news|site|recharge|support|forum)")
 MAX_BODY = 64 * 1024
+GAME_PAGES = ("game", "colours")
 SID = re.compile(r"[0-9]{1,9}")
 LOOPBACK_NAMES = ("127.0.0.1", "localhost")
 LOGIN_COOKIE = "talvor_login"
@@ -98,7 +99,7 @@ class Templates:
 
     NAMES = (
         "login", "news", "portal", "portal-site", "portal-recharge", "portal-support",
-        "portal-forum", "game", "quirks", "standards", "nobody", "error",
+        "portal-forum", "game", "colours", "quirks", "standards", "nobody", "error",
     )
 
     def __init__(self, directory=PAGES_DIR):
@@ -119,13 +120,15 @@ class SiteServer(ThreadingHTTPServer):
     daemon_threads = True
 
     def __init__(self, host, port, templates, log_file=None, post_login=False,
-                 hostile_case=None, hostile_at="login"):
+                 hostile_case=None, hostile_at="login", game_page="game"):
         check_loopback(host)
         self.templates = templates
         self.post_login = post_login
         # A hostile case served in place of the login page or the game page.
         self.hostile_case = hostile_case
         self.hostile_at = hostile_at
+        # The page /game serves: the game, or the page of known colours for screenshots.
+        self.game_page = game_page
         self.stopping = False
         self.log_file = log_file
         self.log_lock = threading.Lock()
@@ -254,7 +257,8 @@ class SiteHandler(BaseHTTPRequestHandler):
                 return None
             self._session = sid
             account = html.escape((form.get("account") or ["-"])[0])
-            body = t.render("game", CH=ch, SID=sid, METHOD=self.command, ACCOUNT=account)
+            body = t.render(self.server.game_page, CH=ch, SID=sid, METHOD=self.command,
+                            ACCOUNT=account)
             # The game page logs the player in: the cookie outlives the browser's cache.
             self._cookie = f"{LOGIN_COOKIE}={sid}; Path=/; Max-Age=86400; SameSite=Lax"
             # A posted game page is the answer to one login, not something to cache.
@@ -321,6 +325,8 @@ def parse_args(argv):
                    help="serve hostile case CASE in place of the login page (or the game page)")
     p.add_argument("--hostile-at", choices=hostile.PLACES, default="login",
                    help="where the hostile case replaces the page: login (default) or game")
+    p.add_argument("--game-page", choices=GAME_PAGES, default="game",
+                   help="what /game serves: the game (default) or a page of known colours")
     args = p.parse_args(argv)
     try:
         check_loopback(args.host)
@@ -341,7 +347,7 @@ def main(argv=None):
     try:
         try:
             server = SiteServer(args.host, args.port, Templates(), log_file, args.post_login,
-                                args.hostile, args.hostile_at)
+                                args.hostile, args.hostile_at, args.game_page)
         except OSError as e:
             print(f"server.py: cannot listen on {args.host}:{args.port}: {e.strerror}",
                   file=sys.stderr)

@@ -239,6 +239,27 @@ class SiteTest(ServedTest, unittest.TestCase):
         status, _, _ = self.request("/game?ch=7", method="POST", body="x" * (65 * 1024))
         self.assertEqual(status, 413)
 
+    def test_game_page_option_serves_the_page_of_known_colours_at_the_game_address(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            proc, port, log = start_server(Path(tmp), "--game-page", "colours")
+            try:
+                conn = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+                conn.request("GET", "/game?ch=15&sid=1001")
+                resp = conn.getresponse()
+                status, text = resp.status, resp.read().decode("utf-8")
+                conn.close()
+            finally:
+                proc.terminate()
+                proc.wait(timeout=10)
+            logged = log.read_text(encoding="utf-8")
+        self.assertEqual(status, 200)
+        page = Page(text)
+        self.assertEqual(page.title, "色板 - 通道15")
+        self.assertLessEqual({"ring", "top-left", "bottom-right", "canvas2d", "webgl"},
+                             set(page.ids))
+        self.assertEqual(page.ids["webgl"][0], "canvas")
+        self.assertIn("GET /game?ch=15&sid=1001 200 session=1001 body=-", logged)
+
     def test_pages_carry_the_elements_clients_look_for(self):
         cases = [("/ch/15/login", ["enter", "news", "account", "password"]),
                  ("/ch/15/login-post", ["enter", "news", "account", "password"]),

@@ -4,6 +4,7 @@
 
 #include "platform/gtk/GlobalKeys.h"
 #include "platform/gtk/LoopCalls.h"
+#include "platform/gtk/Pictures.h"
 #include "platform/gtk/Runtime.h"
 #include "platform/gtk/WebsiteCache.h"
 #include "platform/posix/AnsiCodec.h"
@@ -63,6 +64,10 @@ class GtkPlatform : public Platform {
   }
   void CancelCall(int id) override { calls_.Cancel(id); }
   void PostFromAnyThread(std::function<void()> fn) override { calls_.Post(std::move(fn)); }
+  std::optional<String> PicturesFolder() override { return PicturesFolderPath(); }
+  std::optional<std::string> EncodePng(const Pixels& picture) override { return PngOf(picture); }
+  bool PutPictureOnClipboard(const Pixels& picture) override { return PutOnClipboard(picture); }
+  bool OpenFolderView(const String& folder) override { return ShowFolder(folder); }
 
  private:
   // Made when the notification area is first asked about; icons share it.

@@ -120,6 +120,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   WatchZoomWheel(WEBKIT_WEB_VIEW(view), [this](int steps) { events_.ZoomWheel(steps); });
   core_.Attach(view, view);
   page_ = std::make_unique<PageRequests>(WEBKIT_WEB_VIEW(view));
+  snapshot_ = std::make_unique<PageSnapshot>(WEBKIT_WEB_VIEW(view));
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
   core_.Connect(view, "load-changed", OnLoadChanged, this);
   core_.Connect(view, "load-failed", OnLoadFailed, this);
@@ -132,6 +133,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
 
 WebKitBrowser::~WebKitBrowser() {
   page_.reset();
+  snapshot_.reset();
   core_.Detach();
 }
 
@@ -143,6 +145,13 @@ void WebKitBrowser::Fire(std::function<void()> handler) {
 
 void WebKitBrowser::SetPageZoom(int percent) {
   SetPlayerZoom(View(), percent);
+}
+
+void WebKitBrowser::CapturePage(std::function<void(Pixels)> done) {
+  snapshot_->Take([this, done = std::move(done)](Pixels picture) {
+    auto shared = std::make_shared<Pixels>(std::move(picture));
+    Fire([done, shared] { done(std::move(*shared)); });
+  });
 }
 
 void WebKitBrowser::SetRunsWhileHidden(bool on) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gtk/PageRequests.h"
+#include "platform/gtk/PageSnapshot.h"
 #include "platform/gtk/WidgetWindow.h"
 
 namespace ui::gtk {
@@ -23,6 +24,7 @@ class WebKitBrowser : public NativeBrowser {
   void RunScript(const String& script, PageAnswerHandler done) override;
   void SetRunsWhileHidden(bool on) override;
   void SetPageZoom(int percent) override;
+  void CapturePage(std::function<void(Pixels)> done) override;
 
  protected:
   // Flags and target frame have no WebKit equivalent; the address loads in this view.
@@ -69,6 +71,7 @@ class WebKitBrowser : public NativeBrowser {
   WidgetCore& core_ = window_.Core();
   BrowserHost& events_;
   std::unique_ptr<PageRequests> page_;
+  std::unique_ptr<PageSnapshot> snapshot_;
   // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
   std::vector<String> issued_, cancelled_;
   // A navigation was requested and WebKit has not started it yet.

@@ -1,7 +1,7 @@
 // Table tests of the GTK backend's pure parts: the ANSI codec, the key map, the colour-key
 // shape, button captions, pictures painted under a clip and on scaled displays, the Content-Type of
-// a post's headers, the values a notification area reads and the delivery gate's holding
-// stretch. Needs no display.
+// a post's headers, the values a notification area reads, the delivery gate's holding stretch
+// and a page snapshot's pixels. Needs no display.
 #include <gdk/gdkkeysyms.h>
 
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include "platform/gtk/ErrorPage.h"
 #include "platform/gtk/FormCapture.h"
 #include "platform/gtk/KeyMap.h"
+#include "platform/gtk/PageSnapshot.h"
 #include "platform/gtk/StatusNotifierItem.h"
 #include "platform/posix/AnsiCodec.h"
 #include "ui/graphics/PixelCanvas.h"
@@ -546,6 +547,44 @@ void GateQueue() {
   Expect(queued.order == "abc", "with nothing held, a delivery runs at once");
 }
 
+// A snapshot of a view 4 logical pixels wide at twice that: the part in sight, at the snapshot's
+// scale, with straight alpha.
+void SnapshotPixels() {
+  using ui::gtk::PixelsOf;
+  using ui::gtk::ViewPart;
+  const auto surface = [](cairo_format_t format, std::uint32_t fill) {
+    cairo_surface_t* s = cairo_image_surface_create(format, 8, 4);
+    cairo_surface_flush(s);
+    auto* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] = fill;
+    cairo_surface_mark_dirty(s);
+    return ui::gtk::CairoSurfacePtr(s);
+  };
+  const auto at = [](cairo_surface_t* s, int x, int y) -> std::uint32_t& {
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                            y * cairo_image_surface_get_stride(s))[x];
+  };
+  auto argb = surface(CAIRO_FORMAT_ARGB32, 0xFF112233);
+  at(argb.get(), 2, 0) = 0x80402010;  // half covered: straight 0x80 0x40 0x20
+  at(argb.get(), 3, 1) = 0;
+  at(argb.get(), 1, 0) = 0xFFFFFFFF;  // left of the part
+  const ui::Pixels cut = PixelsOf(argb.get(), 4, ViewPart{1, 0, 2, 2});
+  Expect(cut.width == 4 && cut.height == 4, "the part at the snapshot's scale: 4x4");
+  if (cut.width == 4 && cut.height == 4) {
+    Expect(cut.At(0, 0) == 0x80804020, "a half-covered pixel in straight alpha");
+    Expect(cut.At(1, 1) == 0, "a clear pixel stays clear");
+    Expect(cut.At(3, 3) == 0xFF112233, "an opaque pixel as it is");
+  }
+  auto rgb = surface(CAIRO_FORMAT_RGB24, 0x00123456);
+  const ui::Pixels opaque = PixelsOf(rgb.get(), 4, ViewPart{0, 0, 4, 2});
+  Expect(opaque.width == 8 && opaque.height == 4 && opaque.At(7, 3) == 0xFF123456,
+         "RGB24 is opaque, the whole view");
+  Expect(PixelsOf(argb.get(), 4, ViewPart{4, 0, 2, 2}).Empty(), "a part beyond the view is none");
+  Expect(PixelsOf(nullptr, 4, ViewPart{0, 0, 4, 2}).Empty(), "no snapshot, no picture");
+}
+
 int main() {
   Codec();
   Keys();
@@ -559,6 +598,7 @@ int main() {
   CrashPageText();
   ErrorPageText();
   GateQueue();
+  SnapshotPixels();
   std::printf("units: %s\n", failures ? "FAILED" : "ok");
   return failures ? 1 : 0;
 }
