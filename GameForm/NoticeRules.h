@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/Origin.h"
+
 namespace gameform {
 
 // A page gets one notification on the desktop at most this often: a game that fires one per
@@ -16,10 +18,8 @@ inline constexpr std::uint32_t kNoticeIntervalMs = 3000;
 inline constexpr std::size_t kNoticeTitleChars = 64;
 inline constexpr std::size_t kNoticeBodyChars = 256;
 
-// scheme://host[:port] of an address (or of an origin), lower-cased, the scheme's default port
-// left out; empty for an address that has no such origin of its own (not http or https, no
-// host, a port that is not a number).
-std::string OriginOf(const std::string& url);
+// The origin an address or origin is compared by (ui/Origin.h).
+using ui::OriginOf;
 
 // Whether a document of origin may show notifications: only a top document (a frame never,
 // whichever its origin), and only of one of the granted origins.

@@ -90,16 +90,6 @@ constexpr std::string_view kScript = R"JS((function (ext, key) {
 
 constexpr std::string_view kKeyMark = "@KEY@";
 
-int DefaultPort(const String& scheme) {
-  return scheme == "http" ? 80 : scheme == "https" ? 443 : -1;
-}
-
-String Lower(std::string_view s) {
-  String out(s);
-  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 }  // namespace
 
 String NoticeScript(const String& key) {
@@ -109,37 +99,6 @@ String NoticeScript(const String& key) {
     if (std::isalnum(static_cast<unsigned char>(c))) clean += c;
   script.replace(script.find(kKeyMark), kKeyMark.size(), clean);
   return script;
-}
-
-String OriginOf(const String& url) {
-  const std::size_t sep = url.find("://");
-  if (sep == String::npos) return {};
-  const String scheme = Lower(std::string_view(url).substr(0, sep));
-  if (DefaultPort(scheme) < 0) return {};
-  std::string_view authority(url);
-  authority.remove_prefix(sep + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#\\"));
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
-    authority.remove_prefix(at + 1);
-  // The port's colon is the last one outside an IPv6 literal's brackets.
-  const std::size_t close = authority.rfind(']');
-  std::size_t colon = authority.rfind(':');
-  if (close != std::string_view::npos && colon != std::string_view::npos && colon < close)
-    colon = std::string_view::npos;
-  const std::string_view host = authority.substr(0, colon);
-  if (host.empty()) return {};
-  String origin = scheme + "://" + Lower(host);
-  if (colon == std::string_view::npos) return origin;
-  const std::string_view digits = authority.substr(colon + 1);
-  if (digits.empty()) return origin;
-  long port = 0;
-  for (char c : digits) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return {};
-    port = port * 10 + (c - '0');
-    if (port > 65535) return {};
-  }
-  if (port != DefaultPort(scheme)) origin += ":" + std::to_string(port);
-  return origin;
 }
 
 String NewNoticeKey() {

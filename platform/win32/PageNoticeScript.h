@@ -3,6 +3,7 @@
 // document; the script forwards through window.external with the document's key, which only
 // the script knows (a frame of another origin cannot read it), and the host calls back into
 // the script's dispatch function with numbers alone.
+#include "ui/Origin.h"
 #include "ui/Types.h"
 
 namespace ui::win32 {
@@ -19,11 +20,6 @@ inline constexpr int kNoticeClosed = 2;
 // The script for a document whose key is key (letters and digits only: nothing a page gave
 // goes into the text). Placed twice in one document, the second does nothing.
 String NoticeScript(const String& key);
-
-// scheme://host[:port] of an http or https address: scheme and host in lower case, the default
-// port left out. Empty for any other (about:, file:, javascript:), one without a host, or one
-// with a port that is no port.
-String OriginOf(const String& url);
 
 // A new key of 32 hexadecimal digits from the system's random numbers; empty when it has none.
 String NewNoticeKey();
