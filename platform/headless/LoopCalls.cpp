@@ -31,7 +31,8 @@ bool LoopCalls::RunDue(std::uint32_t now) {
   for (const Timed& t : timed_)
     if (std::int32_t(now - t.due) >= 0) due.emplace_back(t.due, t.id);
   std::sort(due.begin(), due.end());
-  for (const auto& [at, id] : due) {
+  for (const auto& entry : due) {
+    const int id = entry.second;
     const auto it =
         std::find_if(timed_.begin(), timed_.end(), [&](const Timed& t) { return t.id == id; });
     if (it == timed_.end()) continue;
