@@ -1,14 +1,13 @@
 #include "platform/posix/ChildProcesses.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -22,12 +21,20 @@ constexpr auto kPoll = std::chrono::milliseconds(5);
 constexpr auto kReapBound = std::chrono::milliseconds(500);
 
 // The parent's pid from /proc/PID/stat; the name field may hold spaces and parentheses.
+// Read with the system's calls: a process that ends while its file is read makes the read
+// fail (ESRCH), which a file stream's buffer would throw out of the client's last steps.
 int ParentOf(const std::string& pid) {
-  std::ifstream in("/proc/" + pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(stat.substr(close + 1));
+  const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  std::string stat;
+  char buffer[1024];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) stat.append(buffer, std::size_t(n));
+  close(fd);
+  if (n < 0) return -1;
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream rest(stat.substr(nameEnd + 1));
   char state = 0;
   int parent = -1;
   rest >> state >> parent;

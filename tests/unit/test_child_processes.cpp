@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -63,6 +65,27 @@ TEST(ChildProcesses, EndsOnlyTheHelpersThatOutstayTheirGrace) {
   EXPECT_TRUE(Running(other));
   kill(other, SIGKILL);
   waitpid(other, nullptr, 0);
+}
+
+// Children come and go while the list is made (the engine's helpers end as the client ends): one
+// that is gone between being found and being read is skipped, never an error out of the listing.
+TEST(ChildProcesses, ChildrenEndingWhileListedAreSkipped) {
+  std::atomic<bool> done{false};
+  std::vector<std::thread> churn;
+  for (int i = 0; i < 3; ++i)
+    churn.emplace_back([&] {
+      // Many at a time, reaped together: many entries vanish at once under the listing.
+      while (!done) {
+        std::vector<pid_t> batch;
+        for (int k = 0; k < 30; ++k) batch.push_back(Spawn({"/bin/true"}));
+        for (pid_t pid : batch)
+          if (pid > 0) waitpid(pid, nullptr, 0);
+      }
+    });
+  const auto end = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < end) EXPECT_NO_THROW(ui::ChildProcesses(IsSleep));
+  done = true;
+  for (std::thread& t : churn) t.join();
 }
 
 TEST(ChildProcesses, NoHelpersIsNothingToWaitFor) {
