@@ -120,6 +120,8 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   WatchZoomWheel(WEBKIT_WEB_VIEW(view), [this](int steps) { events_.ZoomWheel(steps); });
   core_.Attach(view, view);
   page_ = std::make_unique<PageRequests>(WEBKIT_WEB_VIEW(view));
+  notices_ = std::make_unique<PageNotices>(WEBKIT_WEB_VIEW(view), events_,
+                                           [this](std::function<void()> f) { Fire(std::move(f)); });
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
   core_.Connect(view, "load-changed", OnLoadChanged, this);
   core_.Connect(view, "load-failed", OnLoadFailed, this);
@@ -131,6 +133,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
 }
 
 WebKitBrowser::~WebKitBrowser() {
+  notices_.reset();
   page_.reset();
   core_.Detach();
 }
@@ -340,6 +343,7 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       self->committed_ = true;
       if (self->replay_ != Replay::None) break;
       self->Fire([self, uri] { self->events_.NavigationCommitted(uri, true); });
+      self->Fire([self] { self->notices_->Committed(); });
       break;
     case WEBKIT_LOAD_FINISHED:
       if (self->failed_ || self->replay_ != Replay::None)
