@@ -1,17 +1,21 @@
 // WebKit keeps a notification permission per origin in its web process, asks the embedder only
 // for a request made with a user gesture, and tells the embedder neither which frame asks nor
-// which frame shows. So the client never answers a page's question: when a top document of an
-// origin the library allows is committed, we ask WebKit for that origin ourselves (a script
-// run from here counts as a gesture), allow that one request, and refuse every other. A
-// document of another origin, a frame's among them, so never gets the permission and never
-// reaches show-notification; what is shown is the top document's origin's, and the library
-// decides again then. A page's own requestPermission without a gesture would be answered
-// "denied" by WebKit even where the permission is granted: the page script answers it with
-// the document's permission once our request has been decided.
+// which frame shows. So the client never answers a page's question. When the view sets out
+// for an address of an origin the library allows, a hidden view of ours holding an empty
+// document of that origin asks WebKit for it (a script run from here counts as a gesture), so
+// that the origin's first document mostly finds it granted already; its committed top
+// document asks the same way if it came first. Those requests are allowed, every other
+// refused: a document of another origin, a frame's among them, so never gets the permission
+// and never reaches show-notification; what is shown is the top document's origin's, and the
+// library decides again then. A page's own requestPermission without a gesture would be
+// answered "denied" by WebKit even where the permission is granted: the page script answers it
+// with the document's permission once our request has been decided.
 #include "platform/gtk/PageNotices.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui::gtk {
@@ -19,12 +23,15 @@ namespace ui::gtk {
 namespace {
 
 constexpr char kWorld[] = "talvor-notices";
+// The longest a navigation waits for its origin's permission; it goes on without it then.
+constexpr guint kGrantWaitMs = 2000;
 // Run in our world for a document whose origin is granted: the request WebKit asks us about.
 constexpr char kGrant[] =
     "if (typeof Notification === 'function' && Notification.permission !== 'granted')"
     " await Notification.requestPermission();"
-    " dispatchEvent(new Event('talvor-notices-decided'));";
-constexpr char kRefuse[] = "dispatchEvent(new Event('talvor-notices-decided'));";
+    " dispatchEvent(new Event('talvor-notices-decided'));"
+    " return typeof Notification === 'function' ? Notification.permission : '';";
+constexpr char kDecided[] = "dispatchEvent(new Event('talvor-notices-decided'));";
 // The page's world, top documents only. The 3 s are for a document that hears nothing from
 // us (a window the page opened).
 constexpr char kShim[] = R"JS((() => {
@@ -41,19 +48,44 @@ constexpr char kShim[] = R"JS((() => {
   };
 })();)JS";
 
-// The origins granted in this run, for the web processes WebKit starts later.
+// The origins granted in this run: the web process has them, and those WebKit starts later
+// get them from their start.
 std::vector<std::string>& GrantedOrigins() {
   static std::vector<std::string> granted;
   return granted;
 }
+bool IsGranted(const String& origin) {
+  const auto& granted = GrantedOrigins();
+  return std::find(granted.begin(), granted.end(), origin) != granted.end();
+}
+// Our grant script's answer (the document's permission then), for origin.
+void NoteAnswer(JSCValue* answer, const String& origin) {
+  const GCharPtr text(answer ? jsc_value_to_string(answer) : nullptr);
+  if (text && std::strcmp(text.get(), "granted") == 0 && !IsGranted(origin))
+    GrantedOrigins().push_back(origin);
+}
 
-String ViewOrigin(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
+// The answer of a script run by call_async_javascript_function, null when it failed; cancelled
+// says it was cancelled (its owner may be gone).
+GRef<JSCValue> Finish(GObject* view, GAsyncResult* result, bool& cancelled) {
+  GError* error = nullptr;
+  GRef<JSCValue> value(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  const GErrorPtr failed(error);
+  cancelled = failed && g_error_matches(failed.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  return value;
+}
+
+String OriginOf(const char* uri) {
   if (!uri || !*uri) return "";
   WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
   const GCharPtr text(webkit_security_origin_to_string(origin));
   webkit_security_origin_unref(origin);
   return text ? text.get() : "";
+}
+
+String ViewOrigin(WebKitWebView* view) {
+  return OriginOf(webkit_web_view_get_uri(view));
 }
 
 String Text(const char* s) {
@@ -63,9 +95,82 @@ String Text(const char* s) {
 struct GrantCall {
   std::weak_ptr<const int> life;
   PageNotices* notices;
+  String origin;
+  GRef<GCancellable> document;  // cancelled when a newer document takes the view
 };
 
 }  // namespace
+
+// A hidden view in the pages' web process with an empty document of one origin, which asks
+// WebKit for the origin's permission once loaded. done runs once: when the answer has come, the
+// load failed, or kGrantWaitMs have passed.
+class OriginGrant {
+ public:
+  OriginGrant(WebKitWebView* related, const String& origin, std::function<void()> done)
+      : view_(GRef<GtkWidget>::Sink(webkit_web_view_new_with_related_view(related))),
+        origin_(origin),
+        done_(std::move(done)),
+        cancel_(g_cancellable_new()) {
+    g_signal_connect(view_.get(), "load-changed", G_CALLBACK(OnLoad), this);
+    g_signal_connect(view_.get(), "load-failed", G_CALLBACK(OnFailed), this);
+    g_signal_connect(view_.get(), "permission-request", G_CALLBACK(OnPermission), this);
+    timeout_ = g_timeout_add(kGrantWaitMs, OnTimeout, this);
+    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_.get()), "<!DOCTYPE html><title></title>",
+                              (origin + "/").c_str());
+  }
+  OriginGrant(const OriginGrant&) = delete;
+  OriginGrant& operator=(const OriginGrant&) = delete;
+  ~OriginGrant() {
+    g_cancellable_cancel(cancel_.get());
+    if (timeout_) g_source_remove(timeout_);
+    g_signal_handlers_disconnect_by_data(view_.get(), this);
+    gtk_widget_destroy(view_.get());
+  }
+  const String& Origin() const { return origin_; }
+
+ private:
+  void Done() {
+    if (timeout_) g_source_remove(timeout_);
+    timeout_ = 0;
+    if (auto done = std::exchange(done_, nullptr)) done();
+  }
+  static void OnLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer p) {
+    auto* self = static_cast<OriginGrant*>(p);
+    if (event != WEBKIT_LOAD_FINISHED || ViewOrigin(view) != self->origin_) return;
+    webkit_web_view_call_async_javascript_function(view, kGrant, -1, nullptr, kWorld, nullptr,
+                                                   self->cancel_.get(), Answered, self);
+  }
+  static void Answered(GObject* view, GAsyncResult* result, gpointer p) {
+    bool cancelled = false;
+    const GRef<JSCValue> answer = Finish(view, result, cancelled);
+    if (cancelled) return;  // we are gone
+    auto* self = static_cast<OriginGrant*>(p);
+    NoteAnswer(answer.get(), self->origin_);
+    self->Done();
+  }
+  static gboolean OnFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer p) {
+    static_cast<OriginGrant*>(p)->Done();
+    return TRUE;
+  }
+  static gboolean OnTimeout(gpointer p) {
+    auto* self = static_cast<OriginGrant*>(p);
+    self->timeout_ = 0;
+    self->Done();
+    return G_SOURCE_REMOVE;
+  }
+  // The view holds nothing but our document: its request is ours.
+  static gboolean OnPermission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return FALSE;
+    webkit_permission_request_allow(request);
+    return TRUE;
+  }
+
+  GRef<GtkWidget> view_;
+  String origin_;
+  std::function<void()> done_;
+  GRef<GCancellable> cancel_;
+  guint timeout_ = 0;
+};
 
 PageNotices::PageNotices(WebKitWebView* view, BrowserHost& host,
                          std::function<void(std::function<void()>)> fire)
@@ -75,10 +180,33 @@ PageNotices::PageNotices(WebKitWebView* view, BrowserHost& host,
 }
 
 PageNotices::~PageNotices() {
+  pregrant_.reset();
   if (document_) g_cancellable_cancel(document_.get());
   g_signal_handlers_disconnect_by_data(view_, this);
   for (auto& [id, notification] : shown_)
     g_signal_handlers_disconnect_by_data(notification.get(), this);
+}
+
+bool PageNotices::Loading(const String& uri, std::function<void()> go) {
+  const String origin = OriginOf(uri.c_str());
+  if (origin.empty() || IsGranted(origin)) return false;
+  if (pregrant_ && pregrant_->Origin() == origin && !held_.empty()) {
+    held_.push_back(std::move(go));
+    return true;
+  }
+  const auto life = life_.Watch();
+  const bool allowed = host_.NotificationsAllowed(origin, true);
+  if (life.expired() || !allowed) return false;
+  Release();  // what waited for another origin goes on
+  held_.push_back(std::move(go));
+  pregrant_ = std::make_unique<OriginGrant>(view_, origin, [this] { Release(); });
+  return true;
+}
+
+void PageNotices::Release() {
+  const auto held = std::move(held_);
+  held_.clear();
+  for (const auto& go : held) go();
 }
 
 void PageNotices::Committed() {
@@ -89,28 +217,21 @@ void PageNotices::Committed() {
   const auto life = life_.Watch();
   const bool allowed = !origin.empty() && host_.NotificationsAllowed(origin, true);
   if (life.expired()) return;
-  if (allowed) {
-    asking_ = origin;
-    auto& granted = GrantedOrigins();
-    if (std::find(granted.begin(), granted.end(), origin) == granted.end())
-      granted.push_back(origin);
-  }
-  webkit_web_view_call_async_javascript_function(view_, allowed ? kGrant : kRefuse, -1, nullptr,
+  const bool ask = allowed && !IsGranted(origin);
+  if (ask) asking_ = origin;
+  webkit_web_view_call_async_javascript_function(view_, ask ? kGrant : kDecided, -1, nullptr,
                                                  kWorld, nullptr, document_.get(), Granted,
-                                                 new GrantCall{life, this});
+                                                 new GrantCall{life, this, origin, document_});
 }
 
 void PageNotices::Granted(GObject* view, GAsyncResult* result, gpointer p) {
   const std::unique_ptr<GrantCall> call(static_cast<GrantCall*>(p));
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value) g_object_unref(value);
-  const GErrorPtr failed(error);
+  bool cancelled = false;
+  const GRef<JSCValue> answer = Finish(view, result, cancelled);
   // Cancelled: a newer document, or the view, took its place, and asking_ is theirs.
-  if (call->life.expired() ||
-      (failed && g_error_matches(failed.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)))
-    return;
+  if (cancelled || call->life.expired() || g_cancellable_is_cancelled(call->document.get())) return;
+  if (call->notices->asking_.empty()) return;
+  NoteAnswer(answer.get(), call->origin);
   call->notices->asking_.clear();
 }
 

@@ -5,12 +5,16 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/gtk/GObjectPtr.h"
 #include "ui/LifeToken.h"
 #include "ui/platform/Platform.h"
 
 namespace ui::gtk {
+
+class OriginGrant;
 
 class PageNotices {
  public:
@@ -21,8 +25,13 @@ class PageNotices {
   PageNotices& operator=(const PageNotices&) = delete;
   ~PageNotices();
 
-  // A top document has been committed (after the library heard of it): an origin the library
-  // allows gets WebKit's permission for its documents now, without a question to the player.
+  // The view is about to load uri. For an origin the library allows and WebKit has not granted
+  // yet, we get WebKit's permission first, without a question to the player (see OriginGrant),
+  // and take go, which runs from the message loop once that is decided; false, go untaken,
+  // when the load may go on now.
+  bool Loading(const String& uri, std::function<void()> go);
+  // A top document has been committed (after the library heard of it); the document learns
+  // its permission, and asks for it itself where the origin's has not come yet.
   void Committed();
   // What the desktop did with notification id (BrowserHost::NotificationShown).
   void Clicked(int id);
@@ -46,6 +55,9 @@ class PageNotices {
   // The origin whose permission we asked WebKit for, until its request has come.
   String asking_;
   GRef<GCancellable> document_;  // our request of the current document
+  std::unique_ptr<OriginGrant> pregrant_;
+  std::vector<std::function<void()>> held_;  // loads waiting for pregrant_
+  void Release();
   LifeToken life_;
 };
 

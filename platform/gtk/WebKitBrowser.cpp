@@ -298,10 +298,13 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   }
   const auto life = core_.Life();
   const NavigationVerdict verdict = events_.NavigationAsked(this, navigation);
-  if (life.expired())
-    webkit_policy_decision_ignore(decision);
-  else
-    Apply(decision, verdict);
+  if (life.expired()) return webkit_policy_decision_ignore(decision);
+  // A page of a granted origin loads once it has the permission, so its first scripts see it.
+  auto keep = GRef<WebKitPolicyDecision>::Retain(decision);
+  if (verdict == NavigationVerdict::Load &&
+      notices_->Loading(uri, [keep] { webkit_policy_decision_use(keep.get()); }))
+    return;
+  Apply(decision, verdict);
 }
 
 void WebKitBrowser::Apply(WebKitPolicyDecision* decision, NavigationVerdict verdict) {

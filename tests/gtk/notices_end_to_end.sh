@@ -2,8 +2,8 @@
 # The game page's desktop notifications on Linux, under Xvfb with trayer and a window manager,
 # against the demo site's notification page (demo/notices.py, in place of the game page) and a
 # notification service of the test's own (tests/gtk/notice_service.py) on a private session
-# bus. The game page's permission reads granted, and its own request is answered granted
-# without a question; hidden by F9, it sends one: the service gets its title and body as
+# bus. The game page's permission reads granted from its first script on, and its own request
+# is answered granted without a question; hidden by F9, it sends one: the service gets its title and body as
 # written (the body escaped for a service that reads markup, as is for one that does not),
 # with the client's name, icon and the default action; the service's default action brings
 # the window back, shown and in front (also from minimised, and from behind another window),
@@ -134,6 +134,8 @@ start_service
 
 section "permission"
 start_and_enter first || exit 1
+check "the game page's first script reads its permission granted" \
+  beacon_seen "load&permission=granted"
 ask permission
 wait_beacon "permission&permission=granted" 100
 check "the game page's Notification.permission reads granted" \
