@@ -1,7 +1,7 @@
 """The notification demo: a game page that shows desktop notifications when asked.
 
 server.py serves it at /notices, and in place of the game page with --notices-game. The page
-asks the server every 200 ms for what to do next; a test (or a person, with curl) queues that
+asks the server every 200 ms for what to do next (what was queued since it was served); a test (or a person, with curl) queues that
 at /notices/ask?what=...:
   ask                                 Notification.requestPermission()
   show&title=T&body=B&tag=G           new Notification(T, {body: B, tag: G});
@@ -65,7 +65,7 @@ function run(c) {
     document.body.appendChild(f);
   }
 }
-var after = 0;
+var after = {AFTER};  // what was queued before this page came is not for it
 (function poll() {
   fetch("/notices/next?after=" + after).then(function (r) { return r.json(); })
     .then(function (list) { list.forEach(function (c) { after = c.n + 1; run(c); }); })
@@ -116,14 +116,12 @@ def _first(query, name, default=""):
 def serve(h, path, query):
     """Serves the demo's paths (and the game page with --notices-game); whether it did."""
     server = h.server
-    if path == "/game" and getattr(server, "notices_game", False):
-        _send(h, HTTPStatus.OK, PAGE)
-    elif path == "/notices":
-        _send(h, HTTPStatus.OK, PAGE)
+    commands = server.__dict__.setdefault("notice_commands", [])
+    if path == "/notices" or (path == "/game" and getattr(server, "notices_game", False)):
+        _send(h, HTTPStatus.OK, PAGE.replace("{AFTER}", str(len(commands))))
     elif path == "/notices/frame":
         _send(h, HTTPStatus.OK, FRAME)
     elif path == "/notices/ask":
-        commands = server.__dict__.setdefault("notice_commands", [])
         command = {name: _first(query, name) for name in query}
         command["n"] = len(commands)
         commands.append(command)
@@ -131,7 +129,7 @@ def serve(h, path, query):
     elif path == "/notices/next":
         after = _first(query, "after", "0")
         start = int(after) if after.isdigit() else 0
-        waiting = server.__dict__.get("notice_commands", [])[start:]
+        waiting = commands[start:]
         _send(h, HTTPStatus.OK, json.dumps(waiting), "application/json")
     elif path == "/notices/beacon":
         h.send_response(HTTPStatus.NO_CONTENT)

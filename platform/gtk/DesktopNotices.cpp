@@ -107,7 +107,8 @@ void DesktopNotices::Appeared(GDBusConnection*, const gchar*, const gchar* owner
   auto* self = static_cast<DesktopNotices*>(p);
   self->ownerKnown_ = true;
   self->owner_ = owner;
-  self->markup_ = Markup::Unknown;  // a service of its own mind
+  // A service of its own mind; one started by our question answers it.
+  if (self->markup_ != Markup::Asking) self->markup_ = Markup::Unknown;
   self->Settle();
 }
 

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/OpenShim.h"
+
 namespace ui::gtk {
 
 namespace {
@@ -305,11 +307,7 @@ void PageNotices::Closed(int id) {
 }
 
 void AddNoticeShim(WebKitUserContentManager* manager) {
-  WebKitUserScript* script =
-      webkit_user_script_new(kShim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+  AddPageScript(manager, kShim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 void KeepNoticeGrants(WebKitWebContext* context) {

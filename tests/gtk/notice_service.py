@@ -9,11 +9,13 @@ SIGUSR1 clicks the newest notification shown (ActionInvoked "default", then Noti
 reason 2, as services do), SIGUSR2 dismisses it (NotificationClosed reason 2).
 
   notice_service.py LOG [--no-markup] [--silent]
+(also as a bus's service to start on demand: it then serves the bus that started it)
 --no-markup: its capabilities leave out "body-markup". --silent: owns the name and never
 answers a call (a hung service).
 """
 import argparse
 import json
+import os
 import signal
 import sys
 
@@ -134,8 +136,9 @@ def main():
         print("notice_service: the name was taken or the bus went", file=sys.stderr)
         loop.quit()
 
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.NONE, bus_got, acquired,
-                     lost)
+    # Started by the bus on demand, it is to serve the bus that started it.
+    bus = Gio.BusType.STARTER if os.environ.get("DBUS_STARTER_ADDRESS") else Gio.BusType.SESSION
+    Gio.bus_own_name(bus, NAME, Gio.BusNameOwnerFlags.NONE, bus_got, acquired, lost)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, service.click)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR2, service.dismiss)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, lambda: loop.quit() or False)

@@ -10,8 +10,8 @@
 # and the page hears the click; the page's close() takes its notification off the desktop; a
 # frame of another origin reads no permission, is refused when it asks (also on a click in
 # it), and shows nothing; 100 sent in 2 s reach the desktop as 2, the newest one last; the
-# client's end takes what it showed off the desktop. Without a service, and with one that never
-# answers: nothing fails, the client runs on, the page hears its notification closed, one log
+# client's end takes what it showed off the desktop. A bus that starts the service on demand
+# starts it for the first one. Without a service, and with one that never answers: nothing fails, the client runs on, the page hears its notification closed, one log
 # line. The UI thread is never blocked over 1 s (TALVOR_STALL_LOG).
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
@@ -253,11 +253,38 @@ section "the client's end"
 close_game
 check "its notification is taken off the desktop" grep -qx "$flood" <(closed_ids)
 
-for kind in plain none silent; do
+# A bus that starts the service when a client first calls it, as many desktops do.
+on_demand_bus() {
+  mkdir -p "$work/services"
+  printf '[D-BUS Service]\nName=org.freedesktop.Notifications\nExec=/usr/bin/python3 %s %s\n' \
+    "$PWD/tests/gtk/notice_service.py" "$notes" >"$work/services/notices.service"
+  cat >"$work/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=$work</listen>
+  <servicedir>$work/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  new_temp on_demand_address
+  dbus-daemon --config-file="$work/bus.conf" --nofork --print-address=1 >"$on_demand_address" \
+    2>/dev/null &
+  end_at_exit
+  wait_until 'test -s "$on_demand_address"' 100
+  DBUS_SESSION_BUS_ADDRESS=$(head -1 "$on_demand_address")
+}
+
+for kind in plain on-demand none silent; do
   section "service: $kind"
   stop_service
   case $kind in
     plain) start_service --no-markup ;;
+    on-demand) : >"$notes" && on_demand_bus ;;
+    none) DBUS_SESSION_BUS_ADDRESS=$(head -1 "$bus_address") ;;
     silent) start_service --silent ;;
   esac
   start_and_enter "$kind" || exit 1
@@ -268,6 +295,9 @@ for kind in plain none silent; do
   if [ "$kind" = plain ]; then
     wait_until '(( $(notified) > 0 ))' 100
     check "a service that reads no markup gets the body as written" test "$(newest body)" = "$body"
+  elif [ "$kind" = on-demand ]; then
+    wait_until '(( $(notified) > 0 ))' 100
+    check "the bus starts the service, which gets it" test "$(newest summary)" = on-demand
   elif [ "$kind" = none ]; then
     wait_until "(( \$(beacons close) > closes ))" 100
     check "the page hears its notification closed" test "$(beacons close)" -gt "$closes"
