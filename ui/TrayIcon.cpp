@@ -45,7 +45,11 @@ void TTrayIcon::SetVisible(bool visible) {
 }
 
 bool TTrayIcon::Notify(const DesktopNotice& notice, int replaces) {
-  return MakeNative().Notify(notice, replaces);
+  try {
+    return MakeNative().Notify(notice, replaces);
+  } catch (const NotSupported&) {
+    return false;  // a backend with no icon at all has no notifications either
+  }
 }
 
 void TTrayIcon::Withdraw(int id) {

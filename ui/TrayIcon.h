@@ -1,6 +1,7 @@
 #pragma once
-// The notification-area icon. Its native icon is made when it is first shown, so a backend or a
-// desktop without a notification area costs nothing until the icon is wanted.
+// The notification-area icon. Its native icon is made when it is first shown or first sends a
+// desktop notification, so a backend or a desktop without a notification area costs nothing
+// until the icon is wanted.
 #include <functional>
 #include <memory>
 

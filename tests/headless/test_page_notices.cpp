@@ -65,6 +65,8 @@ TEST_F(PageNoticesTest, OnlyTheGamePagesTopDocumentMayShowThem) {
   EXPECT_FALSE(Game().PageAsksNotices("https://s2.game.example:8443"))
       << "asked for, not yet loaded";
   Game().FinishLoad();
+  // A frame's document of another origin is not the game page's.
+  Game().Events().NavigationCommitted("http://ads.example/banner", false);
   struct Case {
     const char* name;
     headless::HeadlessBrowser* browser;
@@ -128,6 +130,13 @@ TEST_F(PageNoticesTest, OneEveryThreeSecondsTheNewestWaiting) {
   platform().AdvanceTime(1);
   EXPECT_EQ(NotifyCalls(), 4u);
   EXPECT_EQ(OnDesktop().back().title, "waits");
+  // A reload does not start the pace over.
+  Form2->RefreshGame();
+  Game().FinishLoad();
+  Send("after F5");
+  EXPECT_EQ(NotifyCalls(), 4u);
+  platform().AdvanceTime(3000);
+  EXPECT_EQ(OnDesktop().back().title, "after F5");
 }
 
 TEST_F(PageNoticesTest, ATagReplacesTheEarlierOneOfThatTag) {
