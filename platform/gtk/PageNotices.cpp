@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gtk/OpenShim.h"
+#include "platform/gtk/StartupTrace.h"
 
 namespace ui::gtk {
 
@@ -201,7 +202,11 @@ bool PageNotices::Loading(const String& uri, std::function<void()> go) {
   if (life.expired() || !allowed) return false;
   Release();  // what waited for another origin goes on
   held_.push_back(std::move(go));
-  pregrant_ = std::make_unique<OriginGrant>(view_, origin, [this] { Release(); });
+  TraceStartup("notice-grant-asked", origin.c_str());
+  pregrant_ = std::make_unique<OriginGrant>(view_, origin, [this] {
+    TraceStartup("notice-grant-done", pregrant_->Origin().c_str());
+    Release();
+  });
   return true;
 }
 
