@@ -11,9 +11,11 @@ at /notices/ask?what=...:
   frame                               adds a frame of another origin (localhost for 127.0.0.1)
                                       that reports its permission, asks, and tries to show one;
                                       clicked, it asks again (with the player's gesture)
+  window                              opens a window of the same origin that shows one and
+                                      closes itself a second later
 What the page and the frame hear comes back as beacons, GET /notices/beacon?event=...&..., in
 the site's log: load, asked, show, click, close, error, permission; frame-load, frame-asked,
-frame-show, frame-error.
+frame-show, frame-error; window-load, window-show, window-close, window-error.
 """
 
 import json
@@ -56,6 +58,8 @@ function run(c) {
     if (shown.length) shown[shown.length - 1].close();
   } else if (c.what === "permission") {
     beacon("permission", "permission=" + Notification.permission);
+  } else if (c.what === "window") {
+    window.open("/notices/window", "notices", "width=320,height=200");
   } else if (c.what === "frame") {
     var f = document.createElement("iframe");
     f.src = location.protocol + "//" + (location.hostname === "localhost" ? "127.0.0.1" :
@@ -98,6 +102,23 @@ ask("load");
 """
 
 
+WINDOW = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>notices window</title></head>
+<body style="background:#206040;color:#fff">
+<script>
+function beacon(what, extra) {
+  new Image().src = "/notices/beacon?event=" + what + "&" + (extra || "") + "&t=" + Date.now();
+}
+beacon("window-load", "permission=" + Notification.permission);
+var n = new Notification("window", {body: "from a window the page opened"});
+n.onshow = function () { beacon("window-show"); };
+n.onclose = function () { beacon("window-close"); };
+n.onerror = function () { beacon("window-error"); };
+setTimeout(function () { window.close(); }, 1000);
+</script></body></html>
+"""
+
+
 def _send(h, status, data, content_type=HTML):
     data = data.encode("utf-8")
     h.send_response(status)
@@ -121,6 +142,8 @@ def serve(h, path, query):
         _send(h, HTTPStatus.OK, PAGE.replace("{AFTER}", str(len(commands))))
     elif path == "/notices/frame":
         _send(h, HTTPStatus.OK, FRAME)
+    elif path == "/notices/window":
+        _send(h, HTTPStatus.OK, WINDOW)
     elif path == "/notices/ask":
         command = {name: _first(query, name) for name in query}
         command["n"] = len(commands)

@@ -9,7 +9,7 @@
 # the window back, shown and in front (also from minimised, and from behind another window),
 # and the page hears the click; the page's close() takes its notification off the desktop; a
 # frame of another origin reads no permission, is refused when it asks (also on a click in
-# it), and shows nothing; 100 sent in 2 s reach the desktop as 2, the newest one last; the
+# it), and shows nothing, nor does a window the page opened; 100 sent in 2 s reach the desktop as 2, the newest one last; the
 # client's end takes what it showed off the desktop. A bus that starts the service on demand
 # starts it for the first one. Without a service, and with one that never answers: nothing fails, the client runs on, the page hears its notification closed, one log
 # line. The UI thread is never blocked over 1 s (TALVOR_STALL_LOG).
@@ -234,6 +234,16 @@ ask permission
 wait_until '(( $(beacons permission) > 1 ))' 100
 check "the game page's permission stays granted" \
   test "$(grep 'event=permission&' "$log" | tail -1 | grep -c 'permission=granted')" = 1
+
+section "a window the page opened"
+before=$(notified)
+ask window
+wait_beacon "window-load&" 200
+wait_until 'beacon_seen "window-close" || beacon_seen "window-error"' 100
+check "what it shows is closed at once" beacon_seen "window-close"
+sleep 1
+check "and never reaches the desktop" test "$(notified)" = "$before"
+wait_until 'test -z "$(named "^notices window$")"' 100
 
 section "100 in 2 s"
 sleep 3
