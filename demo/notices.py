@@ -1,8 +1,8 @@
 """The notification demo: a game page that shows desktop notifications when asked.
 
 server.py serves it at /notices, and in place of the game page with --notices-game. The page
-asks the server every 200 ms for what to do next (what was queued since it was served); a test (or a person, with curl) queues that
-at /notices/ask?what=...:
+asks the server every 200 ms for what to do next (what was queued since it was served); a test
+(or a person, with curl) queues that at /notices/ask?what=...:
   ask                                 Notification.requestPermission()
   show&title=T&body=B&tag=G           new Notification(T, {body: B, tag: G});
        &count=N&every=MS              N of them, MS apart (titles numbered from 0 when N > 1)
@@ -11,11 +11,13 @@ at /notices/ask?what=...:
   frame                               adds a frame of another origin (localhost for 127.0.0.1)
                                       that reports its permission, asks, and tries to show one;
                                       clicked, it asks again (with the player's gesture)
+  frame&same=1                        the same, of the page's own origin
   window                              opens a window of the same origin that shows one and
                                       closes itself a second later
 What the page and the frame hear comes back as beacons, GET /notices/beacon?event=...&..., in
 the site's log: load, asked, show, click, close, error, permission; frame-load, frame-asked,
-frame-show, frame-error; window-load, window-show, window-close, window-error.
+frame-show, frame-error (sameframe-... for the frame of the page's own origin); window-load,
+window-show, window-close, window-error.
 """
 
 import json
@@ -62,8 +64,9 @@ function run(c) {
     window.open("/notices/window", "notices", "width=320,height=200");
   } else if (c.what === "frame") {
     var f = document.createElement("iframe");
-    f.src = location.protocol + "//" + (location.hostname === "localhost" ? "127.0.0.1" :
-            "localhost") + ":" + location.port + "/notices/frame";
+    f.src = c.same ? "/notices/frame?same=1" : location.protocol + "//" +
+            (location.hostname === "localhost" ? "127.0.0.1" : "localhost") + ":" +
+            location.port + "/notices/frame";
     f.style.cssText = "position:absolute;left:{LEFT}px;top:{TOP}px;width:{WIDTH}px;" +
                       "height:{HEIGHT}px;border:0";
     document.body.appendChild(f);
@@ -87,16 +90,17 @@ FRAME = """<!DOCTYPE html>
 function beacon(what, extra) {
   new Image().src = "/notices/beacon?event=" + what + "&" + (extra || "") + "&t=" + Date.now();
 }
+var kind = location.search.indexOf("same") >= 0 ? "sameframe" : "frame";
 function ask(how) {
   Notification.requestPermission().then(function (answer) {
-    beacon("frame-asked", "how=" + how + "&answer=" + answer + "&permission=" +
+    beacon(kind + "-asked", "how=" + how + "&answer=" + answer + "&permission=" +
            Notification.permission);
-    var n = new Notification("frame " + how, {body: "from a frame"});
-    n.onshow = function () { beacon("frame-show", "how=" + how); };
-    n.onerror = function () { beacon("frame-error", "how=" + how); };
+    var n = new Notification(kind + " " + how, {body: "from a frame"});
+    n.onshow = function () { beacon(kind + "-show", "how=" + how); };
+    n.onerror = function () { beacon(kind + "-error", "how=" + how); };
   });
 }
-beacon("frame-load", "permission=" + Notification.permission);
+beacon(kind + "-load", "permission=" + Notification.permission);
 ask("load");
 </script></body></html>
 """

@@ -7,9 +7,10 @@
 // document asks the same way if it came first. Those requests are allowed, every other
 // refused: a document of another origin, a frame's among them, so never gets the permission
 // and never reaches show-notification; what is shown is the top document's origin's, and the
-// library decides again then. A page's own requestPermission without a gesture would be
-// answered "denied" by WebKit even where the permission is granted: the page script answers it
-// with the document's permission once our request has been decided.
+// library decides again then. A frame of the top document's own origin has the permission in
+// WebKit; a page script of ours refuses it in every frame. A page's own requestPermission without a
+// gesture would be answered "denied" by WebKit even where the permission is granted: the page
+// script answers it with the document's permission once our request has been decided.
 #include "platform/gtk/PageNotices.h"
 
 #include <algorithm>
@@ -49,6 +50,35 @@ constexpr char kShim[] = R"JS((() => {
     if (typeof callback === 'function') answer.then(callback);
     return answer;
   };
+})();)JS";
+
+// The page's world, every frame: a frame never shows notifications, whichever its origin (one
+// of the top document's origin could call the top document's API, which is the top
+// document's then). Its permission reads denied, its request is denied, and a notification it
+// makes fails, as the standard has it for a refused one.
+constexpr char kFrameShim[] = R"JS((() => {
+  if (window === window.top || typeof window.Notification !== 'function') return;
+  const N = window.Notification;
+  const Refused = function Notification(title, options) {
+    if (!new.target) throw new TypeError("Failed to construct 'Notification'");
+    const refused = new EventTarget();
+    Object.assign(refused, {title: String(title), body: String((options || {}).body || ''),
+                            tag: String((options || {}).tag || ''), close() {}});
+    setTimeout(() => {
+      const event = new Event('error');
+      refused.dispatchEvent(event);
+      if (typeof refused.onerror === 'function') refused.onerror(event);
+    }, 0);
+    return refused;
+  };
+  Object.defineProperty(Refused, 'permission', {get: () => 'denied'});
+  Refused.requestPermission = function (callback) {
+    const answer = Promise.resolve('denied');
+    if (typeof callback === 'function') answer.then(callback);
+    return answer;
+  };
+  Refused.prototype = N.prototype;
+  window.Notification = Refused;
 })();)JS";
 
 // The origins granted in this run: the web process has them, and those WebKit starts later
@@ -313,6 +343,7 @@ void PageNotices::Closed(int id) {
 
 void AddNoticeShim(WebKitUserContentManager* manager) {
   AddPageScript(manager, kShim, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  AddPageScript(manager, kFrameShim, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void KeepNoticeGrants(WebKitWebContext* context) {

@@ -61,8 +61,9 @@ class PageNotices {
   LifeToken life_;
 };
 
-// The page script every top document gets: Notification.requestPermission answers what the
-// document's permission is once the client has decided on it (see PageNotices.cpp).
+// The page scripts: in every top document, Notification.requestPermission answers what the
+// document's permission is once the client has decided on it; in every frame, the API answers
+// as refused (see PageNotices.cpp).
 void AddNoticeShim(WebKitUserContentManager* manager);
 // A web process WebKit starts (after a crash) knows the origins granted so far from its start.
 void KeepNoticeGrants(WebKitWebContext* context);

@@ -460,8 +460,8 @@ notice_checks() {
       check "bodies cut to 256" test -z "$(notified_field body -n | awk '$1 > 256')"
       ;;
     notice-text)
-      [ "$place" = game ] && check "the first title as written" \
-        test "$(notified_field summary | head -1)" = '<b>粗体</b> &amp; &lt;i&gt; <a href="http://x">链接</a>'
+      [ "$place" = game ] && check "the first title as written" test \
+        "$(notified_field summary | head -1)" = '<b>粗体</b> &amp; &lt;i&gt; <a href="http://x">链接</a>'
       ;;
     notice-frame)
       check "no frame's notification reached the desktop" \
@@ -696,7 +696,10 @@ notice_log=$work/notices.log
 : >"$notice_log"
 dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
 end_at_exit
-poll 'test -s "$work/bus"' 100 || { echo "FAILED: no session bus for the notification cases"; exit 1; }
+poll 'test -s "$work/bus"' 100 || {
+  echo "FAILED: no session bus for the notification cases"
+  exit 1
+}
 notice_bus=$(head -1 "$work/bus")
 DBUS_SESSION_BUS_ADDRESS=$notice_bus /usr/bin/python3 tests/gtk/notice_service.py "$notice_log" &
 end_at_exit

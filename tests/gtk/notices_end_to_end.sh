@@ -3,15 +3,17 @@
 # against the demo site's notification page (demo/notices.py, in place of the game page) and a
 # notification service of the test's own (tests/gtk/notice_service.py) on a private session
 # bus. The game page's permission reads granted from its first script on, and its own request
-# is answered granted without a question; hidden by F9, it sends one: the service gets its title and body as
-# written (the body escaped for a service that reads markup, as is for one that does not),
-# with the client's name, icon and the default action; the service's default action brings
-# the window back, shown and in front (also from minimised, and from behind another window),
-# and the page hears the click; the page's close() takes its notification off the desktop; a
-# frame of another origin reads no permission, is refused when it asks (also on a click in
-# it), and shows nothing, nor does a window the page opened; 100 sent in 2 s reach the desktop as 2, the newest one last; the
-# client's end takes what it showed off the desktop. A bus that starts the service on demand
-# starts it for the first one. Without a service, and with one that never answers: nothing fails, the client runs on, the page hears its notification closed, one log
+# is answered granted without a question; hidden by F9, it sends one: the service gets its
+# title and body as written (the body escaped for a service that reads markup, as is for one
+# that does not), with the client's name, icon and the default action; the service's default
+# action brings the window back, shown and in front (also from minimised, and from behind
+# another window), and the page hears the click; the page's close() takes its notification off
+# the desktop; a frame of another origin reads its permission denied, is refused when it asks
+# (also on a click in it), and shows nothing, nor does a frame of the page's own origin (whose API
+# answers as refused) or a window the page opened; 100 sent in 2 s reach the desktop as 2, the
+# newest one last; the client's end takes what it showed off the desktop. A bus that starts the
+# service on demand starts it for the first one. Without a service, and with one that never
+# answers: nothing fails, the client runs on, the page hears its notification closed, one log
 # line. The UI thread is never blocked over 1 s (TALVOR_STALL_LOG).
 # $1: the client executable (built against channels/demo.tsv, channel 15).
 set -uo pipefail
@@ -50,13 +52,16 @@ newest() {
 v = json.loads(sys.stdin.read())[sys.argv[1]]
 print(v if isinstance(v, str) else json.dumps(v, ensure_ascii=False))' "$1"
 }
-closed_ids() { grep '"call": "CloseNotification"' "$notes" | grep -oE '"id": [0-9]+' | grep -oE '[0-9]+'; }
+closed_ids() {
+  grep '"call": "CloseNotification"' "$notes" | grep -oE '"id": [0-9]+' | grep -oE '[0-9]+'
+}
 # Queues a command for the page (demo/notices.py): ask what [name value]...
 ask() {
   local what=$1 query=""
   shift
   while (($#)); do
-    query+="&$1=$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$2")"
+    query+="&$1=$(/usr/bin/python3 -c 'import sys, urllib.parse
+print(urllib.parse.quote(sys.argv[1]))' "$2")"
     shift 2
   done
   curl -fsS -o /dev/null --max-time 10 "$site/notices/ask?what=$what$query"
@@ -87,7 +92,8 @@ close_game() {
   click_at $(button 3)
   wait_exit 100
   check "the close button ends the client with exit code 0" test "$code" = 0
-  check "no sanitizer report" bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$client_log'"
+  check "no sanitizer report" \
+    bash -c "! grep -qE 'ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer' '$client_log'"
   check "the UI thread was never blocked over 1 s (longest $(longest_gap "$stall") ms)" \
     test "$(longest_gap "$stall")" -le 1000
 }
@@ -213,7 +219,7 @@ section "a frame of another origin"
 before=$(notified)
 ask frame
 wait_beacon "frame-load&" 200
-check "the frame reads no permission" beacon_seen "frame-load&permission=default"
+check "the frame reads its permission denied" beacon_seen "frame-load&permission=denied"
 wait_beacon "frame-asked&how=load&" 100
 check "its request is refused" beacon_seen "frame-asked&how=load&answer=denied"
 wait_beacon "frame-error&how=load" 100
@@ -234,6 +240,18 @@ ask permission
 wait_until '(( $(beacons permission) > 1 ))' 100
 check "the game page's permission stays granted" \
   test "$(grep 'event=permission&' "$log" | tail -1 | grep -c 'permission=granted')" = 1
+
+section "a frame of the page's own origin"
+before=$(notified)
+ask frame same 1
+wait_beacon "sameframe-load&" 200
+check "the frame reads its permission denied" beacon_seen "sameframe-load&permission=denied"
+wait_beacon "sameframe-asked&how=load&" 100
+check "its request is denied" beacon_seen "sameframe-asked&how=load&answer=denied"
+wait_beacon "sameframe-error&how=load" 100
+check "its notification fails" beacon_seen "sameframe-error&how=load"
+sleep 1
+check "and shows nothing" test "$(notified)" = "$before"
 
 section "a window the page opened"
 before=$(notified)
@@ -336,5 +354,9 @@ for kind in plain on-demand none silent; do
 done
 grep -h 'notifications:' "$out"/notices-*.log
 
-((failures == 0)) && echo "notices end to end: all passed" || echo "notices end to end: $failures failed"
+if ((failures == 0)); then
+  echo "notices end to end: all passed"
+else
+  echo "notices end to end: $failures failed"
+fi
 ((failures == 0))
