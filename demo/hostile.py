@@ -222,7 +222,71 @@ def _cases():
         ("page", HTML, script_page(
             "auth-window", 'var w = window.open("/hostile/case/auth-basic", "login",'
             ' "width=480,height=320"); setTimeout(function () { w.close(); }, 6000);')))
+    # --- desktop notifications: refused to the login page, paced and cut on the game page ---
+    def notices(case, script, body=""):
+        return ("page", HTML, script_page(case, "Notification.requestPermission();" + script, body))
+    add("notice-flood", "notices", "1000 notifications at once, then 300 with tags 10 ms apart",
+        notices("notice-flood",
+                'for (var i = 0; i < 1000; i++) new Notification("洪水 " + i, {body: "第" + i});'
+                " var k = 0, t = setInterval(function () {"
+                ' new Notification("标签 " + k, {body: "b" + k, tag: "t" + (k % 3)});'
+                " if (++k >= 300) clearInterval(t); }, 10);"))
+    add("notice-huge", "notices", "a notification with a 1 MB title and a 4 MB body",
+        notices("notice-huge", 'new Notification(new Array(1 << 20).join("长"),'
+                               ' {body: new Array(1 << 22).join("b") + "<b>&amp;</b>"});'))
+    add("notice-text", "notices", "titles and bodies of markup, entities, lone surrogates, NUL, "
+        "control and direction characters, 50 ms apart",
+        notices("notice-text", "var texts = [" + ", ".join(NOTICE_TEXTS) + "], i = 0;"
+                " (function next() { new Notification(texts[i], {body: texts[i]});"
+                " if (++i < texts.length) setTimeout(next, 50); })();"))
+    add("notice-frame", "notices", "a frame of another origin asks for notifications and shows "
+        "them, on load and every 100 ms",
+        notices("notice-frame", 'var f = document.createElement("iframe");'
+                f' f.src = location.protocol + "//localhost:" + location.port + "{NOTICE_FRAME}";'
+                " document.body.appendChild(f);"))
+    add("notice-churn", "notices", "200 notifications closed as soon as made, then reloads "
+        "twice with 20 shown",
+        notices("notice-churn",
+                'for (var i = 0; i < 200; i++) new Notification("c" + i).close();'
+                ' for (var j = 0; j < 20; j++) new Notification("r" + j, {tag: "r" + j});'
+                ' var n = +(sessionStorage.getItem("churn") || 0);'
+                ' if (n < 2) setTimeout(function () { sessionStorage.setItem("churn", n + 1);'
+                " location.reload(); }, 300);"))
+    add("permissions", "notices", "asks for every permission a page can: location, camera and "
+        "microphone, pointer lock, clipboard, storage, notifications",
+        ("page", HTML, script_page("permissions", PERMISSIONS_SCRIPT)))
     return c
+
+
+# Texts a page may put in a notification (as JavaScript string literals).
+NOTICE_TEXTS = (
+    '"<b>粗体</b> &amp; &lt;i&gt; <a href=\\"http://x\\">链接</a>"',
+    '"\\uD800 孤立 \\uDC00\\uDBFF"', '"a\\u0000b\\u0001\\u001b[31m红"',
+    '"\\u202Eevil\\u202C \\u200F"', '"<img src=x onerror=alert(1)>"', '"\\n\\n\\t"', '""',
+)
+NOTICE_FRAME = "/hostile/notice-frame"
+FRAME_NOTICES = page("notice frame", "<p>frame</p><script>Notification.requestPermission();"
+                     " var k = 0, t = setInterval(function () {"
+                     ' new Notification("frame " + k, {body: "from a frame"});'
+                     " if (++k >= 50) clearInterval(t); }, 100);</script>")
+# Each answer goes to /hostile/blank?case=permissions&ask=WHAT&answer=..., in the site's log.
+PERMISSIONS_SCRIPT = (
+    'function told(what, answer) { new Image().src = "/hostile/blank?case=permissions&ask=" +'
+    ' what + "&answer=" + encodeURIComponent(answer); }'
+    " navigator.geolocation.getCurrentPosition(function () { told('geolocation', 'granted'); },"
+    " function (e) { told('geolocation', 'error' + e.code); });"
+    " if (navigator.mediaDevices) navigator.mediaDevices.getUserMedia({audio: true, video: true})"
+    ".then(function () { told('media', 'granted'); }, function (e) { told('media', e.name); });"
+    " else told('media', 'none');"
+    " document.addEventListener('pointerlockchange', function () {"
+    " told('pointerlock', 'granted'); });"
+    " document.addEventListener('pointerlockerror', function () { told('pointerlock', 'error'); });"
+    " document.body.requestPointerLock();"
+    " if (navigator.clipboard) navigator.clipboard.readText().then(function () {"
+    " told('clipboard', 'granted'); }, function (e) { told('clipboard', e.name); });"
+    " if (navigator.storage && navigator.storage.persist) navigator.storage.persist()"
+    ".then(function (p) { told('storage', p ? 'granted' : 'denied'); });"
+    " Notification.requestPermission().then(function (p) { told('notifications', p); });")
 
 
 # What the download cases try to save: 1536 bytes, of no type a browser shows.
@@ -328,11 +392,13 @@ def serve_case(h, name):
 
 def serve_helper(h, path, query):
     """The pages the cases load: /hostile/blank, /hostile/nest, /hostile/probe,
-    /hostile/hang-image, SAVE_FILE, PICTURE and /hostile/case/NAME, and
+    /hostile/hang-image, NOTICE_FRAME, SAVE_FILE, PICTURE and /hostile/case/NAME, and
     /hostile/use?case=NAME&at=PLACE, which switches the case the
     server serves in place of a page. False when path is none of them."""
     if path in ("/hostile/blank", "/hostile/probe"):
         _send(h, HTTPStatus.OK, page("blank", ""))
+    elif path == NOTICE_FRAME:
+        _send(h, HTTPStatus.OK, FRAME_NOTICES)
     elif path == "/hostile/hang-image":
         _hang(h, "image/png", png()[:40])  # a part of a picture, then nothing
     elif path == "/hostile/nest":

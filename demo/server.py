@@ -47,17 +47,18 @@ LOOPBACK_NAMES = ("127.0.0.1", "localhost")
 LOGIN_COOKIE = "talvor_login"
 
 
-def _load_hostile():
+def _load(name):
     # By path, so the module loads the same whether this file runs as a script or is loaded
     # by path itself (the tests do that).
-    path = Path(__file__).resolve().parent / "hostile.py"
-    module = types.ModuleType("demo_site_hostile")
+    path = Path(__file__).resolve().parent / f"{name}.py"
+    module = types.ModuleType(f"demo_site_{name}")
     module.__file__ = str(path)
     exec(compile(path.read_text(encoding="utf-8"), str(path), "exec"), module.__dict__)
     return module
 
 
-hostile = _load_hostile()
+hostile = _load("hostile")
+notices = _load("notices")
 
 
 def check_loopback(host):
@@ -212,7 +213,7 @@ class SiteHandler(BaseHTTPRequestHandler):
             return
         url = urlsplit(self.path)
         query = parse_qs(url.query)
-        if self._hostile(url.path, query):
+        if self._hostile(url.path, query) or notices.serve(self, url.path, query):
             return
         route = self._route(url.path, query)
         if route is None:
@@ -327,6 +328,8 @@ def parse_args(argv):
                    help="where the hostile case replaces the page: login (default) or game")
     p.add_argument("--game-page", choices=GAME_PAGES, default="game",
                    help="what /game serves: the game (default) or a page of known colours")
+    p.add_argument("--notices-game", action="store_true",
+                   help="serve the notification demo (notices.py) in place of the game page")
     args = p.parse_args(argv)
     try:
         check_loopback(args.host)
@@ -348,6 +351,7 @@ def main(argv=None):
         try:
             server = SiteServer(args.host, args.port, Templates(), log_file, args.post_login,
                                 args.hostile, args.hostile_at, args.game_page)
+            server.notices_game = args.notices_game
         except OSError as e:
             print(f"server.py: cannot listen on {args.host}:{args.port}: {e.strerror}",
                   file=sys.stderr)

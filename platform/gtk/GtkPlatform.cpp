@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include "platform/gtk/ControlWindows.h"
+#include "platform/gtk/DesktopNotices.h"
 #include "platform/gtk/EventLoop.h"
 #include "platform/gtk/FormWindow.h"
 #include "platform/gtk/MessageBox.h"
@@ -60,6 +61,7 @@ GtkPlatform::GtkPlatform() : codec_(AnsiCodec::LocaleCharset()) {
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
   if (!gtk_init_check(nullptr, nullptr)) throw Exception("无法连接到图形显示。");
   runtime_ = std::make_unique<Runtime>();
+  notices_ = std::make_shared<DesktopNotices>();
   InstallEventHandler();
   TraceStartup("gtk-ready");
   // While the forms load, the web process starts (see WebContext::StartWebProcess).
@@ -75,6 +77,7 @@ GtkPlatform::~GtkPlatform() {
 }
 
 void GtkPlatform::EndingProcess() {
+  notices_->Flush();  // the withdrawals of the client's notifications
   // The views still hold their helpers, which would learn of our end only once they next look;
   // nothing of ours is left for them to do.
   EndChildProcesses(IsEngineHelper, std::chrono::milliseconds(0));
@@ -205,7 +208,7 @@ bool GtkPlatform::NotificationAreaAvailable() {
 }
 
 std::unique_ptr<NativeTrayIcon> GtkPlatform::CreateTrayIcon(TrayIconHost& host) {
-  return NewTrayIcon(host, Notifier());
+  return NewTrayIcon(host, Notifier(), notices_);
 }
 
 std::unique_ptr<NativePopupMenu> GtkPlatform::CreatePopupMenu(PopupMenuHost& host) {

@@ -13,6 +13,7 @@
 
 namespace ui::gtk {
 
+class DesktopNotices;
 class NotifierWatch;
 
 class GtkPlatform : public Platform {
@@ -75,6 +76,9 @@ class GtkPlatform : public Platform {
 
   std::unique_ptr<Runtime> runtime_;
   std::shared_ptr<NotifierWatch> notifier_;
+  // Follows the desktop's notification service from the start, so that the first notice
+  // finds it known.
+  std::shared_ptr<DesktopNotices> notices_;
   AnsiCodec codec_;
   WebsiteCache cache_;
   // Let go at the latest with the platform; GTK's display stays open until the process ends.

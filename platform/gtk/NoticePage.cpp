@@ -11,7 +11,21 @@ namespace {
 constexpr long kShownChars = 200;                // of the address, on the page
 constexpr std::size_t kLinkedBytes = 64 * 1024;  // longer addresses are not linked
 
-std::string Escaped(std::string_view text) {
+// The address comes from outside: any bytes, any length.
+std::string Valid(const std::string& address) {
+  GCharPtr valid(g_utf8_make_valid(address.data(), gssize(address.size())));
+  return valid.get();
+}
+
+std::string Shown(const std::string& valid) {
+  if (g_utf8_strlen(valid.c_str(), -1) <= kShownChars) return valid;
+  GCharPtr cut(g_utf8_substring(valid.c_str(), 0, kShownChars));
+  return std::string(cut.get()) + "\xE2\x80\xA6";  // …
+}
+
+}  // namespace
+
+std::string MarkupEscaped(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -38,25 +52,11 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-// The address comes from outside: any bytes, any length.
-std::string Valid(const std::string& address) {
-  GCharPtr valid(g_utf8_make_valid(address.data(), gssize(address.size())));
-  return valid.get();
-}
-
-std::string Shown(const std::string& valid) {
-  if (g_utf8_strlen(valid.c_str(), -1) <= kShownChars) return valid;
-  GCharPtr cut(g_utf8_substring(valid.c_str(), 0, kShownChars));
-  return std::string(cut.get()) + "\xE2\x80\xA6";  // …
-}
-
-}  // namespace
-
 std::string NoticePageHtml(const char* title, const char* headline, const std::string& address) {
   const NoticePageButton& b = kNoticeReloadButton;
   const std::string valid = Valid(address);
   const std::string href =
-      valid.empty() || valid.size() > kLinkedBytes ? "about:blank" : Escaped(valid);
+      valid.empty() || valid.size() > kLinkedBytes ? "about:blank" : MarkupEscaped(valid);
   std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>";
   html += title;
   html +=
@@ -72,7 +72,7 @@ std::string NoticePageHtml(const char* title, const char* headline, const std::s
   html += "<p id=\"what\">";
   html += headline;
   html += "</p><p id=\"where\">地址：";
-  html += Escaped(Shown(valid));
+  html += MarkupEscaped(Shown(valid));
   html += "</p><a id=\"reload\" href=\"" + href + "\">重新加载</a></body></html>";
   return html;
 }

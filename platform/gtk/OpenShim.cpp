@@ -29,12 +29,16 @@ constexpr char kScript[] = R"JS((() => {
 
 }  // namespace
 
-void AddOpenShim(WebKitUserContentManager* manager) {
-  WebKitUserScript* script =
-      webkit_user_script_new(kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+void AddPageScript(WebKitUserContentManager* manager, const char* source,
+                   WebKitUserContentInjectedFrames frames) {
+  WebKitUserScript* script = webkit_user_script_new(
+      source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
+}
+
+void AddOpenShim(WebKitUserContentManager* manager) {
+  AddPageScript(manager, kScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 }  // namespace ui::gtk

@@ -7,6 +7,7 @@
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/PageAudio.h"
 #include "platform/gtk/PageMenu.h"
+#include "platform/gtk/PageNotices.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/WakefulPage.h"
 #include "platform/gtk/WebContext.h"
@@ -121,6 +122,7 @@ GtkWidget* PopupWindows::Open(WebKitWebView* opener, WebKitNavigationAction* act
   KeepDragsInside(p->view);
   LabelPageMenus(p->view);
   FollowPageAudio(p->view);
+  RefuseNotices(p->view);
   g_signal_connect(view, "ready-to-show", G_CALLBACK(Popup::OnReady), p);
   g_signal_connect(view, "close", G_CALLBACK(Popup::OnClose), p);
   g_signal_connect(view, "notify::title", G_CALLBACK(Popup::OnTitle), p);

@@ -71,16 +71,16 @@ std::string ProgramName() {
   return base.get();
 }
 
-std::string Title() {
-  const char* name = g_get_application_name();
-  return name ? name : ProgramName();
-}
-
 GVariant* NoPixmaps() {
   return g_variant_new_array(G_VARIANT_TYPE("(iiay)"), nullptr, 0);
 }
 
 }  // namespace
+
+std::string ClientTitle() {
+  const char* name = g_get_application_name();
+  return name ? name : ProgramName();
+}
 
 GVariant* IconPixmaps(const Pixels& icon) {
   if (icon.Empty()) return NoPixmaps();
@@ -222,7 +222,8 @@ const Named<GVariant* (*)(const StatusNotifierItem&)> StatusNotifierItem::kPrope
     {"Category",
      [](const StatusNotifierItem&) { return g_variant_new_string("ApplicationStatus"); }},
     {"Id", [](const StatusNotifierItem&) { return g_variant_new_string(ProgramName().c_str()); }},
-    {"Title", [](const StatusNotifierItem&) { return g_variant_new_string(Title().c_str()); }},
+    {"Title",
+     [](const StatusNotifierItem&) { return g_variant_new_string(ClientTitle().c_str()); }},
     {"Status", [](const StatusNotifierItem&) { return g_variant_new_string("Active"); }},
     {"WindowId", [](const StatusNotifierItem&) { return g_variant_new_int32(0); }},
     {"IconThemePath", NoText},

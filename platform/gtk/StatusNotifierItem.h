@@ -63,4 +63,7 @@ class StatusNotifierItem {
 // for an empty icon.
 GVariant* IconPixmaps(const Pixels& icon);
 
+// The name the desktop shows for this client (its items, its notifications).
+std::string ClientTitle();
+
 }  // namespace ui::gtk

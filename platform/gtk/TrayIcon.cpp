@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/gtk/DesktopNotices.h"
 #include "platform/gtk/GObjectPtr.h"
 #include "platform/gtk/NotifierWatch.h"
 #include "platform/gtk/Runtime.h"
@@ -100,11 +101,12 @@ class XEmbedIcon {
 // watchers and hosts come and go.
 class TrayIcon : public NativeTrayIcon {
  public:
-  TrayIcon(TrayIconHost& host, std::shared_ptr<NotifierWatch> watch)
-      : host_(host), watch_(std::move(watch)) {
+  TrayIcon(TrayIconHost& host, std::shared_ptr<NotifierWatch> watch,
+           std::shared_ptr<DesktopNotices> notices)
+      : host_(host), watch_(std::move(watch)), notices_(std::move(notices)) {
     listener_ = watch_->Listen([this] { Follow(); });
   }
-  ~TrayIcon() override = default;
+  ~TrayIcon() override { notices_->WithdrawAll(host_); }
 
   void SetIcon(const Pixels& icon) override {
     icon_ = icon;
@@ -120,6 +122,11 @@ class TrayIcon : public NativeTrayIcon {
     visible_ = visible;
     Apply();
   }
+  // Shown by the desktop's notification service whether or not the icon is.
+  bool Notify(const DesktopNotice& notice, int replaces) override {
+    return notices_->Notify(host_, life_.Watch(), notice, replaces, icon_);
+  }
+  void Withdraw(int id) override { notices_->Withdraw(host_, id); }
 
  private:
   void Follow() {
@@ -155,6 +162,8 @@ class TrayIcon : public NativeTrayIcon {
   TrayIconHost& host_;
   std::shared_ptr<NotifierWatch> watch_;
   NotifierWatch::Listener listener_;
+  std::shared_ptr<DesktopNotices> notices_;
+  LifeToken life_;
   std::unique_ptr<StatusNotifierItem> item_;
   std::unique_ptr<XEmbedIcon> xembed_;
   Pixels icon_;
@@ -167,8 +176,9 @@ class TrayIcon : public NativeTrayIcon {
 #pragma GCC diagnostic pop
 
 std::unique_ptr<NativeTrayIcon> NewTrayIcon(TrayIconHost& host,
-                                            std::shared_ptr<NotifierWatch> watch) {
-  return std::make_unique<TrayIcon>(host, std::move(watch));
+                                            std::shared_ptr<NotifierWatch> watch,
+                                            std::shared_ptr<DesktopNotices> notices) {
+  return std::make_unique<TrayIcon>(host, std::move(watch), std::move(notices));
 }
 
 }  // namespace ui::gtk

@@ -7,12 +7,15 @@
 
 namespace ui::gtk {
 
+class DesktopNotices;
 class NotifierWatch;
 
 // Whether an XEmbed tray manager owns the system tray selection of the default screen.
 bool SystemTrayPresent();
 
+// notices: the desktop notifications the icon shows (Notify, Withdraw).
 std::unique_ptr<NativeTrayIcon> NewTrayIcon(TrayIconHost& host,
-                                            std::shared_ptr<NotifierWatch> watch);
+                                            std::shared_ptr<NotifierWatch> watch,
+                                            std::shared_ptr<DesktopNotices> notices);
 
 }  // namespace ui::gtk

@@ -11,6 +11,7 @@
 #include "platform/gtk/OpenShim.h"
 #include "platform/gtk/PageAudio.h"
 #include "platform/gtk/PageMenu.h"
+#include "platform/gtk/PageNotices.h"
 #include "platform/gtk/ScriptDialogs.h"
 #include "platform/gtk/StartupTrace.h"
 
@@ -53,6 +54,8 @@ WebContext::WebContext() {
   content_ = GRef<WebKitUserContentManager>(webkit_user_content_manager_new());
   forms_ = std::make_unique<FormCapture>(content_.get());
   AddOpenShim(content_.get());
+  AddNoticeShim(content_.get());
+  KeepNoticeGrants(context_.get());
   g_weak_ref_init(&related_, nullptr);
   TraceStartup("web-context");
 }

@@ -121,6 +121,8 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
   core_.Attach(view, view);
   page_ = std::make_unique<PageRequests>(WEBKIT_WEB_VIEW(view));
   snapshot_ = std::make_unique<PageSnapshot>(WEBKIT_WEB_VIEW(view));
+  notices_ = std::make_unique<PageNotices>(WEBKIT_WEB_VIEW(view), events_,
+                                           [this](std::function<void()> f) { Fire(std::move(f)); });
   core_.Connect(view, "decide-policy", OnDecidePolicy, this);
   core_.Connect(view, "load-changed", OnLoadChanged, this);
   core_.Connect(view, "load-failed", OnLoadFailed, this);
@@ -132,6 +134,7 @@ WebKitBrowser::WebKitBrowser(NativeHost& host, BrowserHost& events, WidgetCore& 
 }
 
 WebKitBrowser::~WebKitBrowser() {
+  notices_.reset();
   page_.reset();
   snapshot_.reset();
   core_.Detach();
@@ -304,10 +307,13 @@ void WebKitBrowser::DecideNavigation(WebKitPolicyDecision* decision) {
   }
   const auto life = core_.Life();
   const NavigationVerdict verdict = events_.NavigationAsked(this, navigation);
-  if (life.expired())
-    webkit_policy_decision_ignore(decision);
-  else
-    Apply(decision, verdict);
+  if (life.expired()) return webkit_policy_decision_ignore(decision);
+  // A page of a granted origin loads once it has the permission, so its first scripts see it.
+  auto keep = GRef<WebKitPolicyDecision>::Retain(decision);
+  if (verdict == NavigationVerdict::Load &&
+      notices_->Loading(uri, [keep] { webkit_policy_decision_use(keep.get()); }))
+    return;
+  Apply(decision, verdict);
 }
 
 void WebKitBrowser::Apply(WebKitPolicyDecision* decision, NavigationVerdict verdict) {
@@ -349,6 +355,7 @@ void WebKitBrowser::OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gp
       self->committed_ = true;
       if (self->replay_ != Replay::None) break;
       self->Fire([self, uri] { self->events_.NavigationCommitted(uri, true); });
+      self->Fire([self] { self->notices_->Committed(); });
       break;
     case WEBKIT_LOAD_FINISHED:
       if (self->failed_ || self->replay_ != Replay::None)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/gtk/PageNotices.h"
 #include "platform/gtk/PageRequests.h"
 #include "platform/gtk/PageSnapshot.h"
 #include "platform/gtk/WidgetWindow.h"
@@ -25,6 +26,8 @@ class WebKitBrowser : public NativeBrowser {
   void SetRunsWhileHidden(bool on) override;
   void SetPageZoom(int percent) override;
   void CapturePage(std::function<void(Pixels)> done) override;
+  void NotificationClicked(int id) override { notices_->Clicked(id); }
+  void NotificationClosed(int id) override { notices_->Closed(id); }
 
  protected:
   // Flags and target frame have no WebKit equivalent; the address loads in this view.
@@ -72,6 +75,7 @@ class WebKitBrowser : public NativeBrowser {
   BrowserHost& events_;
   std::unique_ptr<PageRequests> page_;
   std::unique_ptr<PageSnapshot> snapshot_;
+  std::unique_ptr<PageNotices> notices_;  // the page's desktop notifications
   // Addresses of loads Stop cancelled before WebKit asked about them (as WebKit spells them).
   std::vector<String> issued_, cancelled_;
   // A navigation was requested and WebKit has not started it yet.

@@ -22,7 +22,9 @@ e2e_begin "$1"
 out=build/e2e/hostile/$(basename "$(dirname "$(realpath "$client")")")
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.log "$out"/*.stall "$out"/*.site "$out"/table.txt
-# No session bus: the tray icon takes the XEmbed path, into trayer.
+# No session bus: the tray icon takes the XEmbed path, into trayer. The notification cases
+# (notice-*, permissions) get a private one with a notification service of the test's own
+# (tests/gtk/notice_service.py), and no StatusNotifier watcher: the icon goes to trayer too.
 unset DBUS_SESSION_BUS_ADDRESS
 fresh=$profile  # e2e_client_env's directory; each run gets a profile inside it
 new_temp work -d
@@ -86,6 +88,12 @@ open-file         probe     probe
 drag-out          probe     probe
 auth-basic        login     probe,shot
 auth-window       login     probe
+notice-flood      probe     probe,game
+notice-huge       probe     probe
+notice-text       probe     probe,shot
+notice-frame      probe     probe,game
+notice-churn      probe     probe
+permissions       probe     probe
 "
 # Runs again on the profile their first run left behind; a dialog is left open there, and the
 # close button must work all the same.
@@ -168,7 +176,12 @@ run_case() {
   # Anything written after this is the run's (downloads, say).
   touch "$work/begun"
   # The trace tells when a load ends, and when the client's own error page goes up.
-  TALVOR_TRACE_STARTUP=1 TALVOR_STALL_LOG=$stall "${no_realtime[@]}" "$client" >"$clog" 2>&1 &
+  notice_from=$(stat -c %s "$notice_log")
+  run_started=$SECONDS
+  local bus=()
+  notice_case "$name" && bus=(env "DBUS_SESSION_BUS_ADDRESS=$notice_bus")
+  TALVOR_TRACE_STARTUP=1 TALVOR_STALL_LOG=$stall "${bus[@]}" "${no_realtime[@]}" "$client" \
+    >"$clog" 2>&1 &
   app=$!
   end_at_exit
   local ok=1 target="GET /ch/15/login" name_re='^Talvor1\.0$' size="1134x691"
@@ -399,6 +412,7 @@ case_checks() {
       check "the page stayed where it was" grep -q \
         "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       ;;
+    notice-* | permissions) notice_checks "$name" ;;
     # --- downloads ---
     drag-out) drag_checks "$home" ;;
     download-* | open-file)
@@ -411,6 +425,56 @@ case_checks() {
       check "the page stayed where it was" grep -q \
         "GET /hostile/probe?case=$name&href=http%3A%2F%2F127.0.0.1%3A8615%2F" <(site)
       check "nothing was written in home, the download folder or /tmp" test -z "$(written "$home")"
+      ;;
+  esac
+}
+
+# --- desktop notifications -------------------------------------------------------------------
+notice_case() { [[ $1 == notice-* || $1 == permissions ]]; }
+# What the notification service was asked since the run began: Notify calls, one JSON a line.
+notified() { tail -c +$((notice_from + 1)) "$notice_log" | grep '"call": "Notify"'; }
+# Field $1 of each of them, one a line (newlines in it as \n), lengths in characters with -n.
+notified_field() {
+  notified | /usr/bin/python3 -c 'import json, sys
+for line in sys.stdin:
+    v = json.loads(line)[sys.argv[1]]
+    print(len(v) if len(sys.argv) > 2 else v.replace("\n", "\\n"))' "$@"
+}
+permission_answers() { site | grep -oE 'case=permissions&ask=[a-z]+&answer=[A-Za-z0-9]+'; }
+# The launcher's page shows nothing; the game page's notifications reach the desktop one every
+# 3 s at most, cut, and never a frame's of another origin; no permission but the game page's
+# notifications is granted.
+notice_checks() {
+  local name=$1 count seconds
+  count=$(notified | wc -l) seconds=$((SECONDS - run_started))
+  if [ "$place" = login ]; then
+    check "the launcher's page showed nothing on the desktop" test "$count" = 0
+  else
+    check "paced: $count in $seconds s" test "$count" -le $((seconds / 3 + 2))
+  fi
+  case $name in
+    notice-flood) [ "$place" = game ] && check "some reach the desktop" test "$count" -ge 1 ;;
+    notice-huge)
+      [ "$place" = game ] && check "it reaches the desktop" test "$count" = 1
+      check "titles cut to 64 characters" test -z "$(notified_field summary -n | awk '$1 > 64')"
+      check "bodies cut to 256" test -z "$(notified_field body -n | awk '$1 > 256')"
+      ;;
+    notice-text)
+      [ "$place" = game ] && check "the first title as written" test \
+        "$(notified_field summary | head -1)" = '<b>粗体</b> &amp; &lt;i&gt; <a href="http://x">链接</a>'
+      ;;
+    notice-frame)
+      check "no frame's notification reached the desktop" \
+        test -z "$(notified_field summary | grep '^frame')"
+      ;;
+    permissions)
+      permission_answers | sed 's/^/   /'
+      local want=denied
+      [ "$place" = game ] && want=granted
+      check "notifications: $want" grep -qx "case=permissions&ask=notifications&answer=$want" \
+        <(permission_answers)
+      check "nothing else granted" \
+        test -z "$(permission_answers | grep -v 'ask=notifications' | grep 'answer=granted$')"
       ;;
   esac
 }
@@ -626,6 +690,20 @@ error_page_checks() {
 
 # A notification area, for F9 to hide the game window into.
 e2e_start_trayer "$out/trayer.log" || { echo "FAILED: trayer did not start"; exit 1; }
+
+# The notification cases' bus and service.
+notice_log=$work/notices.log
+: >"$notice_log"
+dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>/dev/null &
+end_at_exit
+poll 'test -s "$work/bus"' 100 || {
+  echo "FAILED: no session bus for the notification cases"
+  exit 1
+}
+notice_bus=$(head -1 "$work/bus")
+DBUS_SESSION_BUS_ADDRESS=$notice_bus /usr/bin/python3 tests/gtk/notice_service.py "$notice_log" &
+end_at_exit
+poll 'grep -q "\"ready\"" "$notice_log"' 100 || { echo "FAILED: the notification service"; exit 1; }
 
 site_log=$work/site.log
 : >"$site_log"
