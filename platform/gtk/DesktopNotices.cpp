@@ -8,8 +8,11 @@
 #include "platform/gtk/DesktopNotices.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "platform/gtk/NoticePage.h"
 #include "platform/gtk/Runtime.h"
@@ -23,6 +26,8 @@ constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
 // A service that has not answered by then is not going to.
 constexpr int kCallTimeoutMs = 10000;
+// How long the client's end waits for its last withdrawals to reach the bus.
+constexpr int kFlushWaitMs = 500;
 
 GVariant* ImageData(const Pixels& icon) {
   std::string bytes;
@@ -335,7 +340,22 @@ void DesktopNotices::Close(std::uint32_t server) {
 }
 
 void DesktopNotices::Flush() {
-  if (bus_) g_dbus_connection_flush_sync(bus_.get(), nullptr, nullptr);
+  if (!bus_) return;
+  // A bus that stopped reading must not keep the client from ending: the flush is given up
+  // after a moment, by a thread of its own, since this one waits.
+  GCancellable* cancel = g_cancellable_new();
+  g_object_ref(cancel);
+  try {
+    std::thread([cancel] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFlushWaitMs));
+      g_cancellable_cancel(cancel);
+      g_object_unref(cancel);
+    }).detach();
+  } catch (const std::system_error&) {
+    g_object_unref(cancel);  // no thread: the flush goes unguarded
+  }
+  g_dbus_connection_flush_sync(bus_.get(), cancel, nullptr);
+  g_object_unref(cancel);
 }
 
 void DesktopNotices::LogOnce(const char* what, const char* detail) {
